@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/deps.sh"
+bash "$root/scripts/build.sh" "$root/build"
+cd "$root/build"
+ctest --output-on-failure --parallel "$(nproc)"

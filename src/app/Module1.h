@@ -1,0 +1,27 @@
+#pragma once
+
+// Routines shared by the windows: the start-up routine and LoadWindowTexts.
+
+class QWidget;
+
+namespace ventorium {
+
+class frmMain;
+
+// The program: creates the application object (with what QtWebEngine needs
+// set before it), runs StartUp and the event loop. Takes no arguments of
+// its own.
+int RunProgram(int argc, char* argv[]);
+
+// Creates the main window, holds it in the global reference and shows it,
+// not modal. Returns the window.
+frmMain* StartUp();
+
+// The main window held by StartUp, or nullptr.
+frmMain* MainWindow();
+
+// Gives every control of window the window's font and replaces numbered
+// texts by string-table entries. Never fails; a failing step is skipped.
+void LoadWindowTexts(QWidget* window);
+
+} // namespace ventorium

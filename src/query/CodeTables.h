@@ -1,0 +1,133 @@
+#pragma once
+
+// The fixed tables from control indices to engine codes. The main window
+// builds its controls from these same rows, so captions and places live
+// here too. Lengths are twips (1/1440 inch) inside the enclosing frame;
+// a width or height of 0 means "as wide or high as the caption needs".
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace ventorium {
+
+struct Twips {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class CategoryListKind { None, Tier1, Tier2 };
+
+// Option1: the thirteen report kinds.
+struct ReportKindRow {
+    int index;
+    std::string_view groupHeading;
+    std::string_view columnHeading;
+    std::string_view caption;
+    int queryCode;
+    CategoryListKind listKind;
+    Twips place;
+};
+
+// Option8: the two geography modes.
+struct GeographyModeRow {
+    int index;
+    std::string_view caption;
+    int modeCode;
+    Twips place;
+};
+
+// Option2: the inventory families.
+enum class InventoryPicker { Vistas, Sami, Cair, First, Second };
+
+struct InventoryFamilyRow {
+    int index;
+    std::string_view caption;
+    std::string_view viewButtonCaption; // caption of EmissBut once chosen
+    std::string_view frameName;         // frame opened inside Frame4
+    Twips place;
+};
+
+// Option3 .. Option7: one row per option of an inventory picker.
+struct InventoryRow {
+    int index;
+    std::string_view caption;
+    int code;     // Table of inventory codes, 1 to 23
+    bool enabled; // the 2008 and 2009 VISTAS base cases cannot be chosen
+    Twips place;
+};
+
+// CheckT1: the fourteen tier 1 categories.
+struct Tier1Row {
+    int index;
+    std::string_view code; // two digits, never a number
+    std::string_view caption;
+    Twips place;
+};
+
+// The fourteen group frames of the tier 2 categories.
+struct Tier2GroupRow {
+    std::string_view code; // the tier 1 code of the group
+    std::string_view frameName;
+    std::string_view caption;
+    int firstIndex;
+    int lastIndex;
+    int page;    // 0: fraTier2a, 1: fraTier2b
+    Twips place; // of the group frame inside its page
+};
+
+// Check2: the 84 tier 2 categories. row/column give the box's place in
+// the rows of its group frame, top row first, left to right.
+struct Tier2Row {
+    int index;
+    std::string_view code; // four digits
+    std::string_view caption;
+    int row;
+    int column;
+    bool wraps; // the caption wraps onto two lines
+};
+
+// Check1: the 52 state boxes, indices 1 to 57 without 3, 7, 14, 43, 52.
+struct StateRow {
+    int index;
+    std::string_view caption;
+    int code; // written to getstate.txt; box 57 (the visible Iowa) gives 19
+    Twips place;
+};
+
+// Option9: the planning-organisation presets.
+struct PresetRow {
+    int index;
+    std::string_view caption;
+    std::span<const int> boxes; // Check1 indices the preset checks
+    Twips place;
+};
+
+std::span<const ReportKindRow> ReportKinds();
+std::span<const GeographyModeRow> GeographyModes();
+std::span<const InventoryFamilyRow> InventoryFamilies();
+std::span<const InventoryRow> Inventories(InventoryPicker picker);
+std::span<const Tier1Row> Tier1Categories();
+std::span<const Tier2GroupRow> Tier2Groups();
+std::span<const Tier2Row> Tier2Categories();
+std::span<const StateRow> States();
+std::span<const PresetRow> Presets();
+
+// Lookups by control index; nullptr when the array has no such member.
+const StateRow* FindState(int index);
+
+inline constexpr int kReportKindCount = 13;
+inline constexpr int kTier1Count = 14;
+inline constexpr int kTier2Count = 84;
+inline constexpr int kStateBoxCount = 52;
+inline constexpr int kFirstStateIndex = 1;
+inline constexpr int kLastStateIndex = 57;
+inline constexpr int kHiddenIowaBox = 19;  // lies outside the visible frame
+inline constexpr int kVisibleIowaBox = 57; // written as 19
+
+// True for the indices 1 to 57 that have a state box.
+bool HasStateBox(int index);
+
+} // namespace ventorium

@@ -1,0 +1,35 @@
+#pragma once
+
+// Writers of the two files the query engine reads: variable.txt (seven
+// lines of parameters) and getstate.txt (one state code per line). Both
+// write into a file the caller opened in binary mode and leave closing to
+// the caller; the first failing write ends the writer and its error is
+// returned (an empty error_code means every byte was handed to stdio).
+
+#include "query/QueryRequest.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace ventorium {
+
+inline constexpr char kParameterFileName[] = "variable.txt";
+inline constexpr char kStateListFileName[] = "getstate.txt";
+inline constexpr char kEngineFileName[] = "vistas_query.exe";
+
+std::error_code WriteParameterFile(std::FILE* out, const QueryRequest& request);
+std::error_code WriteStateListFile(std::FILE* out, const QueryRequest& request);
+
+// The bytes the writers produce, for callers that want them in memory.
+std::string ParameterFileBytes(const QueryRequest& request);
+std::string StateListFileBytes(const QueryRequest& request);
+
+// The title as the engine gets it: the platform's 8-bit character set
+// (Latin-1 here, the ANSI code page on Windows), "?" for a character
+// outside it or a malformed UTF-8 sequence, and each carriage return or
+// line feed as one space so the title stays on its one line.
+std::string EncodeTitle(std::string_view utf8Title);
+
+} // namespace ventorium
