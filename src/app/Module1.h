@@ -4,7 +4,6 @@
 
 class QWidget;
 
-namespace ventorium {
 
 class frmMain;
 
@@ -24,4 +23,3 @@ frmMain* MainWindow();
 // texts by string-table entries. Never fails; a failing step is skipped.
 void LoadWindowTexts(QWidget* window);
 
-} // namespace ventorium

@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-namespace ventorium {
 
 QString ExpandWorkingDirectory(const QString& configured)
 {
@@ -17,7 +16,6 @@ QString ExpandWorkingDirectory(const QString& configured)
 
 QString DefaultWorkingDirectory()
 {
-    return ExpandWorkingDirectory(QString::fromUtf8(build::kWorkingDirectory));
+    return ExpandWorkingDirectory(QString::fromUtf8(ventorium::build::kWorkingDirectory));
 }
 
-} // namespace ventorium

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-namespace ventorium {
 
 // The working directory the program was built with (VENTORIUM_WORKDIR),
 // a leading "~" turned into the running user's home folder.
@@ -11,4 +10,3 @@ QString DefaultWorkingDirectory();
 // The same expansion for any value; exposed for the tests.
 QString ExpandWorkingDirectory(const QString& configured);
 
-} // namespace ventorium

@@ -2,5 +2,5 @@
 
 int main(int argc, char* argv[])
 {
-    return ventorium::RunProgram(argc, argv);
+    return RunProgram(argc, argv);
 }

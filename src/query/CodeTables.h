@@ -9,7 +9,6 @@
 #include <span>
 #include <string_view>
 
-namespace ventorium {
 
 struct Twips {
     int left = 0;
@@ -130,4 +129,3 @@ inline constexpr int kVisibleIowaBox = 57; // written as 19
 // True for the indices 1 to 57 that have a state box.
 bool HasStateBox(int index);
 
-} // namespace ventorium

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 
-namespace ventorium {
 
 inline constexpr char kParameterFileName[] = "variable.txt";
 inline constexpr char kStateListFileName[] = "getstate.txt";
@@ -32,4 +31,3 @@ std::string StateListFileBytes(const QueryRequest& request);
 // line feed as one space so the title stays on its one line.
 std::string EncodeTitle(std::string_view utf8Title);
 
-} // namespace ventorium

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace ventorium {
 
 struct QueryRequest {
     std::optional<int> reportKind;      // Option1, 0 to 12
@@ -40,4 +39,3 @@ std::vector<std::string_view> Tier1CodeList(const QueryRequest& request);
 std::vector<std::string_view> Tier2CodeList(const QueryRequest& request);
 std::vector<int> StateCodeList(const QueryRequest& request);
 
-} // namespace ventorium

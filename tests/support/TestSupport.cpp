@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace ventorium::test {
+namespace testsupport {
 
 void IsolateSettings()
 {
@@ -38,4 +38,4 @@ QByteArray ReadAll(const QString& path)
     return file.readAll();
 }
 
-} // namespace ventorium::test
+} // namespace testsupport

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace ventorium::test {
+namespace testsupport {
 
 // Points QSettings and QStandardPaths at folders of the test's own, so no
 // test reads or writes the user's settings. Call before anything uses them.
@@ -18,4 +18,4 @@ QString WriteScriptEngine(const QString& dir, const QByteArray& body);
 // The whole content of a file, or a null QByteArray when it cannot be read.
 QByteArray ReadAll(const QString& path);
 
-} // namespace ventorium::test
+} // namespace testsupport
