@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// The main window's placement in the per-user settings store: application
+// "Ventorium", section "Settings", keys MainLeft, MainTop, MainWidth and
+// MainHeight, each the decimal text of a number of twips.
+void RestoreWindowPlacement(QWidget* window);
+void SaveWindowPlacement(QWidget* window);

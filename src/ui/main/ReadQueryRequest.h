@@ -1,0 +1,9 @@
+#pragma once
+
+#include "query/QueryRequest.h"
+
+class frmMain;
+
+// Reads every selection of the wizard from the main window's controls.
+// Changes nothing in the window.
+QueryRequest ReadQueryRequest(const frmMain& window);
