@@ -1,0 +1,1 @@
+// The help viewer window (Qt Help) lives here.
