@@ -1,0 +1,22 @@
+# Desktop integration, documentation, and the Debian package.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/ventorium.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/ventorium.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME ventorium)
+set(CPACK_PACKAGE_VENDOR "Ventorium")
+set(CPACK_PACKAGE_CONTACT "Ventorium developers <developers@ventorium.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Front end for querying U.S. air-pollutant emissions inventories")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY ventorium)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program's own libraries are private; dpkg-shlibdeps must look there.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+# Qt loads these at run time, so no library dependency names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6webenginecore6-bin")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
