@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build, installs it into a
+# scratch root with dpkg, checks what it holds, and removes it again.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/ventorium_*.deb)
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6webenginewidgets6 libqt6help6 libc6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+
+# A scratch root with an empty dpkg database of its own.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
+     --log=/dev/null -i "$deb" >/dev/null
+
+for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe \
+         usr/lib/ventorium/libventorium_gui.so usr/lib/ventorium/libventorium_browser.so \
+         usr/lib/ventorium/libventorium_helpviewer.so \
+         usr/share/applications/ventorium.desktop \
+         usr/share/icons/hicolor/scalable/apps/ventorium.svg usr/share/doc/ventorium/README.md; do
+  [ -e "$root/$f" ] || fail "$f is not installed"
+done
+[ -x "$root/usr/bin/ventorium" ] || fail "the program is not executable"
+[ -x "$root/usr/libexec/ventorium/vistas_query.exe" ] || fail "the stand-in engine is not executable"
+desktop-file-validate "$root/usr/share/applications/ventorium.desktop" || fail "desktop entry"
+
+# The program finds its own libraries through its run path.
+if ldd "$root/usr/bin/ventorium" | grep -q "not found"; then
+  ldd "$root/usr/bin/ventorium" >&2
+  fail "unresolved libraries"
+fi
+# QtWebEngine stays out of the program's start-up.
+! ldd "$root/usr/bin/ventorium" | grep -q WebEngine || fail "the program links QtWebEngine directly"
+
+dpkg --root="$root" --force-not-root --force-script-chrootless --log=/dev/null -r ventorium >/dev/null
+left=$(find "$root" -mindepth 1 -not -path "$root/var/lib/dpkg*" -type f)
+[ -z "$left" ] || fail "files left after removal: $left"
+
+# cmake --install writes only below its prefix.
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+while read -r path; do
+  case "$path" in "$prefix"/*) ;; *) fail "installed outside the prefix: $path" ;; esac
+done <"$build/install_manifest.txt"
+
+echo "package checks passed: $(basename "$deb")"
