@@ -1,0 +1,144 @@
+// Runs programs and measures them from outside:
+//   bench_driver startup RUNS PROGRAM_A PROGRAM_B
+//     alternates the two, RUNS times each; wall time from spawn to exit and
+//     peak resident memory, medians, and B's figures over A's.
+//   bench_driver idle SECONDS PROGRAM
+//     starts PROGRAM, lets it settle, then measures its CPU time and context
+//     switches (all threads) over SECONDS.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double wallMs = 0;
+    double peakMiB = 0;
+};
+
+pid_t Spawn(const char* program)
+{
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        std::perror(program);
+        std::exit(1);
+    }
+    return pid;
+}
+
+Run RunOnce(const char* program)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(program);
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s did not exit cleanly\n", program);
+        std::exit(1);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss / 1024.0};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Startup(int runs, const char* a, const char* b)
+{
+    std::vector<double> wallA, wallB, memA, memB;
+    RunOnce(a); // warm the file cache for both
+    RunOnce(b);
+    for (int i = 0; i < runs; ++i) {
+        const Run ra = RunOnce(a);
+        const Run rb = RunOnce(b);
+        wallA.push_back(ra.wallMs);
+        memA.push_back(ra.peakMiB);
+        wallB.push_back(rb.wallMs);
+        memB.push_back(rb.peakMiB);
+    }
+    std::printf("startup_wall_ms %.1f %.1f %.2f\n", Median(wallA), Median(wallB), Median(wallB) / Median(wallA));
+    std::printf("startup_peak_mib %.1f %.1f %.2f\n", Median(memA), Median(memB), Median(memB) / Median(memA));
+    return 0;
+}
+
+struct Sample {
+    double cpuSeconds = 0;
+    long switches = 0;
+};
+
+Sample Measure(pid_t pid)
+{
+    Sample s;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat(dir + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Fields after the command name, which ends at the last ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;)
+        fields.push_back(f);
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    s.cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / tick; // utime, stime
+    if (DIR* tasks = opendir((dir + "/task").c_str())) {
+        while (dirent* e = readdir(tasks)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream status(dir + "/task/" + e->d_name + "/status");
+            for (std::string l; std::getline(status, l);) {
+                if (l.rfind("voluntary_ctxt_switches:", 0) == 0 || l.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    s.switches += std::stol(l.substr(l.find(':') + 1));
+            }
+        }
+        closedir(tasks);
+    }
+    return s;
+}
+
+int Idle(int seconds, const char* program)
+{
+    const pid_t pid = Spawn(program);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Sample before = Measure(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const Sample after = Measure(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    const double cpuPercent = 100.0 * (after.cpuSeconds - before.cpuSeconds) / seconds;
+    const double switchesPerSecond = static_cast<double>(after.switches - before.switches) / seconds;
+    std::printf("idle_cpu_percent %.3f\n", cpuPercent);
+    std::printf("idle_switches_per_second %.2f\n", switchesPerSecond);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 5 && std::strcmp(argv[1], "startup") == 0)
+        return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "idle") == 0)
+        return Idle(std::atoi(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: bench_driver startup RUNS A B | idle SECONDS PROGRAM\n");
+    return 2;
+}
