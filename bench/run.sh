@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds a release build of its own and prints one table of figures, each
+# beside its goal. Not a test: nothing here fails on a slow machine.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build-bench
+port=18473
+bash "$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DWebSiteAddress="http://127.0.0.1:$port/why_monitor.htm" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export QT_QPA_PLATFORM=offscreen HOME=$scratch XDG_CONFIG_HOME=$scratch/.config
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+bin=$build/bin
+
+results=$scratch/results
+"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" >>"$results"
+"$bin/bench_handoff" 1000 >>"$results"
+"$bin/bench_driver" idle 10 "$bin/ventorium" >>"$results"
+"$bin/bench_browser" 20 "$port" >>"$results"
+
+figure() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$results"; }
+row() { printf '| %-44s | %12s | %-22s |\n' "$1" "$2" "$3"; }
+echo
+row "figure" "measured" "goal"
+row "--------------------------------------------" "------------" "----------------------"
+row "start-up wall time, ms (bare / ours)" "$(figure startup_wall_ms 2) / $(figure startup_wall_ms 3)" ""
+row "start-up wall time ratio" "$(figure startup_wall_ms 4)" "<= 1.25"
+row "start-up peak memory, MiB (bare / ours)" "$(figure startup_peak_mib 2) / $(figure startup_peak_mib 3)" ""
+row "start-up peak memory ratio" "$(figure startup_peak_mib 4)" "<= 1.25"
+row "press median / p99, ms" "$(figure press_ms 2) / $(figure press_ms 3)" ""
+row "floor median / p99, ms (stdio + posix_spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
+row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"
+row "engines left as zombies" "$(figure zombies 2)" "0"
+row "idle CPU, % of one core" "$(figure idle_cpu_percent 2)" "< 0.1"
+row "idle wake-ups (context switches) per s" "$(figure idle_switches_per_second 2)" "<= 1"
+row "Help > Web Site to first page, ms" "$(figure browser_first_page_ms 2)" "< 1000"
+row "memory of one window, MiB" "$(figure browser_window_mib 2)" ""
+row "kept after 20 windows closed, % of one" "$(figure browser_kept_percent 2)" "<= 10"
