@@ -1,1 +1,515 @@
 #include "query/CodeTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kTabularOnly = "Tabular  Report Only";
+constexpr std::string_view kTabularSpatial = "Tabular  Report and Spatial Database";
+constexpr std::string_view kEveryTier1 = "Report for every Tier 1 Category";
+constexpr std::string_view kEveryTier2 = "Report for every Tier 2 Category";
+constexpr std::string_view kTotal = "Total for All Categories";
+constexpr std::string_view kSelectTier1 = "Select One or more Tier 1 Categories";
+constexpr std::string_view kSelectTier2 = "Select One or more Tier 2 Categories";
+
+constexpr int kRowPitch = 360; // option buttons and check boxes stand 360 apart
+
+// Owns the texts of generated codes such as "01" or "0912", so that rows
+// can hold views of them; a deque never moves what it holds.
+class CodeStore {
+public:
+    std::string_view Keep(int value, int digits)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%0*d", digits, value);
+        return codes_.emplace_back(text);
+    }
+
+private:
+    std::deque<std::string> codes_;
+};
+
+} // namespace
+
+std::span<const ReportKindRow> ReportKinds()
+{
+    // The query codes follow no rule: every-tier-2 kinds take the odd codes,
+    // every-tier-1 kinds the even ones, the selected kinds 10 to 13.
+    static const ReportKindRow rows[] = {
+        { 0, kTabularOnly, kEveryTier1, "County", 2, CategoryListKind::None, { 360, 1320 } },
+        { 1, kTabularOnly, kEveryTier1, "State", 4, CategoryListKind::None, { 360, 1680 } },
+        { 2, kTabularOnly, kEveryTier1, "Emissions Domain", 6, CategoryListKind::None, { 360, 1920 } },
+        { 3, kTabularOnly, kEveryTier2, "County", 1, CategoryListKind::None, { 2160, 1320 } },
+        { 4, kTabularOnly, kEveryTier2, "State", 3, CategoryListKind::None, { 2160, 1680 } },
+        { 5, kTabularOnly, kEveryTier2, "Emissions Domain", 5, CategoryListKind::None, { 2160, 1920 } },
+        { 6, kTabularSpatial, kTotal, "County", 7, CategoryListKind::None, { 4200, 1320 } },
+        { 7, kTabularSpatial, kTotal, "State", 8, CategoryListKind::None, { 4200, 1680 } },
+        { 8, kTabularSpatial, kTotal, "Facility", 9, CategoryListKind::None, { 4200, 2040 } },
+        { 9, kTabularSpatial, kSelectTier1, "County", 11, CategoryListKind::Tier1, { 5640, 1320 } },
+        { 10, kTabularSpatial, kSelectTier1, "State", 13, CategoryListKind::Tier1, { 5640, 1680 } },
+        { 11, kTabularSpatial, kSelectTier2, "County", 10, CategoryListKind::Tier2, { 7440, 1320 } },
+        { 12, kTabularSpatial, kSelectTier2, "State", 12, CategoryListKind::Tier2, { 7440, 1680 } },
+    };
+    return rows;
+}
+
+std::span<const GeographyModeRow> GeographyModes()
+{
+    static const GeographyModeRow rows[] = {
+        { 0, "Use the list of counties and states selected with ArcView or ArcMap. ", 1,
+          { 480, 240, 4095, 735 } },
+        { 1, "Select Individual States", 2, { 5400, 240 } },
+    };
+    return rows;
+}
+
+std::span<const InventoryFamilyRow> InventoryFamilies()
+{
+    // On screen the families stand in the order 0, 2, 1, 3.
+    static const InventoryFamilyRow rows[] = {
+        { 0, "VISTAS", "View VISTAS Selection", "Frame7", { 120, 360 } },
+        { 1, "SAMI", "View SAMI Selection", "Frame6", { 4320, 360 } },
+        { 2, "Clean Air Interstate Rule (CAIR)", "View CAIR Selection", "Frame13", { 1320, 360 } },
+        { 3, "Calculate the difference between two inventories", "View Difference Calculation Selections",
+          "Frame8", { 6000, 240, 2535, 375 } },
+    };
+    return rows;
+}
+
+namespace {
+
+constexpr std::string_view kVistasCaptions[] = {
+    "1999 Base Case", "2002 Base Case", "2008 Base Case", "2009 Base Case", "2018 Base Case",
+};
+constexpr std::string_view kSamiCaptions[] = {
+    "1990 Base Year",
+    "2010 A1 (On the Books)",
+    "2010 A2 (On the Way)",
+    "2010 B1 (Bold with Constraint)",
+    "2010 B2 (Bold)",
+    "2010 B3 (Beyond Bold)",
+    "2040 A1 (On the Books)",
+    "2040 A2 (On the Way)",
+    "2040 B1 (Bold with Constraint)",
+    "2040 B2 (Bold)",
+    "2040 B3 (Beyond Bold)",
+};
+constexpr std::string_view kCairCaptions[] = { "CAIR 2001", "CAIR 2010", "CAIR 2015", "CAIR 2020" };
+constexpr std::string_view kFirstInventoryCaptions[] = {
+    "Vistas 1999 Base Case",
+    "Vistas 2002 Base Case",
+    "Vistas 2008 Base Case",
+    "Vistas 2009 Base Case",
+    "Vistas 2018 Base Case",
+    "SAMI 1990 Base Case",
+    "SAMI 2010 A1 (On the Books)",
+    "SAMI 2010 A2 (On the Way)",
+    "SAMI 2010 B1 (Bold with Constraint)",
+    "SAMI 2010 B2 (Bold)",
+    "SAMI 2010 B3 (Beyond Bold)",
+    "SAMI 2040 A1 (On the Books)",
+    "SAMI 2040 A2 (On the Way)",
+    "SAMI 2040 B1 (Bold with Constraint)",
+    "SAMI 2040 B2 (Bold)",
+    "SAMI 2040 B3 (Beyond Bold)",
+    "CAIR 2001",
+    "CAIR 2010",
+    "CAIR 2015",
+    "CAIR 2020",
+};
+// The second picker differs from the first only in the case of "VISTAS".
+constexpr std::string_view kSecondVistasCaptions[] = {
+    "VISTAS 1999 Base Case", "VISTAS 2002 Base Case", "VISTAS 2008 Base Case",
+    "VISTAS 2009 Base Case", "VISTAS 2018 Base Case",
+};
+
+// The 2008 and 2009 VISTAS base cases cannot be chosen in any picker.
+constexpr bool VistasEnabled(int vistasIndex) { return vistasIndex != 2 && vistasIndex != 3; }
+
+int DifferenceCode(int index)
+{
+    if (index <= 4)
+        return 15 + index;
+    if (index <= 15)
+        return index - 4;
+    return index + 4;
+}
+
+std::vector<InventoryRow> DifferenceRows(bool second)
+{
+    std::vector<InventoryRow> rows;
+    for (int i = 0; i < 20; ++i) {
+        std::string_view caption = second && i <= 4 ? kSecondVistasCaptions[i] : kFirstInventoryCaptions[i];
+        // Three columns: VISTAS, SAMI, CAIR. The CAIR column stands further
+        // left in the second frame.
+        int left = 120, top = 360 + kRowPitch * i;
+        if (i >= 16) {
+            left = second ? 6600 : 6960;
+            top = 360 + kRowPitch * (i - 16);
+        } else if (i >= 5) {
+            left = 3000;
+            top = 360 + kRowPitch * (i - 5);
+        }
+        rows.push_back({ i, caption, DifferenceCode(i), i > 4 || VistasEnabled(i), { left, top } });
+    }
+    return rows;
+}
+
+} // namespace
+
+std::span<const InventoryRow> Inventories(InventoryPicker picker)
+{
+    static const std::vector<InventoryRow> vistas = [] {
+        std::vector<InventoryRow> rows;
+        for (int i = 0; i < 5; ++i)
+            rows.push_back({ i, kVistasCaptions[i], 15 + i, VistasEnabled(i), { 240, 360 + kRowPitch * i } });
+        return rows;
+    }();
+    static const std::vector<InventoryRow> sami = [] {
+        // 1990 alone on top, then the 2010 and the 2040 scenarios side by side.
+        std::vector<InventoryRow> rows { { 0, kSamiCaptions[0], 1, true, { 1800, 360 } } };
+        for (int i = 1; i <= 10; ++i) {
+            const int left = i <= 5 ? 240 : 3000;
+            const int top = 720 + kRowPitch * ((i - 1) % 5);
+            rows.push_back({ i, kSamiCaptions[i], i + 1, true, { left, top } });
+        }
+        return rows;
+    }();
+    static const std::vector<InventoryRow> cair = [] {
+        std::vector<InventoryRow> rows;
+        for (int i = 0; i < 4; ++i)
+            rows.push_back({ i, kCairCaptions[i], 20 + i, true, { 120, 360 + kRowPitch * i } });
+        return rows;
+    }();
+    static const std::vector<InventoryRow> first = DifferenceRows(false);
+    static const std::vector<InventoryRow> second = DifferenceRows(true);
+
+    switch (picker) {
+    case InventoryPicker::Vistas:
+        return vistas;
+    case InventoryPicker::Sami:
+        return sami;
+    case InventoryPicker::Cair:
+        return cair;
+    case InventoryPicker::First:
+        return first;
+    case InventoryPicker::Second:
+        return second;
+    }
+    return {};
+}
+
+std::span<const Tier1Row> Tier1Categories()
+{
+    static constexpr std::string_view captions[kTier1Count] = {
+        "Fuel Combustion  Electrical  Utility",
+        "Fuel Combustion Industrial",
+        "Fuel Combustion Other",
+        "Chemical and Allied Product Manufacturing",
+        "Metals Processing",
+        "Petroleum and Related Industries",
+        "Other Industrial Processes",
+        "Solvent Utilization",
+        "Storage & Transport",
+        "Waste Disposal and Recycling",
+        "Highway Vehicles",
+        "Off - Highway",
+        "Natural Sources",
+        "Miscellaneous",
+    };
+    static CodeStore codes;
+    static const std::vector<Tier1Row> rows = [] {
+        std::vector<Tier1Row> built;
+        for (int i = 0; i < kTier1Count; ++i) {
+            // Two columns of seven.
+            const int left = i < 7 ? 720 : 5280;
+            const int top = 360 + kRowPitch * (i % 7);
+            built.push_back({ i, codes.Keep(i + 1, 2), captions[i], { left, top } });
+        }
+        return built;
+    }();
+    return rows;
+}
+
+namespace {
+
+struct Tier2GroupSource {
+    std::string_view frameName;
+    std::string_view caption;
+    int page;
+    int top;
+    int height;
+    // The boxes row by row, rows split by ";"; a "*" marks a caption that
+    // wraps onto two lines.
+    std::string_view layout;
+    std::vector<std::string_view> captions; // in index order
+};
+
+const std::vector<Tier2GroupSource>& Tier2Sources()
+{
+    static const std::vector<Tier2GroupSource> groups = {
+        { "fraT2Elec", "Fuel Combustion Electrical Utility", 0, 360, 615, "0 1 2 3 4",
+          { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
+        { "fraT2Indust", "Fuel Combustion Industrial", 0, 1080, 615, "5 6 7 8 9",
+          { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
+        { "fraT2Other", "Fuel Combustion Other", 0, 1800, 855, "10 11 12; 13 14 15",
+          { "Commercial/Institutional Coal", "Commercial/Institutional Oil", "Commercial/Institutional Gas",
+            "Miscellaneous Fuel Combustion", "Residential Wood", "Residential Other" } },
+        { "fraT2Chem", "Chemical and Allied Product Manufacturing", 0, 2760, 855, "16 17 18 19; 20 21 22",
+          { "Organic Chemical", "Inorganic Chemical", "Polymer and Resin", "Agriculture and Chemical",
+            "Paint, Varnish, Lacquer, and Enamel", "Pharmaceutical", "Other Chemical Manufacturing" } },
+        { "fraT2Metal", "Metals Processing", 0, 3720, 615, "23 24 25",
+          { "Non-ferous ", "Ferrous", "Metals Processing NEC" } },
+        { "fraT2Pet", "Petroleum and Related Industries", 0, 4440, 615, "26 27 28",
+          { "Oil and Gas Production", "Petroleum and Refineries and Related", "Asphalt Manufacturing" } },
+        { "fraT2OtInd", "Other Industrial Processes", 0, 5160, 1335, "29* 30* 31* 32*; 33 34 35; 36 37 38",
+          { "Agriculture, Food and Kindred Products", "Textiles, Leather, and Apparel Products",
+            "Wood, Pulp, Paper and Publishing Products", "Rubber and Miscellaneous Plastic Products",
+            "Mineral Products", "Machinery Products", "Electronic Equipment", "Transportation Equipment",
+            "Construction", "Miscellaneous Industrial Processes" } },
+        { "fraT2Sol", "Solvent Utilization", 0, 6600, 1095, "39 40 41 42; 43 44 45",
+          { "Degreasing", "Graphic Arts", "Dry Cleaning", "Surface Coating", "Other Industrial", "Nonindustrial",
+            "Solvent Utilization NEC" } },
+        { "fraT2Stor", "Storage and Transport", 1, 360, 1815, "46 47 48; 49 50 51; 52 53 56 57*; 54 55",
+          { "Bulk Terminals and Plants", "Petroleum an Betroleum Product Storage",
+            "Petroleum an Betroleum Product Transport", "Service Stations:  Stage I", "Service Stations:  Stage II",
+            "Service Stations:  Breathing and Emptying", "Organic Chemical Storage", "Organic Chemical Transport",
+            "Inorganic Chemical Storage", "Inorganic Chemical Transport", "Bulk Materials Storage",
+            "Bulk Materials Transport" } },
+        { "fraT2Waste", "Waste Disposal and Recycling", 1, 2280, 1095, "58 59 60* 61; 62* 63 64",
+          { "Incineration", "Open Burning", "Publicly Owned Treatment Works", "Industrial Waste Water",
+            "Treatment Storage and Disposal Facility", "Landfills", "Other" } },
+        { "fraT2High", "Highway Vehicles", 1, 3480, 735, "65* 66 67 68",
+          { "Light-Duty Gas Vehicles and Motorcycles", "Light-Duty Gas Trucks", "Heavy-Duty Gas Vehicles",
+            "Diesels" } },
+        { "fraT2Off", "Off-highway", 1, 4320, 855, "69 70 71 72 73",
+          { "Non-Road Gasoline", "Non-Road Disesel", "Aircraft", "Marine Vessels", "Railroads" } },
+        { "fraT2Nat", "Natural Sources", 1, 5280, 735, "74 75 76", { "Biogenic", "Geogenic", "Miscellaneous" } },
+        { "fraT2Misc", "Miscellaneous", 1, 6120, 1455, "77 78 79; 80 81 82; 83",
+          { "Agriculture and Forestry", "Other Combustion", "Catastrophic/Accidental Releases", "Repair Shops",
+            "Health Services", "Cooling Towers", "Fugitive Dust" } },
+    };
+    return groups;
+}
+
+struct Tier2Tables {
+    CodeStore codes;
+    std::vector<Tier2GroupRow> groups;
+    std::vector<Tier2Row> boxes;
+};
+
+const Tier2Tables& BuildTier2()
+{
+    static const Tier2Tables tables = [] {
+        Tier2Tables built;
+        built.boxes.resize(kTier2Count);
+        int firstIndex = 0;
+        int groupNumber = 1;
+        for (const Tier2GroupSource& source : Tier2Sources()) {
+            const int lastIndex = firstIndex + static_cast<int>(source.captions.size()) - 1;
+            built.groups.push_back({ built.codes.Keep(groupNumber, 2), source.frameName, source.caption, firstIndex,
+                                     lastIndex, source.page, { 120, source.top, 9255, source.height } });
+            int row = 0, column = 0;
+            std::size_t pos = 0;
+            while (pos < source.layout.size()) {
+                const char c = source.layout[pos];
+                if (c == ';') {
+                    ++row;
+                    column = 0;
+                    ++pos;
+                } else if (c == ' ') {
+                    ++pos;
+                } else {
+                    int index = 0;
+                    while (pos < source.layout.size() && source.layout[pos] >= '0' && source.layout[pos] <= '9')
+                        index = index * 10 + (source.layout[pos++] - '0');
+                    const bool wraps = pos < source.layout.size() && source.layout[pos] == '*';
+                    if (wraps)
+                        ++pos;
+                    const int position = index - firstIndex + 1; // counted from 01 within the group
+                    built.boxes[index] = { index, built.codes.Keep(groupNumber * 100 + position, 4),
+                                           source.captions[index - firstIndex], row, column++, wraps };
+                }
+            }
+            firstIndex = lastIndex + 1;
+            ++groupNumber;
+        }
+        return built;
+    }();
+    return tables;
+}
+
+} // namespace
+
+std::span<const Tier2GroupRow> Tier2Groups() { return BuildTier2().groups; }
+
+std::span<const Tier2Row> Tier2Categories() { return BuildTier2().boxes; }
+
+namespace {
+
+// Captions by box index; an empty caption means the index has no box.
+constexpr std::array<std::string_view, kLastStateIndex + 1> kStateCaptions = {
+    "", "Alabama", "Alaska", "", "Arizona", "Arkansas", "California", "", "Colorado", "Connecticut",
+    "Delaware", "District of Columbia", "Florida", "Georgia", "", "Hawaii", "Idaho", "Illinois", "Indiana",
+    "Iowa", "Kansas", "Kentucky", "Louisiana", "Maine", "Maryland", "Massachusetts", "Michigan", "Minnesota",
+    "Mississippi", "Missouri", "Montana", "Nebraska", "Nevada", "New Hampshire", "New Jersey", "New Mexico",
+    "New York", "North Carolina", "Norh Dakota", "Ohio", "Oklahoma", "Oregon", "Pennsylvania", "",
+    "Rhode Island", "South Carolina", "South Dakota", "Tennessee", "Texas", "Utah", "Vermont", "Virginia", "",
+    "Washington", "West Virginia", "Wisconsin", "Wyoming", "Iowa",
+};
+
+constexpr int kTallStateBox = 11; // "District of Columbia" wraps onto two lines
+
+// Width that fits the caption, in 1095 to 1695: about 75 twips a character
+// after the box itself; a two-line caption needs its longer half.
+int StateBoxWidth(std::string_view caption, bool twoLines)
+{
+    std::size_t chars = caption.size();
+    if (twoLines) {
+        std::size_t best = chars;
+        for (std::size_t i = 0; i < caption.size(); ++i)
+            if (caption[i] == ' ')
+                best = std::min(best, std::max(i, caption.size() - i - 1));
+        chars = best;
+    }
+    return std::clamp(480 + 75 * static_cast<int>(chars), 1095, 1695);
+}
+
+std::vector<StateRow> BuildStates()
+{
+    std::array<Twips, kLastStateIndex + 1> places {};
+    // Column 1 is alphabetical with the visible Iowa box 57 in place; the
+    // other two columns run in index order.
+    constexpr int column1[] = { 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20 };
+    int top = 360;
+    for (int index : column1) {
+        places[index] = { 120, top };
+        top += kRowPitch + (index == kTallStateBox ? 240 : 0);
+    }
+    const auto placeRun = [&](int from, int to, int left) {
+        int y = 360;
+        for (int index = from; index <= to; ++index)
+            if (HasStateBox(index)) {
+                places[index] = { left, y };
+                y += kRowPitch;
+            }
+    };
+    placeRun(21, 37, 1680);
+    placeRun(38, 56, 3360);
+    places[kHiddenIowaBox] = { 120, 7200 }; // below the frame's bottom edge, never seen
+
+    std::vector<StateRow> rows;
+    for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index) {
+        if (!HasStateBox(index))
+            continue;
+        const bool tall = index == kTallStateBox;
+        Twips place = places[index];
+        place.height = tall ? 495 : 255;
+        place.width = StateBoxWidth(kStateCaptions[index], tall);
+        rows.push_back({ index, kStateCaptions[index], index == kVisibleIowaBox ? kHiddenIowaBox : index, place });
+    }
+    return rows;
+}
+
+} // namespace
+
+bool HasStateBox(int index)
+{
+    return index >= kFirstStateIndex && index <= kLastStateIndex && !kStateCaptions[index].empty();
+}
+
+std::span<const StateRow> States()
+{
+    static const std::vector<StateRow> rows = BuildStates();
+    return rows;
+}
+
+std::span<const PresetRow> Presets()
+{
+    static constexpr int vistas[] = { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 };
+    static constexpr int cenrap[] = { 5, 20, 22, 27, 29, 31, 40, 48, 57 };
+    static constexpr int midwest[] = { 17, 18, 26, 39, 55 };
+    static constexpr int maneVu[] = { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 };
+    static constexpr int wrap[] = { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 };
+    static constexpr int sami[] = { 1, 13, 21, 37, 45, 47, 51, 54 };
+    // Every visible box: the hidden Iowa box 19 is left to box 57.
+    static const std::vector<int> all = [] {
+        std::vector<int> boxes;
+        for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index)
+            if (HasStateBox(index) && index != kHiddenIowaBox)
+                boxes.push_back(index);
+        return boxes;
+    }();
+    static const PresetRow rows[] = {
+        { 0, "VISTAS", vistas, { 240, 4320, 2295, 255 } },
+        { 1, "CENRAP", cenrap, { 240, 4680, 2295, 255 } },
+        { 2, "Midwest RPO", midwest, { 240, 5040, 2295, 255 } },
+        { 3, "MANE - VU", maneVu, { 1680, 4320, 2295, 255 } },
+        { 4, "WRAP", wrap, { 1680, 4680, 2295, 255 } },
+        { 5, "Southern Appalachian Mountains Initiative (SAMI)", sami, { 240, 5880, 2415, 495 } },
+        { 6, "Select all 50 United States", all, { 240, 3480, 2295, 255 } },
+    };
+    return rows;
+}
+
+namespace {
+
+template<class Rows, class Match>
+auto FindRow(Rows rows, Match match) -> decltype(&rows[0])
+{
+    const auto it = std::find_if(rows.begin(), rows.end(), match);
+    return it == rows.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+const StateRow* FindState(int index)
+{
+    return FindRow(States(), [index](const StateRow& row) { return row.index == index; });
+}
+
+const InventoryRow* FindInventory(InventoryPicker picker, int index)
+{
+    return FindRow(Inventories(picker), [index](const InventoryRow& row) { return row.index == index; });
+}
+
+const ReportKindRow* FindReportKindByQueryCode(int queryCode)
+{
+    return FindRow(ReportKinds(), [queryCode](const ReportKindRow& row) { return row.queryCode == queryCode; });
+}
+
+const GeographyModeRow* FindGeographyModeByCode(int modeCode)
+{
+    return FindRow(GeographyModes(), [modeCode](const GeographyModeRow& row) { return row.modeCode == modeCode; });
+}
+
+const InventoryRow* FindInventoryByCode(InventoryPicker picker, int code)
+{
+    return FindRow(Inventories(picker), [code](const InventoryRow& row) { return row.code == code; });
+}
+
+const Tier1Row* FindTier1ByCode(std::string_view code)
+{
+    return FindRow(Tier1Categories(), [code](const Tier1Row& row) { return row.code == code; });
+}
+
+const Tier2Row* FindTier2ByCode(std::string_view code)
+{
+    return FindRow(Tier2Categories(), [code](const Tier2Row& row) { return row.code == code; });
+}
+
+const StateRow* FindStateByCode(int code)
+{
+    return FindRow(States(), [code](const StateRow& row) { return row.code == code; });
+}
+
+const Tier2GroupRow* Tier2GroupOf(int index)
+{
+    return FindRow(Tier2Groups(),
+                   [index](const Tier2GroupRow& row) { return index >= row.firstIndex && index <= row.lastIndex; });
+}

@@ -116,6 +116,19 @@ std::span<const PresetRow> Presets();
 
 // Lookups by control index; nullptr when the array has no such member.
 const StateRow* FindState(int index);
+const InventoryRow* FindInventory(InventoryPicker picker, int index);
+
+// Lookups by engine code, for reading the engine files back; nullptr when
+// no row has the code. A state code 19 finds box 19 (both boxes read "Iowa").
+const ReportKindRow* FindReportKindByQueryCode(int queryCode);
+const GeographyModeRow* FindGeographyModeByCode(int modeCode);
+const InventoryRow* FindInventoryByCode(InventoryPicker picker, int code);
+const Tier1Row* FindTier1ByCode(std::string_view code);
+const Tier2Row* FindTier2ByCode(std::string_view code);
+const StateRow* FindStateByCode(int code);
+
+// The group frame that holds Check2(index); nullptr outside 0 to 83.
+const Tier2GroupRow* Tier2GroupOf(int index);
 
 inline constexpr int kReportKindCount = 13;
 inline constexpr int kTier1Count = 14;

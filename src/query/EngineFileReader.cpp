@@ -1,0 +1,340 @@
+#include "query/EngineFileReader.h"
+
+#include "query/EngineFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kValueColumn = 14; // values start in column 15
+constexpr int kParameterLines = 7;
+
+// Text from a file, quoted and cut short, safe to show in a message.
+std::string Shown(std::string_view text)
+{
+    constexpr std::size_t kLimit = 40;
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kLimit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    shown += text.size() > kLimit ? "\"..." : "\"";
+    return shown;
+}
+
+struct Lines {
+    std::vector<std::string_view> lines;
+    std::optional<EngineFileError> framingError; // about the line after the last good one
+};
+
+Lines SplitLines(std::string_view bytes)
+{
+    Lines result;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const int lineNumber = static_cast<int>(result.lines.size()) + 1;
+        const std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            result.framingError = EngineFileError { lineNumber, "the line has no line end (CR LF)" };
+            break;
+        }
+        if (bytes[end] == '\n') {
+            result.framingError = EngineFileError { lineNumber, "the line ends in a bare line feed, not CR LF" };
+            break;
+        }
+        if (end + 1 >= bytes.size() || bytes[end + 1] != '\n') {
+            result.framingError
+                = EngineFileError { lineNumber, "a carriage return is not followed by a line feed" };
+            break;
+        }
+        result.lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return result;
+}
+
+// Parses a line of a fixed format; the first problem is kept in error.
+class LineParser {
+public:
+    LineParser(int lineNumber, std::string_view line)
+        : lineNumber_(lineNumber)
+        , line_(line)
+    {
+    }
+
+    std::optional<EngineFileError> error;
+
+    bool Fail(std::string message)
+    {
+        if (!error)
+            error = EngineFileError { lineNumber_, std::move(message) };
+        return false;
+    }
+
+    // The key alone, or the key padded with spaces up to column 14. Returns
+    // what follows the padding; nullopt for a bare key line when allowed.
+    bool Key(std::string_view key)
+    {
+        const std::string_view found = line_.substr(0, line_.find(' '));
+        if (found != key)
+            return Fail("expected the key \"" + std::string(key) + "\", found " + Shown(found));
+        return true;
+    }
+
+    bool IsBare(std::string_view key) const { return line_ == key; }
+
+    bool Padding(std::string_view key, std::string_view& value)
+    {
+        const std::string_view padding = line_.substr(key.size(), kValueColumn - key.size());
+        if (padding.size() != kValueColumn - key.size()
+            || padding.find_first_not_of(' ') != std::string_view::npos)
+            return Fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
+                        + std::to_string(kValueColumn));
+        value = line_.substr(kValueColumn);
+        return true;
+    }
+
+    // A sign position, the digits without leading zeros, one space.
+    bool Integer(std::string_view field, int& value)
+    {
+        const auto bad = [&] {
+            return Fail("bad integer " + Shown(field) + ": expected a sign position, digits and one space");
+        };
+        if (field.size() < 3 || (field[0] != ' ' && field[0] != '-') || field.back() != ' ')
+            return bad();
+        const std::string_view digits = field.substr(1, field.size() - 2);
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos
+            || (digits.size() > 1 && digits[0] == '0') || (field[0] == '-' && digits == "0"))
+            return bad();
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc() || end != digits.data() + digits.size() || value > 32767)
+            return bad();
+        if (field[0] == '-')
+            value = -value;
+        return true;
+    }
+
+private:
+    int lineNumber_;
+    std::string_view line_;
+};
+
+bool IsInventoryCode(int code) { return FindInventoryByCode(InventoryPicker::First, code) != nullptr; }
+
+std::optional<int> ReadIntegerLine(LineParser& parser, std::string_view key, bool optional,
+                                   bool (*valid)(int), std::string_view what)
+{
+    std::string_view field;
+    if (!parser.Key(key) || !parser.Padding(key, field))
+        return std::nullopt;
+    if (field.empty()) {
+        if (!optional)
+            parser.Fail("\"" + std::string(key) + "\" needs a value");
+        return std::nullopt;
+    }
+    int value = 0;
+    if (!parser.Integer(field, value))
+        return std::nullopt;
+    if (!valid(value)) {
+        parser.Fail(std::string(key) + " code " + std::to_string(value) + " is not " + std::string(what));
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The list form: the key padded to column 14, then "code.code." in quotes.
+std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, std::string_view key, std::size_t digits,
+                                                     bool (*known)(std::string_view), std::string_view tableName)
+{
+    std::string_view field;
+    if (!parser.Key(key) || !parser.Padding(key, field))
+        return std::nullopt;
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
+        parser.Fail("the code list " + Shown(field) + " must stand in quotation marks");
+        return std::nullopt;
+    }
+    std::string_view inner = field.substr(1, field.size() - 2);
+    std::vector<std::string> codes;
+    while (!inner.empty()) {
+        const std::string_view code = inner.substr(0, digits);
+        if (inner.size() < digits + 1 || code.find_first_not_of("0123456789") != std::string_view::npos
+            || inner[digits] != '.') {
+            parser.Fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
+                        + "-digit codes, each followed by a full stop");
+            return std::nullopt;
+        }
+        if (!known(code)) {
+            parser.Fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
+                        + std::string(tableName) + " table");
+            return std::nullopt;
+        }
+        if (!codes.empty() && codes.back() >= code) {
+            parser.Fail("the " + std::string(tableName) + " codes are not in rising order at \"" + std::string(code)
+                        + "\"");
+            return std::nullopt;
+        }
+        codes.emplace_back(code);
+        inner.remove_prefix(digits + 1);
+    }
+    return codes;
+}
+
+bool KnownTier1(std::string_view code) { return FindTier1ByCode(code) != nullptr; }
+bool KnownTier2(std::string_view code) { return FindTier2ByCode(code) != nullptr; }
+
+} // namespace
+
+std::string EngineFileError::Describe(std::string_view fileName) const
+{
+    return std::string(fileName) + ", line " + std::to_string(line) + ": " + message;
+}
+
+EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
+{
+    const Lines split = SplitLines(bytes);
+    const auto& lines = split.lines;
+    ParameterFile file;
+    EngineFileResult<ParameterFile> result;
+    const auto failed = [&](const LineParser& parser) {
+        if (!parser.error)
+            return false;
+        result.error = *parser.error;
+        return true;
+    };
+    const int available = std::min(static_cast<int>(lines.size()), kParameterLines);
+
+    for (int i = 0; i < available; ++i) {
+        LineParser parser(i + 1, lines[i]);
+        switch (i) {
+        case 0:
+            file.queryCode = ReadIntegerLine(
+                parser, "Query", true, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
+                "the code of a report kind");
+            break;
+        case 1:
+            file.modeCode = ReadIntegerLine(
+                parser, "Mode", true, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
+                "the code of a geographic area");
+            break;
+        case 2:
+            file.calcCode = ReadIntegerLine(parser, "Calc", true, IsInventoryCode, "an inventory code");
+            break;
+        case 3:
+            file.calcDiffCode = ReadIntegerLine(
+                                    parser, "CalcDiff", false,
+                                    [](int code) { return code == 0 || IsInventoryCode(code); },
+                                    "0 or an inventory code")
+                                    .value_or(0);
+            break;
+        case 4:
+        case 5: {
+            // Which of the two lines carries a list follows from the report kind.
+            const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
+            const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
+            const bool tier1 = i == 4;
+            const std::string_view key = tier1 ? "Mt1select" : "Mt2select";
+            const bool wantsList = listKind == (tier1 ? CategoryListKind::Tier1 : CategoryListKind::Tier2);
+            const std::string queryText = file.queryCode ? "Query code " + std::to_string(*file.queryCode)
+                                                         : std::string("no Query code");
+            if (parser.IsBare(key)) {
+                if (wantsList)
+                    parser.Fail("with " + queryText + " this line must carry the code list");
+            } else if (!wantsList) {
+                if (parser.Key(key))
+                    parser.Fail("with " + queryText + " this line must be the bare key \"" + std::string(key)
+                                + "\"");
+            } else {
+                auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
+                codes = tier1 ? ReadListLine(parser, key, 2, KnownTier1, "tier 1")
+                              : ReadListLine(parser, key, 4, KnownTier2, "tier 2");
+            }
+            break;
+        }
+        case 6: {
+            std::string_view title;
+            if (parser.Key("Text1") && parser.Padding("Text1", title))
+                file.title = std::string(title);
+            break;
+        }
+        }
+        if (failed(parser))
+            return result;
+    }
+    if (split.framingError) {
+        result.error = *split.framingError;
+        return result;
+    }
+    if (static_cast<int>(lines.size()) < kParameterLines) {
+        result.error = { static_cast<int>(lines.size()) + 1,
+                         "the file ends after " + std::to_string(lines.size()) + " lines; "
+                             + std::to_string(kParameterLines) + " expected" };
+        return result;
+    }
+    if (static_cast<int>(lines.size()) > kParameterLines) {
+        result.error = { kParameterLines + 1,
+                         "a line after the title; the file has " + std::to_string(kParameterLines) + " lines" };
+        return result;
+    }
+    result.value = std::move(file);
+    return result;
+}
+
+EngineFileResult<std::vector<int>> ReadStateListFile(std::string_view bytes)
+{
+    const Lines split = SplitLines(bytes);
+    EngineFileResult<std::vector<int>> result;
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < split.lines.size(); ++i) {
+        LineParser parser(static_cast<int>(i) + 1, split.lines[i]);
+        int code = 0;
+        if (parser.Integer(split.lines[i], code)) {
+            if (!FindStateByCode(code))
+                parser.Fail("state code " + std::to_string(code) + " is not in the state table");
+            else if (!codes.empty() && code < codes.back())
+                parser.Fail("state code " + std::to_string(code) + " is not in rising order");
+        }
+        if (parser.error) {
+            result.error = *parser.error;
+            return result;
+        }
+        codes.push_back(code);
+    }
+    if (split.framingError) {
+        result.error = *split.framingError;
+        return result;
+    }
+    result.value = std::move(codes);
+    return result;
+}
+
+ParameterFile ParameterFileOf(const QueryRequest& request)
+{
+    ParameterFile file;
+    file.queryCode = QueryCode(request);
+    file.modeCode = ModeCode(request);
+    file.calcCode = CalcCode(request);
+    file.calcDiffCode = CalcDiffCode(request);
+    const auto owned = [](const std::vector<std::string_view>& codes) {
+        return std::vector<std::string>(codes.begin(), codes.end());
+    };
+    switch (ListKind(request)) {
+    case CategoryListKind::None:
+        break;
+    case CategoryListKind::Tier1:
+        file.tier1Codes = owned(Tier1CodeList(request));
+        break;
+    case CategoryListKind::Tier2:
+        file.tier2Codes = owned(Tier2CodeList(request));
+        break;
+    }
+    file.title = EncodeTitle(request.reportTitle);
+    return file;
+}

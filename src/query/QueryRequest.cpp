@@ -1,0 +1,100 @@
+#include "query/QueryRequest.h"
+
+namespace {
+
+template<class Row>
+const Row* RowAt(std::span<const Row> rows, std::optional<int> index)
+{
+    if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
+        return nullptr;
+    return &rows[*index];
+}
+
+std::optional<int> InventoryCode(InventoryPicker picker, std::optional<int> index)
+{
+    if (const InventoryRow* row = RowAt(Inventories(picker), index))
+        return row->code;
+    return std::nullopt;
+}
+
+constexpr int kDifferenceFamily = 3;
+
+} // namespace
+
+std::optional<int> QueryCode(const QueryRequest& request)
+{
+    if (const ReportKindRow* row = RowAt(ReportKinds(), request.reportKind))
+        return row->queryCode;
+    return std::nullopt;
+}
+
+std::optional<int> ModeCode(const QueryRequest& request)
+{
+    if (const GeographyModeRow* row = RowAt(GeographyModes(), request.geographyMode))
+        return row->modeCode;
+    return std::nullopt;
+}
+
+std::optional<int> CalcCode(const QueryRequest& request)
+{
+    // Only the picker of the chosen family counts; with no family chosen
+    // the VISTAS picker does.
+    switch (request.inventoryFamily.value_or(0)) {
+    case 1:
+        return InventoryCode(InventoryPicker::Sami, request.samiInventory);
+    case 2:
+        return InventoryCode(InventoryPicker::Cair, request.cairInventory);
+    case kDifferenceFamily:
+        return InventoryCode(InventoryPicker::First, request.firstInventory);
+    default:
+        return InventoryCode(InventoryPicker::Vistas, request.vistasInventory);
+    }
+}
+
+int CalcDiffCode(const QueryRequest& request)
+{
+    if (request.inventoryFamily != kDifferenceFamily)
+        return 0;
+    return InventoryCode(InventoryPicker::Second, request.secondInventory).value_or(0);
+}
+
+CategoryListKind ListKind(const QueryRequest& request)
+{
+    if (const ReportKindRow* row = RowAt(ReportKinds(), request.reportKind))
+        return row->listKind;
+    return CategoryListKind::Tier1;
+}
+
+std::vector<std::string_view> Tier1CodeList(const QueryRequest& request)
+{
+    std::vector<std::string_view> codes;
+    for (const Tier1Row& row : Tier1Categories())
+        if (request.tier1Categories[row.index])
+            codes.push_back(row.code);
+    return codes;
+}
+
+std::vector<std::string_view> Tier2CodeList(const QueryRequest& request)
+{
+    std::vector<std::string_view> codes;
+    for (const Tier2Row& row : Tier2Categories())
+        if (request.tier2Categories[row.index])
+            codes.push_back(row.code);
+    return codes;
+}
+
+std::vector<int> StateCodeList(const QueryRequest& request)
+{
+    // The visible Iowa box 57 is written as 19, in Iowa's place, so the
+    // list stays in rising order and never holds 57.
+    std::vector<int> codes;
+    for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index) {
+        if (!HasStateBox(index))
+            continue;
+        if (index == kHiddenIowaBox && request.stateBoxes[kVisibleIowaBox])
+            codes.push_back(kHiddenIowaBox);
+        if (request.stateBoxes[index] && index != kVisibleIowaBox)
+            codes.push_back(index);
+    }
+    return codes;
+}
