@@ -1,0 +1,53 @@
+#include "app/Module1.h"
+
+#include "app/OpenWindows.h"
+#include "app/StringTable.h"
+#include "app/WebEnginePreparation.h"
+#include "app/WindowTexts.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+// The main window, held for the whole run.
+QPointer<frmMain>& MainWindowReference()
+{
+    static QPointer<frmMain> window;
+    return window;
+}
+
+} // namespace
+
+int RunProgram(int argc, char* argv[])
+{
+    PrepareWebEngineBeforeApplication();
+    QApplication application(argc, argv);
+    // The settings store is addressed by these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Ventorium"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ventorium"));
+    StartUp();
+    const int result = QApplication::exec();
+    delete MainWindowReference().data();
+    return result;
+}
+
+frmMain* StartUp()
+{
+    auto* window = new frmMain();
+    MainWindowReference() = window;
+    RegisterOpenWindow(window);
+    window->show();
+    return window;
+}
+
+frmMain* MainWindow()
+{
+    return MainWindowReference().data();
+}
+
+void LoadWindowTexts(QWidget* window)
+{
+    ApplyWindowTexts(window, &LoadResString);
+}

@@ -1,0 +1,76 @@
+#include "ui/main/MainMenuBar.h"
+
+#include "ui/dialogs/HelpMenu.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/frmMain.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+struct BarEntry
+{
+    const char* name;
+    const char* caption;
+    bool shown;
+    bool enabled;
+};
+
+// Left to right. The blank entries have no command; they only take room,
+// six before "E&xit" and eight between it and "Help".
+constexpr BarEntry kEntries[] = {
+    {"blk16", "Defaults", false, false},
+    {"blk17", "", true, true},
+    {"blk18", "", true, true},
+    {"blk1", "", true, false},
+    {"blk2", "", true, false},
+    {"blk3", "", true, false},
+    {"blk4", "", true, false},
+    {"mnuFileExit_1", "E&xit", true, true},
+    {"blk5", "", true, false},
+    {"blk6", "", true, false},
+    {"blk7", "", true, false},
+    {"blk8", "", true, false},
+    {"blk9", "", false, false},
+    {"blk14", "", true, false},
+    {"blk10", "", false, false},
+    {"blk11", "", true, false},
+    {"blk12", "", true, false},
+    {"blk13", "", true, false},
+};
+
+void ShowDefaultsDialog(QMainWindow* window)
+{
+    if (auto* main = qobject_cast<frmMain*>(window)) {
+        if (frmDefault* dialog = main->defaultDialog())
+            dialog->showWithPresentDirectory();
+    }
+}
+
+} // namespace
+
+void BuildMainMenuBar(QMainWindow& window)
+{
+    QMenuBar* bar = window.menuBar();
+    for (const BarEntry& entry : kEntries) {
+        auto* item = new QAction(QString::fromLatin1(entry.caption), bar);
+        item->setObjectName(QLatin1String(entry.name));
+        item->setVisible(entry.shown);
+        item->setEnabled(entry.enabled);
+        bar->addAction(item);
+    }
+
+    QMainWindow* target = &window;
+    if (auto* exit = bar->findChild<QAction*>(QStringLiteral("mnuFileExit_1"), Qt::FindDirectChildrenOnly))
+        QObject::connect(exit, &QAction::triggered, target, [target] { target->close(); });
+    if (auto* defaults = bar->findChild<QAction*>(QStringLiteral("blk16"), Qt::FindDirectChildrenOnly))
+        QObject::connect(defaults, &QAction::triggered, target, [target] { ShowDefaultsDialog(target); });
+
+    QMenu* mnuHelp = bar->addMenu(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
+    BuildHelpMenu(mnuHelp, &window);
+}
