@@ -1,0 +1,55 @@
+#include "ui/main/StatusClock.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+
+namespace wizard {
+
+namespace {
+
+// A little past the change, so the panel never wakes just before it.
+constexpr qint64 kMargin = 5;
+
+} // namespace
+
+QString ClockText(ClockShows shows, const QDateTime& now)
+{
+    const QLocale locale;
+    if (shows == ClockShows::Date)
+        return locale.toString(now.date(), QLocale::ShortFormat);
+    return locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+qint64 MsecsToNextChange(ClockShows shows, const QDateTime& now)
+{
+    if (shows == ClockShows::Date)
+        return now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) + kMargin;
+    const QTime time = now.time();
+    if (QLocale().timeFormat(QLocale::ShortFormat).contains(QLatin1Char('s')))
+        return 1000 - time.msec() + kMargin;
+    return 60000 - (time.second() * 1000 + time.msec()) + kMargin;
+}
+
+ClockPanel::ClockPanel(ClockShows shows, QWidget* parent)
+    : QLabel(parent)
+    , m_shows(shows)
+    , m_timer(this)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ClockPanel::refresh);
+    refresh();
+}
+
+void ClockPanel::refresh()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString text = ClockText(m_shows, now);
+    if (text != this->text())
+        setText(text);
+    m_timer.start(static_cast<int>(std::min<qint64>(MsecsToNextChange(m_shows, now), INT_MAX)));
+}
+
+} // namespace wizard

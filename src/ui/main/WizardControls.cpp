@@ -1,0 +1,152 @@
+#include "ui/main/WizardControls.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wizard {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Literal(const QString& caption)
+{
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
+QString WrapCaption(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+constexpr double kDesignLetterWidth = 5.75;
+constexpr double kDesignLineHeight = 13.0;
+constexpr double kTwipsPerPixel = 15.0;
+
+} // namespace
+
+TwipsScale TwipsScale::ForFont(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double letter = metrics.horizontalAdvance(alphabet) / alphabet.size();
+    TwipsScale scale;
+    scale.across = std::max(1.0, letter / kDesignLetterWidth) / kTwipsPerPixel;
+    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / kTwipsPerPixel;
+    return scale;
+}
+
+int TwipsScale::x(int twips) const
+{
+    return static_cast<int>(std::lround(twips * across));
+}
+
+int TwipsScale::y(int twips) const
+{
+    return static_cast<int>(std::lround(twips * down));
+}
+
+QRect TwipsScale::rect(const Twips& place) const
+{
+    const int left = x(place.left);
+    const int top = y(place.top);
+    return {left, top, x(place.left + place.width) - left, y(place.top + place.height) - top};
+}
+
+void TwipsLayout::place(QWidget* control, const Twips& place)
+{
+    m_entries.push_back({control, place});
+    put(m_entries.back());
+}
+
+void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
+{
+    m_entries.push_back({line, {x1, y, x2 - x1, 0}, true});
+    put(m_entries.back());
+}
+
+void TwipsLayout::apply(const QFont& font)
+{
+    m_scale = TwipsScale::ForFont(font);
+    for (const Entry& entry : m_entries)
+        put(entry);
+}
+
+void TwipsLayout::put(const Entry& entry) const
+{
+    QWidget* control = entry.control.data();
+    if (!control)
+        return;
+    QRect rect = m_scale.rect(entry.place);
+    if (entry.isLine) {
+        rect.setTop(rect.top() - 1);
+        rect.setHeight(2);
+    } else if (entry.place.width == 0 || entry.place.height == 0) {
+        const QSize natural = control->sizeHint();
+        if (entry.place.width == 0)
+            rect.setWidth(natural.width());
+        if (entry.place.height == 0)
+            rect.setHeight(natural.height());
+    }
+    control->setGeometry(rect);
+}
+
+void SetBackground(QWidget* widget, const QColor& background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetForeground(QWidget* widget, const QColor& text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+                  const Twips& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    layout.place(label, place);
+    return label;
+}
+
+QString MemberName(const char* array, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace wizard

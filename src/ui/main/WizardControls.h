@@ -1,0 +1,156 @@
+#pragma once
+
+// The kinds of controls the main window is made of, laid out in twips as
+// the code tables give them.
+
+#include "query/CodeTables.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QString>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <QPointer>
+
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class QColor;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+namespace wizard {
+
+QString ToQString(std::string_view text);
+
+// A caption shown as it stands on a button, check box or frame title,
+// where "&" would otherwise mark a shortcut.
+QString Literal(const QString& caption);
+
+// The caption broken at word boundaries into lines no wider than width
+// (pixels) in the given font, joined by line feeds.
+QString WrapCaption(const QString& text, const QFont& font, int width);
+
+// How many pixels a twip is across and down for a font. The design was
+// made for a font whose letters average 5.75 pixels across and whose
+// lines are 13 pixels high, at 15 twips to a pixel; a wider or taller
+// font stretches the design in proportion, as dialog units do, so that
+// captions keep the room the design gave them. A smaller font keeps the
+// design's own size.
+struct TwipsScale {
+    double across = 1.0 / 15;
+    double down = 1.0 / 15;
+
+    static TwipsScale ForFont(const QFont& font);
+    int x(int twips) const;
+    int y(int twips) const;
+    QRect rect(const Twips& place) const;
+};
+
+// Every control's place in twips, applied again whenever the font, and
+// with it the scale, changes.
+class TwipsLayout {
+public:
+    // Places a control; a width or height of 0 takes the size its caption
+    // needs.
+    void place(QWidget* control, const Twips& place);
+    // A line of width 2 from x1 to x2 at y.
+    void line(QWidget* line, int x1, int x2, int y);
+    void apply(const QFont& font);
+    const TwipsScale& scale() const { return m_scale; }
+
+private:
+    struct Entry {
+        QPointer<QWidget> control;
+        Twips place;
+        bool isLine = false;
+    };
+    void put(const Entry& entry) const;
+
+    TwipsScale m_scale;
+    std::vector<Entry> m_entries;
+};
+
+QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+                     const Twips& place);
+void SetBackground(QWidget* widget, const QColor& background);
+void SetForeground(QWidget* widget, const QColor& text);
+QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+                  const Twips& place);
+
+// A button, option or check box that reacts anywhere on its rectangle,
+// as the controls of this window always did, and breaks its caption
+// onto further lines when the rectangle is too narrow for one.
+template <class Button>
+class CaptionButton : public Button {
+public:
+    explicit CaptionButton(QWidget* parent = nullptr)
+        : Button(parent)
+    {
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const int width = captionWidth(option);
+        QString plain = option.text;
+        plain.replace(QLatin1String("&&"), QLatin1String("&"));
+        if (width <= 0 || this->fontMetrics().horizontalAdvance(plain) <= width) {
+            Button::paintEvent(event);
+            return;
+        }
+        option.text = Literal(WrapCaption(plain, this->font(), width));
+        QStylePainter painter(this);
+        painter.drawControl(element(), option);
+    }
+
+private:
+    static constexpr QStyle::ControlElement element()
+    {
+        if constexpr (std::is_base_of_v<QCheckBox, Button>)
+            return QStyle::CE_CheckBox;
+        else if constexpr (std::is_base_of_v<QRadioButton, Button>)
+            return QStyle::CE_RadioButton;
+        else
+            return QStyle::CE_PushButton;
+    }
+
+    int captionWidth(const QStyleOptionButton& option) const
+    {
+        if constexpr (std::is_base_of_v<QCheckBox, Button>)
+            return this->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).width();
+        else if constexpr (std::is_base_of_v<QRadioButton, Button>)
+            return this->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this).width();
+        else
+            return this->width() - 2 * this->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    }
+};
+
+using OptionButton = CaptionButton<QRadioButton>;
+using CheckBox = CaptionButton<QCheckBox>;
+using CommandButton = CaptionButton<QPushButton>;
+
+template <class Control>
+Control* MakeButton(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+                    const Twips& place)
+{
+    auto* control = new CaptionButton<Control>(parent);
+    control->setObjectName(name);
+    control->setText(Literal(caption));
+    layout.place(control, place);
+    return control;
+}
+
+// "Name_index", the name of a member of a control array.
+QString MemberName(const char* array, int index);
+
+} // namespace wizard

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/WorkingDirectory.h"
+#include "query/CodeTables.h"
+#include "ui/main/WizardControls.h"
+#include "ui/main/WizardState.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class frmDefault;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+// The wizard: four steps on the steps panel Frame1 and the five picker
+// panels that take its place while the user chooses. Every selection
+// lives in the controls; the window only shows and hides panels.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(const QString& workingDirectory = DefaultWorkingDirectory(), QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    QString workingDirectory() const;
+
+    // The "Default Values" dialog, made anew when it was destroyed.
+    frmDefault* defaultDialog();
+
+    // The load step runs on the first show, before the window appears.
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QButtonGroup* makeGroup(int array);
+    void buildTabStrip(QWidget* client);
+    void buildSteps(QWidget* client);
+    void buildInventoryPanel(QWidget* client);
+    void buildTier1Panel(QWidget* client);
+    void buildTier2Panels(QWidget* client);
+    void buildStatesPanel(QWidget* client);
+    void buildStatusBar();
+    void layOutTier2Boxes();
+    void connectEvents();
+    void loadStep();
+
+    void handle(const WizardEvent& event);
+    void applyPreset();
+    void clearStates();
+    void clearTier2Page(int page);
+
+    QString m_workingDirectory;
+    wizard::TwipsLayout m_layout;
+    QPointer<frmDefault> m_defaultDialog;
+    bool m_loaded = false;
+    std::array<QWidget*, kWizardFlagCount> m_flagControls{};
+
+    QTabBar* m_tabStrip = nullptr;
+    QPushButton* m_emissBut = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    // Option1 to Option9 by array number; slot 0 is unused.
+    std::array<QButtonGroup*, 10> m_options{};
+    std::array<QCheckBox*, kTier1Count> m_checkT1{};
+    std::array<QCheckBox*, kTier2Count> m_check2{};
+    std::array<QGroupBox*, 14> m_tier2Frames{};
+    // By index 1 to 57; null where the array has no member.
+    std::array<QCheckBox*, kLastStateIndex + 1> m_check1{};
+};
