@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class QMenu;
 class QWidget;
 
@@ -7,3 +10,20 @@ class QWidget;
 // their commands. mainWindow owns the message boxes and gives the caption
 // of the no-help message.
 void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow);
+
+// The commands behind the menu, with what the menu takes from the build
+// settings passed in.
+enum class HelpCommand { Contents, Search };
+
+// helpFile empty: the no-help message. Otherwise the help viewer (loaded
+// from one of moduleFolders) on helpFile's contents or keyword index.
+void RunHelpCommand(QWidget* mainWindow, const QString& helpFile, HelpCommand command,
+                    const QStringList& moduleFolders);
+
+// One more browser window at address, shown modeless; nullptr when the
+// browser library cannot be loaded (a message has said so).
+QWidget* OpenWebSite(QWidget* mainWindow, const QString& address);
+
+// "Version 1.0.0" for 1, 0, 0.
+QString AboutText(int major, int minor, int patch);
+void ShowAbout(QWidget* mainWindow);

@@ -1,0 +1,62 @@
+#pragma once
+
+// The program's help viewer: a Qt help collection (.qhc) shown with its
+// contents, its keyword index and a page area.
+
+#include <QTextBrowser>
+#include <QWidget>
+
+class QHelpEngine;
+class QHelpLink;
+class QLineEdit;
+class QTabWidget;
+
+// Shows pages of the help collection (qthelp: addresses).
+class HelpPage : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit HelpPage(QWidget* parent);
+    void setEngine(QHelpEngine* engine) { m_engine = engine; }
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QHelpEngine* m_engine = nullptr;
+};
+
+class HelpViewer : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString collectionFile READ collectionFile CONSTANT)
+public:
+    // Opens collectionFile at once; a file that cannot be opened is
+    // reported in the window itself.
+    explicit HelpViewer(const QString& collectionFile, QWidget* parent = nullptr);
+
+    QString collectionFile() const { return m_collectionFile; }
+    // Why the collection could not be opened; empty when it was.
+    QString errorText() const { return m_error; }
+
+public Q_SLOTS:
+    // The contents, with the first page shown.
+    void showContents();
+    // The keyword index filtered by keyword, ready for typing.
+    void showIndex(const QString& keyword);
+
+private:
+    bool openCollection();
+    void showError();
+    void openFirstContentsPage();
+    void openLinks(const QList<QHelpLink>& links);
+
+    QString m_collectionFile;
+    QString m_error;
+    QHelpEngine* m_engine = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_indexTab = nullptr;
+    QLineEdit* m_lookFor = nullptr;
+    HelpPage* m_page = nullptr;
+    bool m_contentsReady = false;
+    bool m_firstPageWanted = false;
+};

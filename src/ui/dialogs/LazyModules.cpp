@@ -1,0 +1,62 @@
+#include "ui/dialogs/LazyModules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+namespace {
+
+using BrowserFactory = QWidget* (*)(const QString*);
+using HelpViewerFactory = QWidget* (*)(const QString*, int);
+
+// The library stays loaded for the rest of the run: the windows it made
+// still need its code.
+QFunctionPointer ResolveFromFolders(const QString& baseName, const char* symbol, const QStringList& folders,
+                                    QString* error)
+{
+    QStringList failures;
+    for (const QString& folder : folders) {
+        QLibrary library(QDir(folder).filePath(baseName));
+        if (!library.load()) {
+            failures.append(library.errorString());
+            continue;
+        }
+        if (QFunctionPointer function = library.resolve(symbol))
+            return function;
+        failures.append(library.errorString());
+    }
+    if (failures.isEmpty())
+        failures.append(QCoreApplication::translate("LazyModules", "Cannot load library %1: no folder to look in.")
+                            .arg(baseName));
+    if (error)
+        *error = failures.join(QLatin1Char('\n'));
+    return nullptr;
+}
+
+} // namespace
+
+QStringList LazyModuleFolders()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return { programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../lib/ventorium")) };
+}
+
+QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error)
+{
+    const auto factory = reinterpret_cast<BrowserFactory>(ResolveFromFolders(
+        QStringLiteral("ventorium_browser"), "VentoriumCreateBrowserWindow", LazyModuleFolders(), error));
+    return factory ? factory(&startingAddress) : nullptr;
+}
+
+QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QString* error)
+{
+    return CreateHelpViewer(collectionFile, page, LazyModuleFolders(), error);
+}
+
+QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, const QStringList& folders,
+                          QString* error)
+{
+    const auto factory = reinterpret_cast<HelpViewerFactory>(
+        ResolveFromFolders(QStringLiteral("ventorium_helpviewer"), "VentoriumCreateHelpViewer", folders, error));
+    return factory ? factory(&collectionFile, static_cast<int>(page)) : nullptr;
+}

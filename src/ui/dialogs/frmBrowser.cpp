@@ -1,0 +1,261 @@
+#include "ui/dialogs/frmBrowser.h"
+
+#include "app/Module1.h"
+#include "app/OpenWindows.h"
+#include "ui/dialogs/frmBrowserControl.h"
+#include "ui/dialogs/frmBrowserLayout.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+
+using browserlayout::PixelsToTwips;
+using browserlayout::TwipsToPixels;
+
+namespace {
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+struct ToolbarButton
+{
+    const char* key;
+    const char* toolTipNumber;
+    const char* image;
+};
+
+// Left to right. The tooltips hold text numbers that LoadWindowTexts
+// replaces by the string table's texts.
+constexpr ToolbarButton kToolbarButtons[] = {
+    { "Back", "1006", ":/ventorium/browser/back.png" },
+    { "Forward", "1007", ":/ventorium/browser/forward.png" },
+    { "Stop", "1008", ":/ventorium/browser/stop.png" },
+    { "Refresh", "1009", ":/ventorium/browser/refresh.png" },
+    { "Home", "1010", ":/ventorium/browser/home.png" },
+    { "Search", "1011", ":/ventorium/browser/search.png" },
+};
+
+constexpr int kToolbarHeight = 540;
+constexpr int kStripHeight = 675;
+constexpr int kBrowserTop = 1200;
+constexpr int kTimerIntervalMs = 5;
+constexpr int kKeyAsciiEnter = 13;
+
+} // namespace
+
+AddressEdit::AddressEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void AddressEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter)
+        Q_EMIT enterPressed();
+    m_handlingEnter = enter;
+    QLineEdit::keyPressEvent(event);
+    m_handlingEnter = false;
+}
+
+frmBrowser::frmBrowser(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmBrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+
+    createToolBar();
+    createAddressStrip();
+
+    brwWebBrowser = new WebBrowser(this);
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->setGeometry(TwipsRect(0, kBrowserTop, 9960, 6480));
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
+    connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
+
+    timTimer = new QTimer(this);
+    timTimer->setObjectName(QStringLiteral("timTimer"));
+    timTimer->setInterval(kTimerIntervalMs);
+    connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
+
+    // The restored placement; the window opens maximized.
+    setGeometry(TwipsRect(3060, 3345, 10095, 7920));
+    setWindowState(Qt::WindowMaximized);
+
+    RegisterOpenWindow(this);
+}
+
+void frmBrowser::createToolBar()
+{
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setIconSize(QSize(24, 24));
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tbToolBar->setGeometry(TwipsRect(0, 0, 9960, kToolbarHeight));
+    for (const ToolbarButton& button : kToolbarButtons) {
+        QAction* action = tbToolBar->addAction(QIcon(QString::fromLatin1(button.image)), QString());
+        action->setProperty("Key", QString::fromLatin1(button.key));
+        action->setToolTip(QString::fromLatin1(button.toolTipNumber));
+    }
+    connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
+}
+
+void frmBrowser::createAddressStrip()
+{
+    picAddress = new QWidget(this);
+    picAddress->setObjectName(QStringLiteral("picAddress"));
+    picAddress->setGeometry(TwipsRect(0, kToolbarHeight, 9960, kStripHeight));
+
+    lblAddress = new QLabel(tr("&Address:"), picAddress);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    lblAddress->setProperty("Tag", QStringLiteral("1012"));
+    lblAddress->setGeometry(TwipsRect(45, 60, 3075, 255));
+
+    cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    m_addressEdit = new AddressEdit(cboAddress);
+    cboAddress->setLineEdit(m_addressEdit);
+    // The box navigates to the text exactly as typed: no completion, and
+    // the list changes only when a navigation completes.
+    cboAddress->setCompleter(nullptr);
+    cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
+    lblAddress->setBuddy(cboAddress);
+
+    connect(cboAddress, &QComboBox::activated, this, [this] {
+        if (!m_addressEdit->handlingEnter())
+            cboAddress_Click();
+    });
+    connect(m_addressEdit, &AddressEdit::enterPressed, this, [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
+}
+
+void frmBrowser::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The toolbar and the address strip are docked at the top, full width.
+    tbToolBar->resize(width(), tbToolBar->height());
+    picAddress->resize(width(), picAddress->height());
+    Form_Resize();
+}
+
+void frmBrowser::Form_Load()
+{
+    LoadWindowTexts(this);
+    // Showing: the window is on its way to the screen, maximized.
+    tbToolBar->update();
+    Form_Resize();
+    const int addressTop = PixelsToTwips(lblAddress->y() + lblAddress->height()) + 15;
+    cboAddress->move(TwipsToPixels(50), TwipsToPixels(addressTop));
+    if (m_startingAddress.isEmpty())
+        return;
+    cboAddress->setEditText(m_startingAddress);
+    cboAddress->addItem(cboAddress->currentText());
+    timTimer->start();
+    brwWebBrowser->Navigate(m_startingAddress);
+}
+
+void frmBrowser::Form_Resize()
+{
+    const int stripBottom = PixelsToTwips(picAddress->y() + picAddress->height());
+    const browserlayout::ControlSizes sizes
+        = browserlayout::ResizeControls(PixelsToTwips(width()), PixelsToTwips(height()), stripBottom);
+    if (sizes.addressWidth)
+        cboAddress->resize(TwipsToPixels(*sizes.addressWidth), cboAddress->height());
+    if (sizes.browserWidth)
+        brwWebBrowser->resize(TwipsToPixels(*sizes.browserWidth), brwWebBrowser->height());
+    if (sizes.browserHeight)
+        brwWebBrowser->resize(brwWebBrowser->width(), TwipsToPixels(*sizes.browserHeight));
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete()
+{
+    setWindowTitle(brwWebBrowser->LocationName());
+}
+
+void frmBrowser::brwWebBrowser_NavigateComplete2()
+{
+    setWindowTitle(brwWebBrowser->LocationName());
+    const QString address = brwWebBrowser->LocationURL();
+    int found = -1;
+    for (int i = 0; i < cboAddress->count(); ++i) {
+        if (cboAddress->itemText(i) == address) {
+            found = i;
+            break;
+        }
+    }
+    bSuppressNavigate = true;
+    if (found >= 0)
+        cboAddress->removeItem(found);
+    cboAddress->insertItem(0, address);
+    // Selecting the first entry puts it into the box and counts as a click
+    // on the box, which the flag turns away.
+    cboAddress->setCurrentIndex(0);
+    cboAddress->setEditText(cboAddress->itemText(0));
+    cboAddress_Click();
+    bSuppressNavigate = false;
+}
+
+void frmBrowser::cboAddress_Click()
+{
+    if (bSuppressNavigate)
+        return;
+    timTimer->start();
+    brwWebBrowser->Navigate(cboAddress->currentText());
+}
+
+void frmBrowser::cboAddress_KeyPress(int keyAscii)
+{
+    if (keyAscii == kKeyAsciiEnter)
+        cboAddress_Click();
+}
+
+void frmBrowser::timTimer_Timer()
+{
+    if (brwWebBrowser->Busy()) {
+        setWindowTitle(QStringLiteral("Working..."));
+        return;
+    }
+    timTimer->stop();
+    setWindowTitle(brwWebBrowser->LocationName());
+}
+
+void frmBrowser::tbToolBar_ButtonClick(QAction* button)
+{
+    timTimer->start();
+    const QString key = button->property("Key").toString();
+    // A call that fails (Back with no earlier page) is ignored.
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->GoBack();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->GoForward();
+    } else if (key == QLatin1String("Refresh")) {
+        brwWebBrowser->Refresh();
+    } else if (key == QLatin1String("Home")) {
+        brwWebBrowser->GoHome();
+    } else if (key == QLatin1String("Search")) {
+        brwWebBrowser->GoSearch();
+    } else if (key == QLatin1String("Stop")) {
+        timTimer->stop();
+        brwWebBrowser->Stop();
+        setWindowTitle(brwWebBrowser->LocationName());
+    }
+}

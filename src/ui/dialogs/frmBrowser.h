@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QToolBar;
+class WebBrowser;
+
+// The address box's line edit: tells the window of Enter before the key
+// goes on to the box as usual.
+class AddressEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit AddressEdit(QWidget* parent);
+    // True while an Enter key is being handled by the box itself.
+    bool handlingEnter() const { return m_handlingEnter; }
+
+Q_SIGNALS:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_handlingEnter = false;
+};
+
+// A small web browser window: toolbar, address box with the addresses
+// visited in this window, the page, and "Working..." in the caption while
+// a page loads. Each window is independent; nothing of it is saved.
+class frmBrowser : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString StartingAddress READ StartingAddress WRITE setStartingAddress)
+public:
+    explicit frmBrowser(QWidget* parent = nullptr);
+
+    // Loaded when the window is first shown; set it before that. Empty:
+    // nothing is loaded.
+    QString StartingAddress() const { return m_startingAddress; }
+    void setStartingAddress(const QString& address) { m_startingAddress = address; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createToolBar();
+    void createAddressStrip();
+
+    void Form_Load();
+    void Form_Resize();
+    void brwWebBrowser_DownloadComplete();
+    void brwWebBrowser_NavigateComplete2();
+    void cboAddress_Click();
+    void cboAddress_KeyPress(int keyAscii);
+    void timTimer_Timer();
+    void tbToolBar_ButtonClick(QAction* button);
+
+    QToolBar* tbToolBar = nullptr;
+    QWidget* picAddress = nullptr;
+    QLabel* lblAddress = nullptr;
+    QComboBox* cboAddress = nullptr;
+    AddressEdit* m_addressEdit = nullptr;
+    WebBrowser* brwWebBrowser = nullptr;
+    QTimer* timTimer = nullptr;
+
+    QString m_startingAddress;
+    bool bSuppressNavigate = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,150 @@
+#include "support/HttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace testsupport {
+
+namespace {
+
+// A request head larger than this is not one of ours; drop it.
+constexpr qsizetype kMaxRequestHead = 16 * 1024;
+
+QByteArray HtmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray Answer(const QByteArray& statusLine, const QByteArray& extraHeaders, const QByteArray& body)
+{
+    return "HTTP/1.1 " + statusLine + "\r\n" + extraHeaders
+        + "Content-Type: text/html; charset=utf-8\r\n"
+          "Cache-Control: no-store\r\n"
+          "Connection: close\r\n"
+          "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+HttpServer::HttpServer(QObject* parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+    m_holdLimit.setSingleShot(true);
+    connect(&m_holdLimit, &QTimer::timeout, this, &HttpServer::sendHeld);
+}
+
+HttpServer::~HttpServer()
+{
+    m_server->close();
+}
+
+bool HttpServer::start()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 HttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString HttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+void HttpServer::addPage(const QString& path, const QString& title)
+{
+    m_routes.insert(path, Route { 200, title, {}, false, 0 });
+}
+
+void HttpServer::addRedirect(const QString& path, const QString& location)
+{
+    m_routes.insert(path, Route { 302, {}, location, false, 0 });
+}
+
+void HttpServer::addHeldPage(const QString& path, const QString& title, int holdLimitMs)
+{
+    m_routes.insert(path, Route { 200, title, {}, true, holdLimitMs });
+}
+
+void HttpServer::releaseHeld()
+{
+    m_holdLimit.stop();
+    sendHeld();
+}
+
+int HttpServer::heldCount() const
+{
+    int count = 0;
+    for (const Held& held : m_held)
+        count += held.socket ? 1 : 0;
+    return count;
+}
+
+void HttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void HttpServer::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.size() > kMaxRequestHead)
+            socket->abort();
+        else
+            socket->setProperty("head", head);
+        return;
+    }
+    socket->setProperty("head", QByteArray());
+    // "GET /path HTTP/1.1"
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QString path = requestLine.size() >= 2 ? QString::fromUtf8(requestLine.at(1)) : QString();
+    m_requests.append(path);
+
+    const auto route = m_routes.constFind(path);
+    const Route* found = route == m_routes.constEnd() ? nullptr : &route.value();
+    const QByteArray answer = answerFor(path, found);
+    if (found && found->held) {
+        m_held.append(Held { socket, answer });
+        if (!m_holdLimit.isActive())
+            m_holdLimit.start(found->holdLimitMs);
+        return;
+    }
+    socket->write(answer);
+    socket->disconnectFromHost();
+}
+
+QByteArray HttpServer::answerFor(const QString& path, const Route* route) const
+{
+    if (!route)
+        return Answer("404 Not Found", {}, "<html><head><title>Not found</title></head><body>" + HtmlEscaped(path)
+                          + "</body></html>");
+    if (route->status == 302)
+        return Answer("302 Found", "Location: " + route->location.toUtf8() + "\r\n", {});
+    return Answer("200 OK", {},
+                  "<html><head><title>" + HtmlEscaped(route->title) + "</title></head><body><p>"
+                      + HtmlEscaped(route->title) + "</p></body></html>");
+}
+
+void HttpServer::sendHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& item : held) {
+        if (!item.socket)
+            continue;
+        item.socket->write(item.answer);
+        item.socket->disconnectFromHost();
+    }
+}
+
+} // namespace testsupport
