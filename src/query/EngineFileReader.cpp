@@ -79,13 +79,12 @@ public:
         return false;
     }
 
-    // The key alone, or the key padded with spaces up to column 14. Returns
-    // what follows the padding; nullopt for a bare key line when allowed.
+    // The line starts with the key; what follows it is Padding's concern.
     bool Key(std::string_view key)
     {
-        const std::string_view found = line_.substr(0, line_.find(' '));
-        if (found != key)
-            return Fail("expected the key \"" + std::string(key) + "\", found " + Shown(found));
+        if (line_.substr(0, key.size()) != key)
+            return Fail("expected the key \"" + std::string(key) + "\", found "
+                        + Shown(line_.substr(0, std::max(key.size(), line_.find(' ')))));
         return true;
     }
 

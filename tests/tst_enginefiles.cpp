@@ -1,0 +1,378 @@
+// The two engine files, byte for byte, written through real stdio streams,
+// and what the writers report when the stream fails.
+
+#include "query/EngineFiles.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(QueryRequest)
+
+namespace {
+
+using Writer = std::error_code (*)(std::FILE*, const QueryRequest&);
+
+QByteArray B(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// Writes through a stream opened the way the hand-off opens it, closes it,
+// and returns what landed on disk.
+QByteArray WriteThroughFile(const QString& path, Writer writer, const QueryRequest& request)
+{
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return "fopen failed";
+    const std::error_code error = writer(out, request);
+    const bool closed = std::fclose(out) == 0;
+    if (error || !closed)
+        return "write failed";
+    return testsupport::ReadAll(path);
+}
+
+QList<QByteArray> Lines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    return lines;
+}
+
+QueryRequest ExampleRequest()
+{
+    QueryRequest request;
+    request.reportKind = 9;
+    request.inventoryFamily = 0;
+    request.vistasInventory = 1;
+    request.geographyMode = 1;
+    request.tier1Categories[0] = request.tier1Categories[10] = true;
+    request.reportTitle = "Sulfur dioxide by county";
+    return request;
+}
+
+} // namespace
+
+class TestEngineFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::IsolateSettings(); }
+
+    void parameterFileExample();
+    void stateListFileExample();
+    void nothingChosen();
+    void parameterLines_data();
+    void parameterLines();
+    void stateLists_data();
+    void stateLists();
+    void rewriteLeavesNothingOfTheEarlierFile();
+    void titleEncoding_data();
+    void titleEncoding();
+    void fullDiskShowsAtCloseWhenBuffered_data();
+    void fullDiskShowsAtCloseWhenBuffered();
+    void fullDiskShowsAtTheWriteWhenUnbuffered_data();
+    void fullDiskShowsAtTheWriteWhenUnbuffered();
+    void writerStopsAtTheFailingLine();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestEngineFiles::parameterFileExample()
+{
+    QVERIFY(dir_.isValid());
+    const QByteArray expected = "Query          11 \r\n"
+                                "Mode           2 \r\n"
+                                "Calc           16 \r\n"
+                                "CalcDiff       0 \r\n"
+                                "Mt1select     \"01.11.\"\r\n"
+                                "Mt2select\r\n"
+                                "Text1         Sulfur dioxide by county\r\n";
+    QCOMPARE(expected.size(), 153);
+    const QByteArray written = WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, ExampleRequest());
+    QCOMPARE(written, expected);
+    QCOMPARE(B(ParameterFileBytes(ExampleRequest())), expected);
+}
+
+void TestEngineFiles::stateListFileExample()
+{
+    QueryRequest request;
+    request.stateBoxes[37] = request.stateBoxes[51] = request.stateBoxes[57] = true;
+    const QByteArray expected = " 19 \r\n 37 \r\n 51 \r\n";
+    QCOMPARE(expected.size(), 18);
+    QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
+    QCOMPARE(B(StateListFileBytes(request)), expected);
+}
+
+void TestEngineFiles::nothingChosen()
+{
+    const QueryRequest request;
+    QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request),
+             QByteArray("Query         \r\n"
+                        "Mode          \r\n"
+                        "Calc          \r\n"
+                        "CalcDiff       0 \r\n"
+                        "Mt1select     \"\"\r\n"
+                        "Mt2select\r\n"
+                        "Text1         Enter a title for the reports\r\n"));
+    // The state list file exists and is empty.
+    const QString states = dir_.filePath("getstate.txt");
+    QCOMPARE(WriteThroughFile(states, WriteStateListFile, request), QByteArray(""));
+    QVERIFY(QFile::exists(states));
+}
+
+void TestEngineFiles::parameterLines_data()
+{
+    QTest::addColumn<QueryRequest>("request");
+    QTest::addColumn<int>("line"); // 1-based
+    QTest::addColumn<QByteArray>("expected");
+
+    QueryRequest r;
+    r.inventoryFamily = 1;
+    r.vistasInventory = 1;
+    QTest::newRow("family without its inventory") << r << 3 << QByteArray("Calc          \r");
+
+    r = {};
+    r.inventoryFamily = 3;
+    r.firstInventory = 0;
+    r.secondInventory = 19;
+    QTest::newRow("difference: Calc") << r << 3 << QByteArray("Calc           15 \r");
+    QTest::newRow("difference: CalcDiff") << r << 4 << QByteArray("CalcDiff       23 \r");
+
+    r = {};
+    r.reportKind = 6;
+    r.tier1Categories[2] = r.tier2Categories[5] = true;
+    QTest::newRow("total: Mt1select bare") << r << 5 << QByteArray("Mt1select\r");
+    QTest::newRow("total: Mt2select bare") << r << 6 << QByteArray("Mt2select\r");
+    QTest::newRow("total: Query") << r << 1 << QByteArray("Query          7 \r");
+
+    r = {};
+    r.reportKind = 11;
+    r.tier1Categories[0] = true;
+    QTest::newRow("tier 2 kind, no box: Mt1select bare") << r << 5 << QByteArray("Mt1select\r");
+    QTest::newRow("tier 2 kind, no box: empty list") << r << 6 << QByteArray("Mt2select     \"\"\r");
+
+    r = {};
+    r.reportKind = 12;
+    r.tier2Categories[0] = r.tier2Categories[47] = true;
+    r.tier1Categories[3] = true;
+    QTest::newRow("tier 2 list") << r << 6 << QByteArray("Mt2select     \"0101.0902.\"\r");
+    QTest::newRow("tier 2 list: Mt1select bare") << r << 5 << QByteArray("Mt1select\r");
+
+    r = {};
+    r.reportKind = 10;
+    r.tier1Categories.fill(true);
+    QTest::newRow("all tier 1") << r << 5
+                                << QByteArray("Mt1select     \"01.02.03.04.05.06.07.08.09.10.11.12.13.14.\"\r");
+    QTest::newRow("Query 13") << r << 1 << QByteArray("Query          13 \r");
+
+    r = {};
+    r.geographyMode = 0;
+    QTest::newRow("Mode 1") << r << 2 << QByteArray("Mode           1 \r");
+
+    r = {};
+    r.reportTitle = "";
+    QTest::newRow("empty title") << r << 7 << QByteArray("Text1         \r");
+
+    const std::string awkward = "\"NOx\", SO2. and more... " + std::string(90, 'x');
+    r.reportTitle = awkward;
+    QTest::newRow("quotes, commas, stops, long") << r << 7 << "Text1         " + QByteArray::fromStdString(awkward) + "\r";
+
+    r.reportTitle = "  padded  ";
+    QTest::newRow("blanks kept") << r << 7 << QByteArray("Text1           padded  \r");
+
+    r.reportTitle = "first line\r\nsecond\rthird\nend";
+    QTest::newRow("line breaks become spaces") << r << 7 << QByteArray("Text1         first line  second third end\r");
+}
+
+void TestEngineFiles::parameterLines()
+{
+    QFETCH(QueryRequest, request);
+    QFETCH(int, line);
+    const QByteArray bytes = B(ParameterFileBytes(request));
+    const QList<QByteArray> lines = Lines(bytes);
+    QCOMPARE(lines.size(), 7);
+    for (const QByteArray& each : lines)
+        QVERIFY2(each.endsWith('\r') && each.count('\r') == 1, each.constData());
+    QTEST(lines[line - 1], "expected");
+    QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request), bytes);
+}
+
+void TestEngineFiles::stateLists_data()
+{
+    QTest::addColumn<QList<int>>("boxes");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("only 57") << QList<int> { 57 } << QByteArray(" 19 \r\n");
+    QTest::newRow("only 19") << QList<int> { 19 } << QByteArray(" 19 \r\n");
+    QTest::newRow("Alabama, 5 bytes") << QList<int> { 1 } << QByteArray("\x20\x31\x20\x0d\x0a");
+    QTest::newRow("1 and 56") << QList<int> { 56, 1 } << QByteArray(" 1 \r\n 56 \r\n");
+    QByteArray all;
+    QList<int> visible;
+    for (int i = 1; i <= 57; ++i)
+        if (i != 3 && i != 7 && i != 14 && i != 19 && i != 43 && i != 52)
+            visible << i;
+    for (int i = 1; i <= 56; ++i)
+        if (i != 3 && i != 7 && i != 14 && i != 43 && i != 52)
+            all += " " + QByteArray::number(i) + " \r\n";
+    QTest::newRow("all 50 and DC") << visible << all;
+}
+
+void TestEngineFiles::stateLists()
+{
+    QFETCH(QList<int>, boxes);
+    QFETCH(QByteArray, expected);
+    QueryRequest request;
+    for (int box : boxes)
+        request.stateBoxes[box] = true;
+    // The geography mode does not matter to the state list.
+    for (std::optional<int> mode : { std::optional<int>(), std::optional<int>(0), std::optional<int>(1) }) {
+        request.geographyMode = mode;
+        QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
+    }
+    if (boxes.size() > 10)
+        QCOMPARE(expected.count('\n'), 51);
+}
+
+void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
+{
+    const QString path = dir_.filePath("variable.txt");
+    QueryRequest first = ExampleRequest();
+    first.reportTitle = std::string(300, 'l');
+    QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
+    QueryRequest second = ExampleRequest();
+    second.reportKind = 0;
+    QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), B(ParameterFileBytes(second)));
+    QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
+}
+
+void TestEngineFiles::titleEncoding_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("ASCII") << QByteArray("Sulfur dioxide, 2002") << QByteArray("Sulfur dioxide, 2002");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("Latin-1 letters one byte each") << QByteArray("\xC3\x89missions \xC3\xBC" "ber")
+                                                   << QByteArray("\xC9missions \xFC" "ber");
+    QTest::newRow("U+00FF, U+00A0, U+0080") << QByteArray("\xC3\xBF\xC2\xA0\xC2\x80") << QByteArray("\xFF\xA0\x80");
+    QTest::newRow("euro sign outside") << QByteArray("5 \xE2\x82\xAC") << QByteArray("5 ?");
+    QTest::newRow("U+0100 just outside") << QByteArray("\xC4\x80") << QByteArray("?");
+    QTest::newRow("emoji one question mark") << QByteArray("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
+    QTest::newRow("CR LF two spaces") << QByteArray("a\r\nb") << QByteArray("a  b");
+    QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("a b");
+    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a ");
+    QTest::newRow("tab kept") << QByteArray("a\tb") << QByteArray("a\tb");
+    QTest::newRow("truncated at the end") << QByteArray("ab\xC3") << QByteArray("ab?");
+    QTest::newRow("truncated three-byte") << QByteArray("\xE2\x82" "A") << QByteArray("?A");
+    QTest::newRow("stray continuation") << QByteArray("\x80x") << QByteArray("?x");
+    QTest::newRow("Latin-1 byte, not UTF-8") << QByteArray("caf\xE9!") << QByteArray("caf?!");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("??");
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << QByteArray("???");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("???");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("????");
+    QTest::newRow("invalid lead bytes") << QByteArray("\xF8\xFF") << QByteArray("??");
+    QTest::newRow("malformed next to a break") << QByteArray("\xC3\n") << QByteArray("? ");
+}
+
+void TestEngineFiles::titleEncoding()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(B(EncodeTitle(utf8.toStdString())), expected);
+
+    QueryRequest request;
+    request.reportTitle = utf8.toStdString();
+    QCOMPARE(Lines(B(ParameterFileBytes(request))).value(6), "Text1         " + expected + "\r");
+}
+
+namespace {
+
+void AddFullDiskRows()
+{
+    QTest::addColumn<bool>("parameters");
+    QTest::newRow("variable.txt") << true;
+    QTest::newRow("getstate.txt") << false;
+}
+
+// A file name in the temporary folder that leads to a full disk.
+QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
+{
+    const QString path = dir.filePath(parameters ? "variable.txt" : "getstate.txt");
+    QFile::remove(path);
+    return QFile::link("/dev/full", path) ? path : QString();
+}
+
+QueryRequest RequestWithStates()
+{
+    QueryRequest request = ExampleRequest();
+    request.stateBoxes[1] = request.stateBoxes[57] = true;
+    return request;
+}
+
+} // namespace
+
+void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data() { AddFullDiskRows(); }
+
+// With stdio's buffer the few bytes all fit and the writer hands every one
+// over; the full disk shows only when the caller closes the file.
+void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
+{
+    QFETCH(bool, parameters);
+    const QString path = FullDiskFile(dir_, parameters);
+    QVERIFY(!path.isEmpty());
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    QVERIFY(out);
+    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, RequestWithStates());
+    QVERIFY2(!error, error.message().c_str());
+    errno = 0;
+    QCOMPARE(std::fclose(out), EOF);
+    QCOMPARE(errno, ENOSPC);
+}
+
+void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered_data() { AddFullDiskRows(); }
+
+void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
+{
+    QFETCH(bool, parameters);
+    const QString path = FullDiskFile(dir_, parameters);
+    QVERIFY(!path.isEmpty());
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    QVERIFY(out);
+    QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
+    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, RequestWithStates());
+    std::fclose(out);
+    QVERIFY2(error == std::errc::no_space_on_device, error.message().c_str());
+}
+
+// A file-size limit lets the first lines through and refuses the rest: the
+// writer returns that error and the file holds the lines before it.
+void TestEngineFiles::writerStopsAtTheFailingLine()
+{
+    const QString path = dir_.filePath("limited.txt");
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    QVERIFY(out);
+    QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
+
+    const QByteArray whole = B(ParameterFileBytes(ExampleRequest()));
+    const int firstThreeLines = 20 + 19 + 20;
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = firstThreeLines;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::error_code error = WriteParameterFile(out, ExampleRequest());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    std::fclose(out);
+
+    QVERIFY2(error == std::errc::file_too_large, error.message().c_str());
+    QCOMPARE(testsupport::ReadAll(path), whole.left(firstThreeLines));
+}
+
+QTEST_GUILESS_MAIN(TestEngineFiles)
+#include "tst_enginefiles.moc"
