@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -65,6 +65,10 @@ int main(int argc, char* argv[])
     layout->addWidget(text);
 
     window.setCentralWidget(central);
+    // Without a window manager (a bare virtual display) nothing maximizes
+    // the window, so it starts at the screen's full size anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return QApplication::exec();
 }
