@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class DirectoryListBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Default Values": a directory list with the full path of the directory
+// it shows. Informative only: nothing reads the directory chosen here.
+// "Close" hides the window with its contents; the close box destroys it.
+class frmDefault : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr char kTamsgroveDirectory[] = R"(C:\tgapps\tgprod\ecosystems\air\ventorium)";
+
+    explicit frmDefault(QWidget* parent = nullptr);
+
+    // Shown not modal, contents as they are.
+    void showAsItIs();
+    // Text1 first takes the path of the directory the list shows.
+    void showWithPresentDirectory();
+
+signals:
+    // The user closed the window, by "Close" or by the close box.
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Command1_Click();
+    void Command2_Click();
+    void Dir1_Change(const QString& path);
+
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    DirectoryListBox* m_dir1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+};
