@@ -1,0 +1,105 @@
+#include "ui/main/QueryHandOff.h"
+
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/EngineReaper.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+std::string LocalPath(const QString& path)
+{
+#ifdef _WIN32
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString FromLocal(const std::string& text)
+{
+#ifdef _WIN32
+    return QString::fromStdString(text);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(text));
+#endif
+}
+
+} // namespace
+
+QString HandOffWarningText(const HandOffFailure& failure)
+{
+    return QStringLiteral("The query could not be handed to the query engine.\n\n")
+        + FromLocal(DescribeHandOffFailure(failure));
+}
+
+QueryHandOff::QueryHandOff(QString workingDirectory, QueryRequestSource readRequest, DialogSource dialog,
+                           QWidget* window, QObject* parent)
+    : QObject(parent)
+    , m_workingDirectory(LocalPath(workingDirectory))
+    , m_readRequest(std::move(readRequest))
+    , m_dialog(std::move(dialog))
+    , m_window(window)
+    , m_hasWindow(window != nullptr)
+{
+}
+
+void QueryHandOff::press()
+{
+    ++m_generation;
+    m_pendingFrom.reset();
+    disconnect(m_dialogClosed);
+    if (const std::optional<HandOffFailure> failure = attempt(From::FileSteps))
+        offerRetry(*failure);
+}
+
+std::optional<HandOffFailure> QueryHandOff::attempt(From from)
+{
+    if (from == From::FileSteps) {
+        if (std::optional<HandOffFailure> failure = WriteEngineFiles(m_workingDirectory, m_readRequest))
+            return failure;
+    }
+    const EngineStart start = StartEngine(m_workingDirectory);
+    if (start.failure)
+        return start.failure;
+    EngineReaper::instance()->watch(start.processId);
+    emit engineStarted(start.processId);
+    return std::nullopt;
+}
+
+void QueryHandOff::offerRetry(const HandOffFailure& failure)
+{
+    frmDefault* dialog = m_dialog ? m_dialog() : nullptr;
+    if (!dialog)
+        return;
+    m_pendingFrom = IsFileStep(failure.step) ? From::FileSteps : From::Start;
+    const unsigned generation = m_generation;
+    // Queued: the dialog is still inside its close (and may be about to be
+    // destroyed) when it tells us; the warning must not open in there.
+    m_dialogClosed = connect(dialog, &frmDefault::closedByUser, this, [this, generation] {
+        disconnect(m_dialogClosed);
+        QMetaObject::invokeMethod(this, [this, generation] { retry(generation); }, Qt::QueuedConnection);
+    });
+    dialog->showAsItIs();
+}
+
+void QueryHandOff::retry(unsigned generation)
+{
+    if (generation != m_generation || !m_pendingFrom)
+        return;
+    const From from = *m_pendingFrom;
+    m_pendingFrom.reset();
+    if (m_hasWindow && (!m_window || !m_window->isVisible()))
+        return;
+    if (const std::optional<HandOffFailure> failure = attempt(from))
+        warn(*failure);
+}
+
+void QueryHandOff::warn(const HandOffFailure& failure)
+{
+    const QString text = HandOffWarningText(failure);
+    QMessageBox::warning(m_window, QStringLiteral("Ventorium Tool"), text);
+    emit gaveUp(text);
+}
