@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+namespace testsupport {
+
+struct ChildProcess {
+    long long pid = 0;
+    char state = '?'; // as in /proc/<pid>/stat: 'Z' for a zombie
+};
+
+// The test process's own children, read from /proc.
+QList<ChildProcess> ChildProcesses();
+
+// Those of them that have exited and not been collected.
+QList<long long> ZombieChildren();
+
+} // namespace testsupport
