@@ -78,7 +78,7 @@ QColor PlanningRegionColour(int region)
 {
     switch (region) {
     case 0: // VISTAS, the south-east
-        return {200, 200, 200};
+        return {212, 212, 212};
     case 1: // CENRAP, the central states
         return Qt::white;
     case 2: // Midwest RPO
@@ -95,7 +95,7 @@ QColor PlanningRegionColour(int region)
 std::optional<QColor> PlanningRegionHatch(int region)
 {
     if (region == 0)
-        return QColor(96, 96, 96);
+        return QColor(150, 150, 150);
     return std::nullopt;
 }
 

@@ -118,6 +118,15 @@ void TwipsLayout::put(const Entry& entry) const
     control->setGeometry(rect);
 }
 
+QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+                     const Twips& place)
+{
+    auto* frame = new QGroupBox(Literal(caption), parent);
+    frame->setObjectName(name);
+    layout.place(frame, place);
+    return frame;
+}
+
 void SetBackground(QWidget* widget, const QColor& background)
 {
     QPalette palette = widget->palette();
@@ -128,9 +137,12 @@ void SetBackground(QWidget* widget, const QColor& background)
 
 void SetForeground(QWidget* widget, const QColor& text)
 {
+    // Disabled entries keep the greyed text of the style.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+    }
     widget->setPalette(palette);
 }
 

@@ -42,27 +42,67 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
         taken.insert({box.row, box.column});
     }
 
+    // Columns shared by all rows when the captions fit them, on one line
+    // or broken where they may break; otherwise each row shares out the
+    // width among its own boxes.
     std::vector<int> natural(columns, 0);
     std::vector<int> compact(columns, 0);
     for (const GridBox& box : boxes) {
         natural[box.column] = std::max(natural[box.column], box.naturalWidth);
         compact[box.column] = std::max(compact[box.column], box.wraps ? box.compactWidth : box.naturalWidth);
     }
-    const int avail = area.width() - columnGap * (columns - 1);
-    const bool oneLine = std::accumulate(natural.begin(), natural.end(), 0) <= avail;
-    const std::vector<int> widths = ShareOut(oneLine ? natural : compact, avail);
-    std::vector<int> lefts(columns, area.left());
-    for (int c = 1; c < columns; ++c)
-        lefts[c] = lefts[c - 1] + widths[c - 1] + columnGap;
+    const auto sum = [](const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    const int sharedAvail = area.width() - columnGap * (columns - 1);
+    const bool shared = sum(compact) <= sharedAvail;
 
-    auto twoLines = [&](const GridBox& box) { return box.wraps && box.naturalWidth > widths[box.column]; };
-    auto reachesDown = [&](const GridBox& box) {
-        return box.row + 1 < rows && !taken.count({box.row + 1, box.column});
+    std::vector<int> left(boxes.size());
+    std::vector<int> width(boxes.size());
+    if (shared) {
+        const std::vector<int> widths = ShareOut(sum(natural) <= sharedAvail ? natural : compact, sharedAvail);
+        std::vector<int> lefts(columns, area.left());
+        for (int c = 1; c < columns; ++c)
+            lefts[c] = lefts[c - 1] + widths[c - 1] + columnGap;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            left[i] = lefts[boxes[i].column];
+            width[i] = widths[boxes[i].column];
+        }
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::size_t> members;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                if (boxes[i].row == r)
+                    members.push_back(i);
+            }
+            std::sort(members.begin(), members.end(),
+                      [&](std::size_t a, std::size_t b) { return boxes[a].column < boxes[b].column; });
+            if (members.empty())
+                continue;
+            std::vector<int> own;
+            std::vector<int> ownCompact;
+            for (std::size_t i : members) {
+                own.push_back(boxes[i].naturalWidth);
+                ownCompact.push_back(boxes[i].wraps ? boxes[i].compactWidth : boxes[i].naturalWidth);
+            }
+            const int avail = area.width() - columnGap * (static_cast<int>(members.size()) - 1);
+            const std::vector<int> widths = ShareOut(sum(own) <= avail ? own : ownCompact, avail);
+            int x = area.left();
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                left[members[k]] = x;
+                width[members[k]] = widths[k];
+                x += widths[k] + columnGap;
+            }
+        }
+    }
+
+    auto twoLines = [&](std::size_t i) { return boxes[i].naturalWidth > width[i]; };
+    auto reachesDown = [&](std::size_t i) {
+        return shared && boxes[i].wraps && boxes[i].row + 1 < rows
+            && !taken.count({boxes[i].row + 1, boxes[i].column});
     };
     std::vector<int> weight(rows, 1);
-    for (const GridBox& box : boxes) {
-        if (twoLines(box) && !reachesDown(box))
-            weight[box.row] = 2;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (twoLines(i) && !reachesDown(i))
+            weight[boxes[i].row] = 2;
     }
     const int units = std::accumulate(weight.begin(), weight.end(), 0);
     std::vector<int> tops(rows + 1, area.top());
@@ -74,9 +114,10 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
 
     std::vector<QRect> places;
     places.reserve(boxes.size());
-    for (const GridBox& box : boxes) {
-        const int bottom = twoLines(box) && reachesDown(box) ? tops[box.row + 2] : tops[box.row + 1];
-        places.emplace_back(lefts[box.column], tops[box.row], widths[box.column], bottom - tops[box.row]);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const int row = boxes[i].row;
+        const int bottom = twoLines(i) && reachesDown(i) ? tops[row + 2] : tops[row + 1];
+        places.emplace_back(left[i], tops[row], width[i], bottom - tops[row]);
     }
     return places;
 }

@@ -17,9 +17,10 @@ struct GridBox {
 };
 
 // One rectangle per box, in the order given, inside area. The columns are
-// shared by all rows and share out the width; a row whose box needs two
-// lines is made taller, unless the place below that box is free, into
-// which it then reaches.
+// shared by all rows when the captions fit them (breaking those that may
+// break); otherwise each row shares out the width among its own boxes.
+// A row whose box needs two lines is made taller, unless the place below
+// that box is free, into which it then reaches.
 std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& area, int columnGap);
 
 } // namespace wizard

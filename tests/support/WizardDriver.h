@@ -1,0 +1,48 @@
+#pragma once
+
+// Driving the main window as a user would: clicks on controls that are
+// on screen and enabled, and what the window shows afterwards.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class frmMain;
+class QAbstractButton;
+class QWidget;
+
+namespace testsupport {
+
+// Shows the window large enough for every panel, waits until it is up.
+bool ShowWizard(frmMain& window);
+
+// A control a user can reach: shown, not clipped away, enabled.
+bool IsReachable(const QWidget* control);
+
+// Clicks the named button, option or check box with the mouse. Returns an
+// empty text when done, else why it could not be clicked.
+QString Click(frmMain& window, const QString& name);
+// A sequence of names, separated by blanks; stops at the first failure.
+QString ClickAll(frmMain& window, const QString& names);
+// Clicks the tab "Analysis Steps".
+QString ClickTab(frmMain& window);
+
+// The top-level panels shown, by objectName.
+QStringList ShownPanels(const frmMain& window);
+// The frames inside Frame4 that are shown (their own flag), by objectName.
+QStringList ShownInventoryFrames(const frmMain& window);
+// Whether the named control's own flag says shown.
+bool IsShown(const frmMain& window, const QString& name);
+
+// The index of the selected member of an option array, or -1.
+int Selected(const frmMain& window, const char* array);
+// The indices of the checked members of a check box array.
+QSet<int> Checked(const frmMain& window, const char* array);
+QSet<int> ParseIndices(const QString& blankSeparated);
+
+// Every checked state, selection, visibility and text of the window's
+// controls, for telling whether anything changed.
+QStringList Snapshot(const frmMain& window);
+
+} // namespace testsupport
