@@ -5,6 +5,7 @@
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "support/ChildProcesses.h"
+#include "support/CopyingEngine.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
@@ -68,41 +69,6 @@ QueryRequest Tier2Request()
 QByteArray Bytes(const std::string& text)
 {
     return QByteArray::fromStdString(text);
-}
-
-// Copies both files the moment it starts, then notes how it was started.
-// It finds the files next to itself, so no path is written into it.
-const QByteArray kCopyingEngine = R"(W=$(dirname "$0")
-cp "$W/variable.txt" "$W/run-$$.variable.txt"
-cp "$W/getstate.txt" "$W/run-$$.getstate.txt"
-echo "$#" > "$W/run-$$.argc"
-pwd > "$W/run-$$.cwd"
-printf '%s' "$0" > "$W/run-$$.self"
-: > "$W/run-$$.done")";
-
-// One engine run, as the copying engine left it.
-struct Run {
-    QString pid;
-    QByteArray parameterFile;
-    QByteArray stateListFile;
-    QByteArray argumentCount;
-    QByteArray currentDirectory;
-    QByteArray self;
-};
-
-QList<Run> Runs(const QString& workdir)
-{
-    QList<Run> runs;
-    const QDir dir(workdir);
-    for (const QString& done : dir.entryList({QStringLiteral("run-*.done")}, QDir::Files, QDir::Name)) {
-        const QString pid = done.mid(4, done.size() - 9);
-        const auto part = [&](const char* suffix) {
-            return ReadAll(dir.filePath(QStringLiteral("run-%1.%2").arg(pid, QLatin1String(suffix))));
-        };
-        runs.append({pid, part("variable.txt"), part("getstate.txt"), part("argc").trimmed(), part("cwd").trimmed(),
-                     part("self")});
-    }
-    return runs;
 }
 
 QString WorkdirFile(const QString& workdir, const char* name)
@@ -260,13 +226,13 @@ void MakeFault(Fault fault, const QString& workdir)
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         break;
     case Fault::EngineNotExecutable:
-        QVERIFY(!WriteScriptEngine(workdir, kCopyingEngine).isEmpty());
+        QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
         // Not even root may execute a file without any execute bit.
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                   | QFile::ReadOther));
         break;
     default:
-        QVERIFY(!WriteScriptEngine(workdir, kCopyingEngine).isEmpty());
+        QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
         break;
     }
 }
@@ -312,7 +278,7 @@ void RemoveFault(Fault fault, const QString& workdir)
     case Fault::MissingEngine:
         break;
     }
-    QVERIFY(!WriteScriptEngine(workdir, kCopyingEngine).isEmpty());
+    QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
 }
 
 void CheckFileState(const QString& path, FileState state, const QueryRequest& request, bool parameterFile)
@@ -495,7 +461,7 @@ void tst_HandOff::pressWritesBothFilesAndStartsTheEngine()
     QCOMPARE(waitpid(static_cast<pid_t>(start.processId), &status, 0), static_cast<pid_t>(start.processId));
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    const QList<Run> runs = Runs(workdir());
+    const QList<EngineRun> runs = EngineRuns(workdir());
     QCOMPARE(runs.size(), 1);
     // What the engine found the moment it started is what the writers make.
     QCOMPARE(runs[0].parameterFile, Bytes(ParameterFileBytes(request)));
@@ -512,11 +478,11 @@ void tst_HandOff::pathCharactersAreTakenLiterally()
     // all change what a shell does; none of them may matter here.
     const QString odd = m_base->path() + QStringLiteral("/it's \"odd\" $HOME; *`true` dir");
     MakeFolder(odd);
-    QVERIFY(!WriteScriptEngine(odd, kCopyingEngine).isEmpty());
+    QVERIFY(!WriteCopyingEngine(odd).isEmpty());
     const EngineStart start = RunHandOffSteps(QFile::encodeName(odd).toStdString(), [] { return CountyRequest(); });
     QVERIFY(!start.failure);
     QCOMPARE(waitpid(static_cast<pid_t>(start.processId), nullptr, 0), static_cast<pid_t>(start.processId));
-    const QList<Run> runs = Runs(odd);
+    const QList<EngineRun> runs = EngineRuns(odd);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].parameterFile, Bytes(ParameterFileBytes(CountyRequest())));
     QCOMPARE(runs[0].self, QFile::encodeName(WorkdirFile(odd, kEngineFileName)));
@@ -555,7 +521,7 @@ void tst_HandOff::faultStopsTheHandOffAtItsStep()
     CheckFileState(WorkdirFile(workdir(), kStateListFileName), c.stateListFile, request, false);
     QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
     QVERIFY(ChildProcesses().isEmpty()); // a failed exec leaves no child behind
-    QVERIFY(Runs(workdir()).isEmpty());
+    QVERIFY(EngineRuns(workdir()).isEmpty());
 }
 
 void tst_HandOff::failureIsToldInPlainWords_data()
@@ -609,7 +575,7 @@ void tst_HandOff::faultRemovedWhileDialogOpenCompletesOnClose()
     QVERIFY(stage.existingDialog()->isVisible());
     QVERIFY(!stage.existingDialog()->isModal());
     QVERIFY(stage.handOff.retryPending());
-    QVERIFY(Runs(workdir()).isEmpty());
+    QVERIFY(EngineRuns(workdir()).isEmpty());
 
     // The user goes on changing the request while the dialog is open.
     const QueryRequest first = stage.request;
@@ -619,8 +585,8 @@ void tst_HandOff::faultRemovedWhileDialogOpenCompletesOnClose()
         return;
     stage.closeDialog(CloseBy(closeBy));
 
-    QTRY_COMPARE(Runs(workdir()).size(), 1);
-    const Run run = Runs(workdir()).constFirst();
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
+    const EngineRun run = EngineRuns(workdir()).constFirst();
     // After a file step everything is written anew from the present
     // request; after the start the complete files were left alone.
     const QueryRequest& written = IsFileStep(c.steps.first()) ? stage.request : first;
@@ -671,7 +637,7 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
     QTest::qWait(300);
     QCOMPARE(answerer.texts.size(), 1);
     QCOMPARE(started.size(), 0);
-    QVERIFY(Runs(workdir()).isEmpty());
+    QVERIFY(EngineRuns(workdir()).isEmpty());
     QCOMPARE(stage.dialogsMade, 1);
     QVERIFY(!stage.existingDialog() || stage.existingDialog()->isHidden());
     QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
@@ -689,21 +655,21 @@ void tst_HandOff::newPressDropsTheWaitingAttempt()
     QVERIFY(stage.handOff.retryPending());
     RemoveFault(Fault::MissingEngine, workdir());
     stage.closeDialog(CloseBy::CloseButton);
-    QTRY_COMPARE(Runs(workdir()).size(), 1);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
 
     // A press that succeeds leaves nothing waiting: closing the dialog
     // afterwards starts nothing more.
     QVERIFY(QFile::remove(WorkdirFile(workdir(), kEngineFileName)));
     stage.handOff.press();
     QVERIFY(stage.handOff.retryPending());
-    QVERIFY(!WriteScriptEngine(workdir(), kCopyingEngine).isEmpty());
+    QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     stage.request = Tier2Request();
     stage.handOff.press();
     QVERIFY(!stage.handOff.retryPending());
-    QTRY_COMPARE(Runs(workdir()).size(), 2);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 2);
     stage.closeDialog(CloseBy::CloseBox);
     QTest::qWait(300);
-    QCOMPARE(Runs(workdir()).size(), 2);
+    QCOMPARE(EngineRuns(workdir()).size(), 2);
 }
 
 void tst_HandOff::closingProgramDropsTheWaitingAttempt()
@@ -716,7 +682,7 @@ void tst_HandOff::closingProgramDropsTheWaitingAttempt()
     stage.window.hide();
     stage.closeDialog(CloseBy::CloseBox);
     QTest::qWait(300);
-    QVERIFY(Runs(workdir()).isEmpty());
+    QVERIFY(EngineRuns(workdir()).isEmpty());
     QVERIFY(!stage.handOff.retryPending());
 }
 
@@ -736,22 +702,22 @@ void tst_HandOff::dialogShowsItsContentsAsTheyAre()
 void tst_HandOff::twoPressesStartTwoEnginesAndLeaveNoZombie()
 {
     MakeFolder(workdir());
-    QVERIFY(!WriteScriptEngine(workdir(), kCopyingEngine).isEmpty());
+    QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     Stage stage(workdir());
     QSignalSpy started(&stage.handOff, &QueryHandOff::engineStarted);
 
     stage.handOff.press();
-    QTRY_COMPARE(Runs(workdir()).size(), 1);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
     stage.request.reportKind = 10;
     stage.handOff.press();
-    QTRY_COMPARE(Runs(workdir()).size(), 2);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 2);
     QCOMPARE(started.size(), 2);
     QVERIFY(!stage.existingDialog());
 
     QueryRequest second = CountyRequest();
     second.reportKind = 10;
     QList<QByteArray> seen;
-    for (const Run& run : Runs(workdir()))
+    for (const EngineRun& run : EngineRuns(workdir()))
         seen.append(run.parameterFile);
     QVERIFY(seen.contains(Bytes(ParameterFileBytes(CountyRequest()))));
     QVERIFY(seen.contains(Bytes(ParameterFileBytes(second))));

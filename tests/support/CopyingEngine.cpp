@@ -1,0 +1,42 @@
+#include "support/CopyingEngine.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+namespace {
+
+// It finds the files next to itself, so no path is written into it.
+const QByteArray kCopyingEngine = R"(W=$(dirname "$0")
+cp "$W/variable.txt" "$W/run-$$.variable.txt"
+cp "$W/getstate.txt" "$W/run-$$.getstate.txt"
+echo "$#" > "$W/run-$$.argc"
+pwd > "$W/run-$$.cwd"
+printf '%s' "$0" > "$W/run-$$.self"
+: > "$W/run-$$.done")";
+
+} // namespace
+
+QString WriteCopyingEngine(const QString& dir)
+{
+    return WriteScriptEngine(dir, kCopyingEngine);
+}
+
+QList<EngineRun> EngineRuns(const QString& dir)
+{
+    QList<EngineRun> runs;
+    const QDir folder(dir);
+    for (const QString& done : folder.entryList({QStringLiteral("run-*.done")}, QDir::Files, QDir::Name)) {
+        const QString pid = done.mid(4, done.size() - 9);
+        const auto part = [&](const char* suffix) {
+            return ReadAll(folder.filePath(QStringLiteral("run-%1.%2").arg(pid, QLatin1String(suffix))));
+        };
+        runs.append({pid, part("variable.txt"), part("getstate.txt"), part("argc").trimmed(),
+                     part("cwd").trimmed(), part("self")});
+    }
+    return runs;
+}
+
+} // namespace testsupport
