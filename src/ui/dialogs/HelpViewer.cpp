@@ -111,8 +111,19 @@ bool HelpViewer::openCollection()
     // Read-only: the viewer never writes into the user's help files.
     m_engine = new QHelpEngine(m_collectionFile, this);
     m_engine->setReadOnly(true);
-    if (!m_engine->setupData()) {
-        m_error = tr("The help file \"%1\" cannot be opened: %2").arg(m_collectionFile, m_engine->error());
+    QStringList warnings;
+    const QMetaObject::Connection collect = connect(m_engine, &QHelpEngineCore::warning, this,
+                                                    [&warnings](const QString& warning) { warnings.append(warning); });
+    const bool setUp = m_engine->setupData();
+    disconnect(collect);
+    if (!setUp)
+        warnings.prepend(m_engine->error());
+    // A file that is no help collection at all opens as an empty one.
+    if (setUp && m_engine->registeredDocumentations().isEmpty())
+        warnings.append(tr("It holds no help."));
+    if (!setUp || m_engine->registeredDocumentations().isEmpty()) {
+        warnings.removeAll(QString());
+        m_error = tr("The help file \"%1\" cannot be opened: %2").arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
         return false;
     }
     return true;

@@ -8,8 +8,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -48,21 +48,6 @@ constexpr int kTimerIntervalMs = 5;
 constexpr int kKeyAsciiEnter = 13;
 
 } // namespace
-
-AddressEdit::AddressEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
-
-void AddressEdit::keyPressEvent(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter)
-        Q_EMIT enterPressed();
-    m_handlingEnter = enter;
-    QLineEdit::keyPressEvent(event);
-    m_handlingEnter = false;
-}
 
 frmBrowser::frmBrowser(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -123,8 +108,6 @@ void frmBrowser::createAddressStrip()
     cboAddress = new QComboBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
     cboAddress->setEditable(true);
-    m_addressEdit = new AddressEdit(cboAddress);
-    cboAddress->setLineEdit(m_addressEdit);
     // The box navigates to the text exactly as typed: no completion, and
     // the list changes only when a navigation completes.
     cboAddress->setCompleter(nullptr);
@@ -132,11 +115,11 @@ void frmBrowser::createAddressStrip()
     cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
     lblAddress->setBuddy(cboAddress);
 
-    connect(cboAddress, &QComboBox::activated, this, [this] {
-        if (!m_addressEdit->handlingEnter())
-            cboAddress_Click();
-    });
-    connect(m_addressEdit, &AddressEdit::enterPressed, this, [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
+    // A pick from the drop-down list; Enter reaches the box as usual and
+    // is reported on the way.
+    connect(cboAddress, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
+    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
 }
 
 void frmBrowser::showEvent(QShowEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -10,26 +9,6 @@ class QLabel;
 class QTimer;
 class QToolBar;
 class WebBrowser;
-
-// The address box's line edit: tells the window of Enter before the key
-// goes on to the box as usual.
-class AddressEdit : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit AddressEdit(QWidget* parent);
-    // True while an Enter key is being handled by the box itself.
-    bool handlingEnter() const { return m_handlingEnter; }
-
-Q_SIGNALS:
-    void enterPressed();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool m_handlingEnter = false;
-};
 
 // A small web browser window: toolbar, address box with the addresses
 // visited in this window, the page, and "Working..." in the caption while
@@ -67,7 +46,6 @@ private:
     QWidget* picAddress = nullptr;
     QLabel* lblAddress = nullptr;
     QComboBox* cboAddress = nullptr;
-    AddressEdit* m_addressEdit = nullptr;
     WebBrowser* brwWebBrowser = nullptr;
     QTimer* timTimer = nullptr;
 
