@@ -85,17 +85,17 @@ std::unique_ptr<Browser> OpenBrowser(const QString& startingAddress)
 } // namespace
 
 // A helper's failed check ends the calling test as well.
-#define WAIT_IDLE(browser, title)                                                                          \
-    do {                                                                                                   \
-        waitIdle(browser, title);                                                                          \
-        if (QTest::currentTestFailed())                                                                    \
-            return;                                                                                        \
+#define WAIT_IDLE(browser, title)                                                                            \
+    do {                                                                                                     \
+        waitIdle(browser, title);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
-#define CALL_HELPER(call)                                                                                  \
-    do {                                                                                                   \
-        call;                                                                                              \
-        if (QTest::currentTestFailed())                                                                    \
-            return;                                                                                        \
+#define CALL_HELPER(call)                                                                                    \
+    do {                                                                                                     \
+        call;                                                                                                \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 class TestBrowser : public QObject
@@ -254,10 +254,11 @@ void TestBrowser::startingLoad_listAndCaption_data()
     QTest::newRow("plain page") << url("/start.htm") << QStringList { url("/start.htm") }
                                 << QStringLiteral("Start page");
     QTest::newRow("redirect: final address first, starting second")
-        << url("/redirect") << QStringList { url("/final.htm"), url("/redirect") } << QStringLiteral("Final page");
+        << url("/redirect") << QStringList { url("/final.htm"), url("/redirect") }
+        << QStringLiteral("Final page");
     const QString withoutSlash = url(QString());
-    QTest::newRow("trailing slash added") << withoutSlash << QStringList { url("/"), withoutSlash }
-                                          << QStringLiteral("Root page");
+    QTest::newRow("trailing slash added")
+        << withoutSlash << QStringList { url("/"), withoutSlash } << QStringLiteral("Root page");
 }
 
 void TestBrowser::startingLoad_listAndCaption()
@@ -291,14 +292,14 @@ void TestBrowser::addressList_mostRecentFirstEachOnce()
         { "/Case.htm", { url("/Case.htm"), url("/second.htm"), url("/start.htm") }, "Upper case page" },
         // Letter case makes another address.
         { "/case.htm", { url("/case.htm"), url("/Case.htm"), url("/second.htm"), url("/start.htm") },
-          "Lower case page" },
+            "Lower case page" },
         // One already listed moves to the top and stays there once.
         { "/second.htm", { url("/second.htm"), url("/case.htm"), url("/Case.htm"), url("/start.htm") },
-          "Second page" },
+            "Second page" },
         // The redirect's address is typed, never completed: only the final one is added.
         { "/redirect",
-          { url("/final.htm"), url("/second.htm"), url("/case.htm"), url("/Case.htm"), url("/start.htm") },
-          "Final page" },
+            { url("/final.htm"), url("/second.htm"), url("/case.htm"), url("/Case.htm"), url("/start.htm") },
+            "Final page" },
     };
     for (const Step& step : steps) {
         CALL_HELPER(typeAndEnter(*browser, url(QString::fromLatin1(step.typed))));
@@ -330,8 +331,8 @@ void TestBrowser::addressBox_pickOrEnterNavigatesOnce()
     // Enter with the text unchanged loads the same page once more.
     QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
     QVERIFY(browser->timTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 2,
-                              kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 2, kLoadTimeoutMs);
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
     QTest::qWait(300);
     QCOMPARE(m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 2);
@@ -436,7 +437,8 @@ void TestBrowser::historyButtons_moveThroughPages()
     const int requests = m_server.requestCount(QStringLiteral("/second.htm"));
     browser->button(QStringLiteral("Refresh"))->trigger();
     QVERIFY(browser->timTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount(QStringLiteral("/second.htm")), requests + 1, kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_server.requestCount(QStringLiteral("/second.htm")), requests + 1, kLoadTimeoutMs);
     WAIT_IDLE(*browser, QStringLiteral("Second page"));
     QCOMPARE(browser->addresses(), (QStringList { url("/second.htm"), url("/start.htm") }));
 }

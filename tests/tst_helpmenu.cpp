@@ -15,8 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -170,9 +170,9 @@ void TestHelpMenu::buildHelpCollection()
 </QtHelpProject>
 )"));
     QVERIFY(WriteFile(dir.filePath("index.html"),
-                      "<html><head><title>Welcome</title></head><body><p>Welcome to the test help.</p></body></html>"));
+        "<html><head><title>Welcome</title></head><body><p>Welcome to the test help.</p></body></html>"));
     QVERIFY(WriteFile(dir.filePath("queries.html"),
-                      "<html><head><title>Queries</title></head><body><p>How to run a query.</p></body></html>"));
+        "<html><head><title>Queries</title></head><body><p>How to run a query.</p></body></html>"));
     QVERIFY(WriteFile(dir.filePath("help.qhcp"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <QHelpCollectionProject version="1.0">
   <assistant><title>Test help</title></assistant>
@@ -186,10 +186,11 @@ void TestHelpMenu::buildHelpCollection()
     QVERIFY2(QFile::exists(generator), "Qt's help generator is missing (package qt6-tools-dev-tools)");
     QProcess process;
     process.setWorkingDirectory(dir.path());
-    process.start(generator, { QStringLiteral("help.qhcp"), QStringLiteral("-o"), QStringLiteral("help.qhc") });
+    process.start(
+        generator, { QStringLiteral("help.qhcp"), QStringLiteral("-o"), QStringLiteral("help.qhc") });
     QVERIFY(process.waitForFinished(kTimeoutMs));
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             process.readAllStandardError().constData());
+        process.readAllStandardError().constData());
     m_collection = dir.filePath("help.qhc");
     QVERIFY(QFile::exists(m_collection));
 }
@@ -223,9 +224,12 @@ void TestHelpMenu::menu_entriesInOrder()
         bool separator;
     };
     const Entry expected[] = {
-        { "mnuHelpContents", "Contents", false }, { "mnuHelpSearchForHelpOn", "Search ...", false },
-        { "mnuHelpBar0", "", true },              { "mnuHelpWeb", "Web Site ...", false },
-        { "mnuHelpBar1", "", true },              { "mnuHelpAbout", "About", false },
+        { "mnuHelpContents", "Contents", false },
+        { "mnuHelpSearchForHelpOn", "Search ...", false },
+        { "mnuHelpBar0", "", true },
+        { "mnuHelpWeb", "Web Site ...", false },
+        { "mnuHelpBar1", "", true },
+        { "mnuHelpAbout", "About", false },
     };
     const QList<QAction*> actions = menu.actions();
     QCOMPARE(actions.size(), int(std::size(expected)));
@@ -277,7 +281,8 @@ void TestHelpMenu::menuHelpCommands_withTheBuildsHelpFile()
         QSKIP("This build names a help file; the no-help message is shown only without one.");
     QMenu menu(m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get());
-    for (const QString& name : { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
+    for (const QString& name :
+        { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
         auto* action = menu.findChild<QAction*>(name);
         QVERIFY(action);
         auto seen = std::make_shared<SeenBox>();
@@ -433,7 +438,7 @@ void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
     QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen->buttonCount, 1);
     QVERIFY2(seen->text.contains(QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
-             qPrintable(seen->text));
+        qPrintable(seen->text));
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 

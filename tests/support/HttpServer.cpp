@@ -127,13 +127,13 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
 QByteArray HttpServer::answerFor(const QString& path, const Route* route) const
 {
     if (!route)
-        return Answer("404 Not Found", {}, "<html><head><title>Not found</title></head><body>" + HtmlEscaped(path)
-                          + "</body></html>");
+        return Answer("404 Not Found", {},
+            "<html><head><title>Not found</title></head><body>" + HtmlEscaped(path) + "</body></html>");
     if (route->status == 302)
         return Answer("302 Found", "Location: " + route->location.toUtf8() + "\r\n", {});
     return Answer("200 OK", {},
-                  "<html><head><title>" + HtmlEscaped(route->title) + "</title></head><body><p>"
-                      + HtmlEscaped(route->title) + "</p></body></html>");
+        "<html><head><title>" + HtmlEscaped(route->title) + "</title></head><body><p>"
+            + HtmlEscaped(route->title) + "</p></body></html>");
 }
 
 void HttpServer::sendHeld()

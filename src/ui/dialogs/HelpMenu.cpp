@@ -33,9 +33,8 @@ void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow)
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    const auto addSeparator = [mnuHelp](const char* name) {
-        mnuHelp->addSeparator()->setObjectName(QString::fromLatin1(name));
-    };
+    const auto addSeparator
+        = [mnuHelp](const char* name) { mnuHelp->addSeparator()->setObjectName(QString::fromLatin1(name)); };
     const QString helpFile = QString::fromUtf8(ventorium::build::kHelpFile);
 
     QAction* contents = addCommand("mnuHelpContents", QStringLiteral("Contents"));
@@ -48,25 +47,25 @@ void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow)
     });
     addSeparator("mnuHelpBar0");
     QAction* web = addCommand("mnuHelpWeb", QStringLiteral("Web Site ..."));
-    QObject::connect(web, &QAction::triggered, mainWindow, [mainWindow] {
-        OpenWebSite(mainWindow, QString::fromUtf8(ventorium::build::kWebSiteAddress));
-    });
+    QObject::connect(web, &QAction::triggered, mainWindow,
+        [mainWindow] { OpenWebSite(mainWindow, QString::fromUtf8(ventorium::build::kWebSiteAddress)); });
     addSeparator("mnuHelpBar1");
     QAction* about = addCommand("mnuHelpAbout", QStringLiteral("About"));
     QObject::connect(about, &QAction::triggered, mainWindow, [mainWindow] { ShowAbout(mainWindow); });
 }
 
-void RunHelpCommand(QWidget* mainWindow, const QString& helpFile, HelpCommand command,
-                    const QStringList& moduleFolders)
+void RunHelpCommand(
+    QWidget* mainWindow, const QString& helpFile, HelpCommand command, const QStringList& moduleFolders)
 {
     if (helpFile.isEmpty()) {
         // The same words for both commands.
         ShowMessage(mainWindow, QMessageBox::Information, mainWindow ? mainWindow->windowTitle() : QString(),
-                    QStringLiteral(
-                        "Unable to display Help Contents. There is no Help associated with this project."));
+            QStringLiteral(
+                "Unable to display Help Contents. There is no Help associated with this project."));
         return;
     }
-    const HelpViewerPage page = command == HelpCommand::Contents ? HelpViewerPage::Contents : HelpViewerPage::Index;
+    const HelpViewerPage page
+        = command == HelpCommand::Contents ? HelpViewerPage::Contents : HelpViewerPage::Index;
     if (g_helpViewer && g_helpViewer->property("collectionFile").toString() == helpFile) {
         if (page == HelpViewerPage::Contents)
             QMetaObject::invokeMethod(g_helpViewer, "showContents");
@@ -108,6 +107,6 @@ QString AboutText(int major, int minor, int patch)
 void ShowAbout(QWidget* mainWindow)
 {
     ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle,
-                AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
-                          ventorium::build::kVersionPatch));
+        AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
+            ventorium::build::kVersionPatch));
 }

@@ -17,8 +17,8 @@ enum class HelpCommand { Contents, Search };
 
 // helpFile empty: the no-help message. Otherwise the help viewer (loaded
 // from one of moduleFolders) on helpFile's contents or keyword index.
-void RunHelpCommand(QWidget* mainWindow, const QString& helpFile, HelpCommand command,
-                    const QStringList& moduleFolders);
+void RunHelpCommand(
+    QWidget* mainWindow, const QString& helpFile, HelpCommand command, const QStringList& moduleFolders);
 
 // One more browser window at address, shown modeless; nullptr when the
 // browser library cannot be loaded (a message has said so).

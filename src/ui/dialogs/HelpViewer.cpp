@@ -16,8 +16,7 @@
 
 HelpPage::HelpPage(QWidget* parent)
     : QTextBrowser(parent)
-{
-}
+{ }
 
 QVariant HelpPage::loadResource(int type, const QUrl& name)
 {
@@ -55,7 +54,8 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
         QHelpContentWidget* contents = m_engine->contentWidget();
         contents->setObjectName(QStringLiteral("helpContents"));
         m_tabs->addTab(contents, tr("&Contents"));
-        connect(contents, &QHelpContentWidget::linkActivated, m_page, [this](const QUrl& url) { m_page->setSource(url); });
+        connect(contents, &QHelpContentWidget::linkActivated, m_page,
+            [this](const QUrl& url) { m_page->setSource(url); });
         connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
             m_contentsReady = true;
             if (m_firstPageWanted)
@@ -74,12 +74,13 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
         indexLayout->addWidget(m_lookFor);
         indexLayout->addWidget(index);
         m_tabs->addTab(m_indexTab, tr("&Index"));
-        connect(m_lookFor, &QLineEdit::textChanged, index, [index](const QString& text) { index->filterIndices(text); });
+        connect(m_lookFor, &QLineEdit::textChanged, index,
+            [index](const QString& text) { index->filterIndices(text); });
         connect(m_lookFor, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
         connect(m_engine->indexModel(), &QHelpIndexModel::indexCreated, this,
-                [this, index] { index->filterIndices(m_lookFor->text()); });
+            [this, index] { index->filterIndices(m_lookFor->text()); });
         connect(index, &QHelpIndexWidget::documentActivated, this,
-                [this](const QHelpLink& link) { openLinks({ link }); });
+            [this](const QHelpLink& link) { openLinks({ link }); });
         connect(index, &QHelpIndexWidget::documentsActivated, this, &HelpViewer::openLinks);
 
         const QString title = m_engine->customValue(QStringLiteral("WindowTitle")).toString();
@@ -113,7 +114,7 @@ bool HelpViewer::openCollection()
     m_engine->setReadOnly(true);
     QStringList warnings;
     const QMetaObject::Connection collect = connect(m_engine, &QHelpEngineCore::warning, this,
-                                                    [&warnings](const QString& warning) { warnings.append(warning); });
+        [&warnings](const QString& warning) { warnings.append(warning); });
     const bool setUp = m_engine->setupData();
     disconnect(collect);
     if (!setUp)
@@ -123,7 +124,8 @@ bool HelpViewer::openCollection()
         warnings.append(tr("It holds no help."));
     if (!setUp || m_engine->registeredDocumentations().isEmpty()) {
         warnings.removeAll(QString());
-        m_error = tr("The help file \"%1\" cannot be opened: %2").arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
+        m_error = tr("The help file \"%1\" cannot be opened: %2")
+                      .arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
         return false;
     }
     return true;

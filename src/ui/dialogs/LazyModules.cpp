@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -11,8 +16,8 @@ using HelpViewerFactory = QWidget* (*)(const QString*, int);
 
 // The library stays loaded for the rest of the run: the windows it made
 // still need its code.
-QFunctionPointer ResolveFromFolders(const QString& baseName, const char* symbol, const QStringList& folders,
-                                    QString* error)
+QFunctionPointer ResolveFromFolders(
+    const QString& baseName, const char* symbol, const QStringList& folders, QString* error)
 {
     QStringList failures;
     for (const QString& folder : folders) {
@@ -26,11 +31,24 @@ QFunctionPointer ResolveFromFolders(const QString& baseName, const char* symbol,
         failures.append(library.errorString());
     }
     if (failures.isEmpty())
-        failures.append(QCoreApplication::translate("LazyModules", "Cannot load library %1: no folder to look in.")
-                            .arg(baseName));
+        failures.append(
+            QCoreApplication::translate("LazyModules", "Cannot load library %1: no folder to look in.")
+                .arg(baseName));
     if (error)
         *error = failures.join(QLatin1Char('\n'));
     return nullptr;
+}
+
+// The folder of the library that holds this code: installed, the lazily
+// loaded libraries sit beside it, whatever the library folder is called.
+QString OwnLibraryFolder()
+{
+#ifndef _WIN32
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&OwnLibraryFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return {};
 }
 
 } // namespace
@@ -38,7 +56,13 @@ QFunctionPointer ResolveFromFolders(const QString& baseName, const char* symbol,
 QStringList LazyModuleFolders()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    return { programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../lib/ventorium")) };
+    QStringList folders { programFolder };
+    const QString ownFolder = OwnLibraryFolder();
+    if (!ownFolder.isEmpty())
+        folders.append(ownFolder);
+    folders.append(QDir::cleanPath(programFolder + QStringLiteral("/../lib/ventorium")));
+    folders.removeDuplicates();
+    return folders;
 }
 
 QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error)
@@ -53,10 +77,10 @@ QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QS
     return CreateHelpViewer(collectionFile, page, LazyModuleFolders(), error);
 }
 
-QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, const QStringList& folders,
-                          QString* error)
+QWidget* CreateHelpViewer(
+    const QString& collectionFile, HelpViewerPage page, const QStringList& folders, QString* error)
 {
-    const auto factory = reinterpret_cast<HelpViewerFactory>(
-        ResolveFromFolders(QStringLiteral("ventorium_helpviewer"), "VentoriumCreateHelpViewer", folders, error));
+    const auto factory = reinterpret_cast<HelpViewerFactory>(ResolveFromFolders(
+        QStringLiteral("ventorium_helpviewer"), "VentoriumCreateHelpViewer", folders, error));
     return factory ? factory(&collectionFile, static_cast<int>(page)) : nullptr;
 }

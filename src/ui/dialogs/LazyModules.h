@@ -21,9 +21,10 @@ enum class HelpViewerPage { Contents = 0, Index = 1 };
 // loaded. A collection that cannot be opened is reported by the viewer.
 QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QString* error = nullptr);
 // The same, with the library looked for in folders only.
-QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, const QStringList& folders,
-                          QString* error);
+QWidget* CreateHelpViewer(
+    const QString& collectionFile, HelpViewerPage page, const QStringList& folders, QString* error);
 
 // Where the libraries are looked for, in order: the program's own folder,
-// then the installed library folder (../lib/ventorium beside it).
+// the folder of the library that holds this code, and ../lib/ventorium
+// beside the program's folder.
 QStringList LazyModuleFolders();

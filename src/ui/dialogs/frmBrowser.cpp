@@ -63,7 +63,8 @@ frmBrowser::frmBrowser(QWidget* parent)
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     brwWebBrowser->setGeometry(TwipsRect(0, kBrowserTop, 9960, 6480));
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
-    connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
+    connect(
+        brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
 
     timTimer = new QTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
@@ -119,7 +120,7 @@ void frmBrowser::createAddressStrip()
     // is reported on the way.
     connect(cboAddress, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
+        [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
 }
 
 void frmBrowser::showEvent(QShowEvent* event)
