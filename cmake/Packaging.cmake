@@ -2,7 +2,7 @@
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/ventorium.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/ventorium.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ventorium)
 
 set(CPACK_PACKAGE_NAME ventorium)
 set(CPACK_PACKAGE_VENDOR "Ventorium")

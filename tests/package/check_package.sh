@@ -20,7 +20,7 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
-     --log=/dev/null -i "$deb" >/dev/null
+     --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
 for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe \
          usr/lib/ventorium/libventorium_gui.so usr/lib/ventorium/libventorium_browser.so \
