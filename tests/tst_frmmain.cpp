@@ -156,7 +156,7 @@ void FrmMainTest::windowAndItsDialog()
     QVERIFY(dialog);
     QVERIFY(dialog->isHidden());
     QCOMPARE(dialog->parentWidget(), nullptr);
-    QCOMPARE(OpenWindows(), QList<QWidget*>({&w, dialog.data()}));
+    QCOMPARE(OpenWindows(), QList<QWidget*>({ &w, dialog.data() }));
     QCOMPARE(w.defaultDialog(), dialog.data());
 
     // Closed by its close box it is gone; the next need makes a new one.
@@ -165,7 +165,7 @@ void FrmMainTest::windowAndItsDialog()
     QTRY_VERIFY(dialog.isNull());
     QPointer<frmDefault> fresh = w.defaultDialog();
     QVERIFY(fresh);
-    QCOMPARE(OpenWindows(), QList<QWidget*>({&w, fresh.data()}));
+    QCOMPARE(OpenWindows(), QList<QWidget*>({ &w, fresh.data() }));
 }
 
 void FrmMainTest::arrayMembersFollowTheirTables_data()
@@ -184,17 +184,17 @@ void FrmMainTest::arrayMembersFollowTheirTables_data()
         }
         QTest::newRow(array) << QString::fromLatin1(array) << parents << captions << indices;
     };
-    add("Option1", {"FrmStep1"}, ReportKinds());
-    add("Option2", {"FrmStep2"}, InventoryFamilies());
-    add("Option3", {"Frame7"}, Inventories(InventoryPicker::Vistas));
-    add("Option4", {"Frame6"}, Inventories(InventoryPicker::Sami));
-    add("Option5", {"Frame13"}, Inventories(InventoryPicker::Cair));
-    add("Option6", {"Frame8"}, Inventories(InventoryPicker::First));
-    add("Option7", {"Frame9"}, Inventories(InventoryPicker::Second));
-    add("Option8", {"FrmStep3"}, GeographyModes());
-    add("Option9", {"Frame11"}, Presets());
-    add("CheckT1", {"fraTier1"}, Tier1Categories());
-    add("Check1", {"Frame12"}, States());
+    add("Option1", { "FrmStep1" }, ReportKinds());
+    add("Option2", { "FrmStep2" }, InventoryFamilies());
+    add("Option3", { "Frame7" }, Inventories(InventoryPicker::Vistas));
+    add("Option4", { "Frame6" }, Inventories(InventoryPicker::Sami));
+    add("Option5", { "Frame13" }, Inventories(InventoryPicker::Cair));
+    add("Option6", { "Frame8" }, Inventories(InventoryPicker::First));
+    add("Option7", { "Frame9" }, Inventories(InventoryPicker::Second));
+    add("Option8", { "FrmStep3" }, GeographyModes());
+    add("Option9", { "Frame11" }, Presets());
+    add("CheckT1", { "fraTier1" }, Tier1Categories());
+    add("Check1", { "Frame12" }, States());
     QStringList groupFrames;
     for (const Tier2Row& row : Tier2Categories())
         groupFrames << Q(Tier2GroupOf(row.index)->frameName);
@@ -213,8 +213,9 @@ void FrmMainTest::arrayMembersFollowTheirTables()
         const QString name = QStringLiteral("%1_%2").arg(array).arg(indices[i]);
         auto* control = w.findChild<QAbstractButton*>(name);
         QVERIFY2(control, qPrintable(name));
-        QVERIFY2(options ? qobject_cast<QRadioButton*>(control) != nullptr : qobject_cast<QCheckBox*>(control) != nullptr,
-                 qPrintable(name));
+        QVERIFY2(options ? qobject_cast<QRadioButton*>(control) != nullptr
+                         : qobject_cast<QCheckBox*>(control) != nullptr,
+            qPrintable(name));
         QCOMPARE(Shown(control), captions[i]);
         QCOMPARE(control->parentWidget()->objectName(), parents.size() == 1 ? parents[0] : parents[i]);
     }
@@ -229,62 +230,67 @@ void FrmMainTest::namedControls_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("caption");
     const QList<QStringList> rows = {
-        {"Frame1", "clientArea", ""},
-        {"FrmStep1", "Frame1", "Step 1:  Choose Emisssion Query"},
-        {"FrmStep2", "Frame1", "Step 2:  Select The Emissions Inventory"},
-        {"FrmStep3", "Frame1", "Step 3:  Choose Geographic Area"},
-        {"FrmStep4", "Frame1", "Step 4:  Execute the Database Query"},
-        {"Label8", "FrmStep1", "Tabular  Report Only"},
-        {"Label9", "FrmStep1", "Tabular  Report and Spatial Database"},
-        {"Label1", "FrmStep1", "Report for every Tier 1 Category"},
-        {"Label2", "FrmStep1", "Report for every Tier 2 Category"},
-        {"Label3", "FrmStep1", "Total for All Categories"},
-        {"Label4", "FrmStep1", "Select One or more Tier 1 Categories"},
-        {"Label5", "FrmStep1", "Select One or more Tier 2 Categories"},
-        {"Tier1But", "FrmStep1", "View Tier 1 Categories Selected"},
-        {"Tier2But", "FrmStep1", "View Tier 2 Categories Selected"},
-        {"EmissBut", "FrmStep2", ""},
-        {"StatesBut", "FrmStep3", "View Selected States"},
-        {"Text1", "FrmStep4", "Enter a title for the reports"},
-        {"ExecBut", "FrmStep4", "Execute Database Query"},
-        {"Frame4", "clientArea", ""},
-        {"Frame7", "Frame4", "VISTAS Inventory Years and Scenario"},
-        {"Frame6", "Frame4", "SAMI Inventory Years and Scenarios"},
-        {"Frame13", "Frame4", "Clean Air Interstate Rule (CAIR)"},
-        {"Frame8", "Frame4", "Select First Inventory To Substract Emissions From (choose one):"},
-        {"Frame9", "Frame4", "Select The Second Inventory To Subtract (choose one):"},
-        {"Command1", "Frame9", "Return to First Inventory"},
-        {"fraTier1", "clientArea", "Select At Least One Tier 1 Category"},
-        {"Command3", "fraTier1", "Return to Analysis Steps"},
-        {"Command4", "fraTier1", "Clear Selections"},
-        {"fraTier2a", "clientArea", "Select At Least One Tier 2 Category"},
-        {"Command9", "fraTier2a", "Return to Analysis Steps"},
-        {"Command7", "fraTier2a", "Clear selections above"},
-        {"Command5", "fraTier2a", "View Remaining Categories"},
-        {"fraTier2b", "clientArea", "Other Tier 2 Categories To Choose Among"},
-        {"Command10", "fraTier2b", "Return to Analysis Steps"},
-        {"Command8", "fraTier2b", "Clear selections above"},
-        {"Command6", "fraTier2b", "View First Categories"},
-        {"fraT2Elec", "fraTier2a", "Fuel Combustion Electrical Utility"},
-        {"fraT2Sol", "fraTier2a", "Solvent Utilization"},
-        {"fraT2Stor", "fraTier2b", "Storage and Transport"},
-        {"fraT2Misc", "fraTier2b", "Miscellaneous"},
-        {"Frame10", "clientArea", ""},
-        {"Frame11", "Frame10", "Select A Group Of States"},
-        {"Frame12", "Frame10", "States With A Check Will Be Included In The Analysis"},
-        {"Command12", "Frame10", "Return to Analysis Steps"},
-        {"Command2", "Frame12", "Clear Selections"},
-        {"Label6", "Frame11", "Regional Haze Planning Organizaions"},
-        {"Label7", "Frame11", "Other Planning Organizations"},
-        {"Picture1", "Frame11", ""},
+        { "Frame1", "clientArea", "" },
+        { "FrmStep1", "Frame1", "Step 1:  Choose Emisssion Query" },
+        { "FrmStep2", "Frame1", "Step 2:  Select The Emissions Inventory" },
+        { "FrmStep3", "Frame1", "Step 3:  Choose Geographic Area" },
+        { "FrmStep4", "Frame1", "Step 4:  Execute the Database Query" },
+        { "Label8", "FrmStep1", "Tabular  Report Only" },
+        { "Label9", "FrmStep1", "Tabular  Report and Spatial Database" },
+        { "Label1", "FrmStep1", "Report for every Tier 1 Category" },
+        { "Label2", "FrmStep1", "Report for every Tier 2 Category" },
+        { "Label3", "FrmStep1", "Total for All Categories" },
+        { "Label4", "FrmStep1", "Select One or more Tier 1 Categories" },
+        { "Label5", "FrmStep1", "Select One or more Tier 2 Categories" },
+        { "Tier1But", "FrmStep1", "View Tier 1 Categories Selected" },
+        { "Tier2But", "FrmStep1", "View Tier 2 Categories Selected" },
+        { "EmissBut", "FrmStep2", "" },
+        { "StatesBut", "FrmStep3", "View Selected States" },
+        { "Text1", "FrmStep4", "Enter a title for the reports" },
+        { "ExecBut", "FrmStep4", "Execute Database Query" },
+        { "Frame4", "clientArea", "" },
+        { "Frame7", "Frame4", "VISTAS Inventory Years and Scenario" },
+        { "Frame6", "Frame4", "SAMI Inventory Years and Scenarios" },
+        { "Frame13", "Frame4", "Clean Air Interstate Rule (CAIR)" },
+        { "Frame8", "Frame4", "Select First Inventory To Substract Emissions From (choose one):" },
+        { "Frame9", "Frame4", "Select The Second Inventory To Subtract (choose one):" },
+        { "Command1", "Frame9", "Return to First Inventory" },
+        { "fraTier1", "clientArea", "Select At Least One Tier 1 Category" },
+        { "Command3", "fraTier1", "Return to Analysis Steps" },
+        { "Command4", "fraTier1", "Clear Selections" },
+        { "fraTier2a", "clientArea", "Select At Least One Tier 2 Category" },
+        { "Command9", "fraTier2a", "Return to Analysis Steps" },
+        { "Command7", "fraTier2a", "Clear selections above" },
+        { "Command5", "fraTier2a", "View Remaining Categories" },
+        { "fraTier2b", "clientArea", "Other Tier 2 Categories To Choose Among" },
+        { "Command10", "fraTier2b", "Return to Analysis Steps" },
+        { "Command8", "fraTier2b", "Clear selections above" },
+        { "Command6", "fraTier2b", "View First Categories" },
+        { "fraT2Elec", "fraTier2a", "Fuel Combustion Electrical Utility" },
+        { "fraT2Sol", "fraTier2a", "Solvent Utilization" },
+        { "fraT2Stor", "fraTier2b", "Storage and Transport" },
+        { "fraT2Misc", "fraTier2b", "Miscellaneous" },
+        { "Frame10", "clientArea", "" },
+        { "Frame11", "Frame10", "Select A Group Of States" },
+        { "Frame12", "Frame10", "States With A Check Will Be Included In The Analysis" },
+        { "Command12", "Frame10", "Return to Analysis Steps" },
+        { "Command2", "Frame12", "Clear Selections" },
+        { "Label6", "Frame11", "Regional Haze Planning Organizaions" },
+        { "Label7", "Frame11", "Other Planning Organizations" },
+        { "Picture1", "Frame11", "" },
     };
     for (const QStringList& row : rows)
         QTest::newRow(qPrintable(row[0])) << row[0] << row[1] << row[2];
     // Captions with blanks at their ends keep them.
-    QTest::newRow("Option8_0") << "Option8_0" << "FrmStep3"
+    QTest::newRow("Option8_0") << "Option8_0"
+                               << "FrmStep3"
                                << "Use the list of counties and states selected with ArcView or ArcMap. ";
-    QTest::newRow("Check2_23") << "Check2_23" << "fraT2Metal" << "Non-ferous ";
-    QTest::newRow("Check1_38") << "Check1_38" << "Frame12" << "Norh Dakota";
+    QTest::newRow("Check2_23") << "Check2_23"
+                               << "fraT2Metal"
+                               << "Non-ferous ";
+    QTest::newRow("Check1_38") << "Check1_38"
+                               << "Frame12"
+                               << "Norh Dakota";
 }
 
 void FrmMainTest::namedControls()
@@ -314,7 +320,8 @@ void FrmMainTest::onlyTheLaterVistasCasesAreDisabled()
             disabled << control->objectName();
     }
     disabled.sort();
-    QCOMPARE(disabled, QStringList({"Option3_2", "Option3_3", "Option6_2", "Option6_3", "Option7_2", "Option7_3"}));
+    QCOMPARE(disabled,
+        QStringList({ "Option3_2", "Option3_3", "Option6_2", "Option6_3", "Option7_2", "Option7_3" }));
 }
 
 void FrmMainTest::frameColours_data()
@@ -323,17 +330,28 @@ void FrmMainTest::frameColours_data()
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QColor>("background");
     const QColor system = QApplication::palette().color(QPalette::Window);
-    QTest::newRow("FrmStep1") << "" << "FrmStep1" << QColor(128, 255, 128);
-    QTest::newRow("FrmStep2") << "Option1_0" << "FrmStep2" << QColor(128, 255, 255);
-    QTest::newRow("FrmStep3") << "Option1_0 Option2_0 Option3_0" << "FrmStep3" << QColor(192, 192, 0);
-    QTest::newRow("FrmStep4") << "Option1_0 Option2_0 Option3_0 Option8_0" << "FrmStep4" << QColor(255, 192, 128);
-    QTest::newRow("Frame4") << "Option1_0 Option2_0" << "Frame4" << QColor(0, 192, 192);
-    QTest::newRow("Frame7 keeps the system's") << "Option1_0 Option2_0" << "Frame7" << system;
-    QTest::newRow("Frame6 keeps the system's") << "Option1_0 Option2_1" << "Frame6" << system;
-    QTest::newRow("Frame13 keeps the system's") << "Option1_0 Option2_2" << "Frame13" << system;
-    QTest::newRow("Frame8") << "Option1_0 Option2_3" << "Frame8" << QColor(192, 255, 255);
-    QTest::newRow("Frame9") << "Option1_0 Option2_3 Option6_0" << "Frame9" << QColor(0, 128, 128);
-    QTest::newRow("Frame1") << "" << "Frame1" << system;
+    QTest::newRow("FrmStep1") << ""
+                              << "FrmStep1" << QColor(128, 255, 128);
+    QTest::newRow("FrmStep2") << "Option1_0"
+                              << "FrmStep2" << QColor(128, 255, 255);
+    QTest::newRow("FrmStep3") << "Option1_0 Option2_0 Option3_0"
+                              << "FrmStep3" << QColor(192, 192, 0);
+    QTest::newRow("FrmStep4") << "Option1_0 Option2_0 Option3_0 Option8_0"
+                              << "FrmStep4" << QColor(255, 192, 128);
+    QTest::newRow("Frame4") << "Option1_0 Option2_0"
+                            << "Frame4" << QColor(0, 192, 192);
+    QTest::newRow("Frame7 keeps the system's") << "Option1_0 Option2_0"
+                                               << "Frame7" << system;
+    QTest::newRow("Frame6 keeps the system's") << "Option1_0 Option2_1"
+                                               << "Frame6" << system;
+    QTest::newRow("Frame13 keeps the system's") << "Option1_0 Option2_2"
+                                                << "Frame13" << system;
+    QTest::newRow("Frame8") << "Option1_0 Option2_3"
+                            << "Frame8" << QColor(192, 255, 255);
+    QTest::newRow("Frame9") << "Option1_0 Option2_3 Option6_0"
+                            << "Frame9" << QColor(0, 128, 128);
+    QTest::newRow("Frame1") << ""
+                            << "Frame1" << system;
 }
 
 void FrmMainTest::frameColours()
@@ -386,10 +404,10 @@ void FrmMainTest::arrangementOfTheDesign()
     QVERIFY(at("Option2_1").left() < at("Option2_3").left());
 
     // The six panels share the client area, the steps stacked in Frame1.
-    for (const char* panel : {"Frame1", "Frame4", "fraTier1", "fraTier2a", "fraTier2b", "Frame10"})
+    for (const char* panel : { "Frame1", "Frame4", "fraTier1", "fraTier2a", "fraTier2b", "Frame10" })
         QCOMPARE(w.findChild<QWidget*>(panel)->parentWidget(), w.centralWidget());
     int previousBottom = 0;
-    for (const char* step : {"FrmStep1", "FrmStep2", "FrmStep3", "FrmStep4"}) {
+    for (const char* step : { "FrmStep1", "FrmStep2", "FrmStep3", "FrmStep4" }) {
         QCOMPARE(at(step).left(), at("FrmStep1").left());
         QCOMPARE(at(step).width(), at("FrmStep1").width());
         QVERIFY(at(step).top() > previousBottom);
@@ -397,7 +415,7 @@ void FrmMainTest::arrangementOfTheDesign()
     }
 
     // Report kinds: five columns, each read downwards in index order.
-    const QList<QList<int>> columns = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10}, {11, 12}};
+    const QList<QList<int>> columns = { { 0, 1, 2 }, { 3, 4, 5 }, { 6, 7, 8 }, { 9, 10 }, { 11, 12 } };
     int previousLeft = -1;
     for (const QList<int>& column : columns) {
         const QRect first = at(QStringLiteral("Option1_%1").arg(column[0]));
@@ -421,9 +439,9 @@ void FrmMainTest::arrangementOfTheDesign()
 
     // States in three columns, read downwards.
     const QList<QList<int>> stateColumns = {
-        {1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20},
-        {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37},
-        {38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 53, 54, 55, 56},
+        { 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20 },
+        { 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37 },
+        { 38, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 53, 54, 55, 56 },
     };
     previousLeft = -1;
     const QRect frame12 = at("Frame12");
@@ -444,7 +462,8 @@ void FrmMainTest::arrangementOfTheDesign()
 
     // Every control lies inside the frame that holds it, but box 19.
     for (const QWidget* control : w.centralWidget()->findChildren<QWidget*>()) {
-        if (!IsWindowControl(control) || control->objectName() == QLatin1String("Check1_19") || control->isWindow())
+        if (!IsWindowControl(control) || control->objectName() == QLatin1String("Check1_19")
+            || control->isWindow())
             continue;
         const QRect inside(QPoint(0, 0), control->parentWidget()->size());
         QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
@@ -484,16 +503,17 @@ void FrmMainTest::everyCaptionFitsItsControl()
         QString text = control->text();
         text.replace(QLatin1String("&&"), QLatin1String("&"));
         const QFontMetrics metrics = control->fontMetrics();
-        const QStringList lines = wizard::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
+        const QStringList lines
+            = wizard::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         QVERIFY2(widest <= contents.width(), qPrintable(control->objectName()));
         QVERIFY2(lines.size() * metrics.height() <= control->height() + 3,
-                 qPrintable(QStringLiteral("%1: %2 lines in %3 pixels")
-                                .arg(control->objectName())
-                                .arg(lines.size())
-                                .arg(control->height())));
+            qPrintable(QStringLiteral("%1: %2 lines in %3 pixels")
+                           .arg(control->objectName())
+                           .arg(lines.size())
+                           .arg(control->height())));
     }
 }
 
@@ -509,14 +529,15 @@ void FrmMainTest::tierTwoBoxesStandInATidyGrid()
                 continue;
             auto* box = frame->findChild<QCheckBox*>(QStringLiteral("Check2_%1").arg(row.index));
             QVERIFY(box);
-            boxes.push_back({&row, box->geometry()});
+            boxes.push_back({ &row, box->geometry() });
             QVERIFY2(inside.contains(box->geometry()), qPrintable(box->objectName()));
         }
         for (const auto& [a, rectA] : boxes) {
             for (const auto& [b, rectB] : boxes) {
                 if (a == b)
                     continue;
-                QVERIFY2(!rectA.intersects(rectB), qPrintable(QStringLiteral("%1 %2").arg(a->index).arg(b->index)));
+                QVERIFY2(!rectA.intersects(rectB),
+                    qPrintable(QStringLiteral("%1 %2").arg(a->index).arg(b->index)));
                 if (a->row < b->row)
                     QVERIFY(rectA.top() < rectB.top());
                 if (a->row == b->row && a->column < b->column)
@@ -534,14 +555,16 @@ void FrmMainTest::tabReachesEveryControlOnTheSteps()
     QCOMPARE(ClickAll(w, "Option1_0 Option2_0 Option3_0 Option8_0"), QString());
     // Tab stops at every control, and at one option of every option group,
     // within which the arrow keys move.
-    QSet<QString> expected{QStringLiteral("TabStrip1")};
+    QSet<QString> expected { QStringLiteral("TabStrip1") };
     for (const QWidget* control : w.findChild<QWidget*>("Frame1")->findChildren<QWidget*>()) {
         if (!IsReachable(control) || control->objectName().isEmpty() || control->focusPolicy() == Qt::NoFocus)
             continue;
         const QString name = control->objectName();
-        expected << (qobject_cast<const QRadioButton*>(control) ? name.section(QLatin1Char('_'), 0, 0) : name);
+        expected << (qobject_cast<const QRadioButton*>(control) ? name.section(QLatin1Char('_'), 0, 0)
+                                                                : name);
     }
-    QCOMPARE(expected, QSet<QString>({"TabStrip1", "Option1", "Option2", "EmissBut", "Option8", "Text1", "ExecBut"}));
+    QCOMPARE(expected,
+        QSet<QString>({ "TabStrip1", "Option1", "Option2", "EmissBut", "Option8", "Text1", "ExecBut" }));
 
     QSet<QString> reached;
     w.findChild<QWidget*>("TabStrip1")->setFocus(Qt::TabFocusReason);
@@ -559,15 +582,24 @@ void FrmMainTest::arrowKeysReachEveryMemberOfAGroup_data()
 {
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("array");
-    QTest::newRow("Option1") << "" << "Option1";
-    QTest::newRow("Option2") << "Option1_0" << "Option2";
-    QTest::newRow("Option3") << "Option1_0 Option2_0" << "Option3";
-    QTest::newRow("Option4") << "Option1_0 Option2_1" << "Option4";
-    QTest::newRow("Option5") << "Option1_0 Option2_2" << "Option5";
-    QTest::newRow("Option6") << "Option1_0 Option2_3" << "Option6";
-    QTest::newRow("Option7") << "Option1_0 Option2_3 Option6_0" << "Option7";
-    QTest::newRow("Option8") << "Option1_0 Option2_0 Option3_0" << "Option8";
-    QTest::newRow("Option9") << "Option1_0 Option2_0 Option3_0 Option8_1" << "Option9";
+    QTest::newRow("Option1") << ""
+                             << "Option1";
+    QTest::newRow("Option2") << "Option1_0"
+                             << "Option2";
+    QTest::newRow("Option3") << "Option1_0 Option2_0"
+                             << "Option3";
+    QTest::newRow("Option4") << "Option1_0 Option2_1"
+                             << "Option4";
+    QTest::newRow("Option5") << "Option1_0 Option2_2"
+                             << "Option5";
+    QTest::newRow("Option6") << "Option1_0 Option2_3"
+                             << "Option6";
+    QTest::newRow("Option7") << "Option1_0 Option2_3 Option6_0"
+                             << "Option7";
+    QTest::newRow("Option8") << "Option1_0 Option2_0 Option3_0"
+                             << "Option8";
+    QTest::newRow("Option9") << "Option1_0 Option2_0 Option3_0 Option8_1"
+                             << "Option9";
 }
 
 void FrmMainTest::arrowKeysReachEveryMemberOfAGroup()
@@ -587,11 +619,11 @@ void FrmMainTest::arrowKeysReachEveryMemberOfAGroup()
     }
     // Where each arrow key leads from each option; nothing is selected on
     // the way, as nothing of the group was selected.
-    QSet<QString> seen{QStringLiteral("%1_0").arg(array)};
-    QList<QString> queue{QStringLiteral("%1_0").arg(array)};
+    QSet<QString> seen { QStringLiteral("%1_0").arg(array) };
+    QList<QString> queue { QStringLiteral("%1_0").arg(array) };
     while (!queue.isEmpty()) {
         const QString from = queue.takeFirst();
-        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+        for (Qt::Key key : { Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right }) {
             auto* option = w.findChild<QRadioButton*>(from);
             option->setFocus(Qt::TabFocusReason);
             QTest::keyClick(option, key);
@@ -616,12 +648,13 @@ void FrmMainTest::arrowKeysMoveWithinOneGroup_data()
     QTest::addColumn<QString>("array");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("report kinds down") << "Option1_0" << "Option1_0" << int(Qt::Key_Down) << "Option1" << 1
-                                       << "Frame1";
+    QTest::newRow("report kinds down") << "Option1_0"
+                                       << "Option1_0" << int(Qt::Key_Down) << "Option1" << 1 << "Frame1";
     QTest::newRow("report kinds into the tier 1 panel")
-        << "Option1_6" << "Option1_6" << int(Qt::Key_Right) << "Option1" << 9 << "fraTier1";
-    QTest::newRow("presets across") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_0" << "Option9_0"
-                                    << int(Qt::Key_Right) << "Option9" << 3 << "Frame10";
+        << "Option1_6"
+        << "Option1_6" << int(Qt::Key_Right) << "Option1" << 9 << "fraTier1";
+    QTest::newRow("presets across") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_0"
+                                    << "Option9_0" << int(Qt::Key_Right) << "Option9" << 3 << "Frame10";
 }
 
 void FrmMainTest::arrowKeysMoveWithinOneGroup()
@@ -639,7 +672,7 @@ void FrmMainTest::arrowKeysMoveWithinOneGroup()
     start->setFocus(Qt::TabFocusReason);
     QTest::keyClick(start, Qt::Key(key));
     QCOMPARE(Selected(w, array.toLatin1().constData()), selected);
-    QCOMPARE(ShownPanels(w), QStringList{panel});
+    QCOMPARE(ShownPanels(w), QStringList { panel });
     // No member of another array changed.
     for (const QString& line : Snapshot(w)) {
         const QString name = line.section(QLatin1Char(' '), 0, 0);
@@ -659,11 +692,11 @@ void FrmMainTest::statusBarPanels()
     QCOMPARE(status->text(), QStringLiteral("Status"));
     const QDate today = QDate::currentDate();
     QVERIFY(date->text() == QLocale().toString(today, QLocale::ShortFormat)
-            || date->text() == QLocale().toString(today.addDays(-1), QLocale::ShortFormat));
+        || date->text() == QLocale().toString(today.addDays(-1), QLocale::ShortFormat));
     QVERIFY(!time->text().isEmpty());
     // Each panel sleeps until its text changes: one single-shot timer, due
     // no later than the next change.
-    for (QLabel* panel : {date, time}) {
+    for (QLabel* panel : { date, time }) {
         const QList<QTimer*> timers = panel->findChildren<QTimer*>();
         QCOMPARE(timers.size(), 1);
         QVERIFY(timers[0]->isSingleShot());
@@ -685,12 +718,15 @@ void FrmMainTest::clockPanelsWakeAtTheNextChange_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<qint64>("wait");
     const QDate day(2024, 3, 5);
-    QTest::newRow("minutes") << "en_US" << false << QDateTime(day, QTime(12, 34, 56, 789)) << qint64(3211 + 5);
-    QTest::newRow("on the minute") << "en_US" << false << QDateTime(day, QTime(12, 34, 0, 0)) << qint64(60000 + 5);
+    QTest::newRow("minutes") << "en_US" << false << QDateTime(day, QTime(12, 34, 56, 789))
+                             << qint64(3211 + 5);
+    QTest::newRow("on the minute") << "en_US" << false << QDateTime(day, QTime(12, 34, 0, 0))
+                                   << qint64(60000 + 5);
     QTest::newRow("seconds") << "C" << false << QDateTime(day, QTime(12, 34, 56, 789)) << qint64(211 + 5);
-    QTest::newRow("date before midnight") << "en_US" << true << QDateTime(day, QTime(23, 59, 59, 0))
-                                          << qint64(1000 + 5);
-    QTest::newRow("date at midnight") << "en_US" << true << QDateTime(day, QTime(0, 0)) << qint64(86400000 + 5);
+    QTest::newRow("date before midnight")
+        << "en_US" << true << QDateTime(day, QTime(23, 59, 59, 0)) << qint64(1000 + 5);
+    QTest::newRow("date at midnight")
+        << "en_US" << true << QDateTime(day, QTime(0, 0)) << qint64(86400000 + 5);
 }
 
 void FrmMainTest::clockPanelsWakeAtTheNextChange()
@@ -718,7 +754,7 @@ void FrmMainTest::closingClosesTheDialogAndSavesThePlacement()
     QTRY_VERIFY(dialog.isNull());
     QSettings store(QSettings::UserScope, "Ventorium", "Ventorium");
     store.beginGroup("Settings");
-    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+    for (const char* key : { "MainLeft", "MainTop", "MainWidth", "MainHeight" })
         QVERIFY2(store.contains(key), key);
     QCOMPARE(store.value("MainWidth").toString(), QString::number(w.frameGeometry().width() * 15));
 }

@@ -67,7 +67,8 @@ bool TabTo(const QString& name)
 // arrow keys to the option; Space chooses it.
 bool KeyTo(const QString& name, const QList<Qt::Key>& arrows = {})
 {
-    const QString group = name.startsWith(QLatin1String("Option")) ? name.section(QLatin1Char('_'), 0, 0) + '_' : name;
+    const QString group
+        = name.startsWith(QLatin1String("Option")) ? name.section(QLatin1Char('_'), 0, 0) + '_' : name;
     for (int press = 0; press < 400; ++press) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && (focus->objectName() == name || focus->objectName().startsWith(group)))
@@ -142,7 +143,8 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
     QTest::addColumn<QueryRequest>("expected");
 
     QTest::newRow("tier 1 by county, VISTAS 2002, three states")
-        << "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 Check1_57 "
+        << "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
+           "Check1_57 "
            "Command12"
         << "Sulfur dioxide by county" << Request([](QueryRequest& r) {
                r.reportKind = 9;
@@ -154,7 +156,8 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
                r.reportTitle = "Sulfur dioxide by county";
            });
     QTest::newRow("tier 2 difference, ArcView list")
-        << "Option1_11 Check2_0 Check2_45 Command5 Check2_47 Command10 Option2_3 Option6_12 Option7_19 Option8_0"
+        << "Option1_11 Check2_0 Check2_45 Command5 Check2_47 Command10 Option2_3 Option6_12 Option7_19 "
+           "Option8_0"
         << QString() << Request([](QueryRequest& r) {
                r.reportKind = 11;
                r.tier2Categories[0] = r.tier2Categories[45] = r.tier2Categories[47] = true;
@@ -164,14 +167,16 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
                r.geographyMode = 0;
            });
     QTest::newRow("SAMI without a SAMI year, VISTAS chosen before")
-        << "Option1_4 Option2_0 Option3_4 Option2_1 tab Option8_0" << QString() << Request([](QueryRequest& r) {
+        << "Option1_4 Option2_0 Option3_4 Option2_1 tab Option8_0" << QString()
+        << Request([](QueryRequest& r) {
                r.reportKind = 4;
                r.inventoryFamily = 1;
                r.vistasInventory = 4;
                r.geographyMode = 0;
            });
     QTest::newRow("VISTAS after a difference, every state")
-        << "Option1_10 Command3 Option2_3 Option6_0 Option7_5 Option2_0 Option3_0 Option8_1 Option9_6 Command12"
+        << "Option1_10 Command3 Option2_3 Option6_0 Option7_5 Option2_0 Option3_0 Option8_1 Option9_6 "
+           "Command12"
         << "NOx, 2002 \"all\"" << Request([](QueryRequest& r) {
                r.reportKind = 10;
                r.inventoryFamily = 0;
@@ -192,12 +197,13 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
                r.geographyMode = 1;
                r.reportTitle = "Größe – CO₂";
            });
-    QTest::newRow("empty title") << "Option1_0 Option2_0 tab Option8_0" << QString("") << Request([](QueryRequest& r) {
-        r.reportKind = 0;
-        r.inventoryFamily = 0;
-        r.geographyMode = 0;
-        r.reportTitle.clear();
-    });
+    QTest::newRow("empty title") << "Option1_0 Option2_0 tab Option8_0" << QString("")
+                                 << Request([](QueryRequest& r) {
+                                        r.reportKind = 0;
+                                        r.inventoryFamily = 0;
+                                        r.geographyMode = 0;
+                                        r.reportTitle.clear();
+                                    });
 }
 
 void FrmMainHandOffTest::filesHoldWhatWasChosen()
@@ -218,9 +224,10 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen()
 void FrmMainHandOffTest::exampleRequestGivesTheExpectedBytes()
 {
     frmMain& w = *m_window;
-    QCOMPARE(ClickAll(w, "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
-                         "Check1_57 Command12"),
-             QString());
+    QCOMPARE(ClickAll(w,
+                 "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
+                 "Check1_57 Command12"),
+        QString());
     TypeTitle(w, "Sulfur dioxide by county");
     execute(0);
     const QByteArray variables = "Query          11 \r\n"
@@ -238,9 +245,10 @@ void FrmMainHandOffTest::exampleRequestGivesTheExpectedBytes()
 void FrmMainHandOffTest::executingLeavesTheWindowAsItWas()
 {
     frmMain& w = *m_window;
-    QCOMPARE(ClickAll(w, "Option1_12 Check2_20 Command9 Option2_3 Option6_4 Option7_16 Option8_1 Check1_1 "
-                         "Check1_56 Command12"),
-             QString());
+    QCOMPARE(ClickAll(w,
+                 "Option1_12 Check2_20 Command9 Option2_3 Option6_4 Option7_16 Option8_1 Check1_1 "
+                 "Check1_56 Command12"),
+        QString());
     const QStringList before = Snapshot(w);
     const QueryRequest request = ReadQueryRequest(w);
     QCOMPARE(Snapshot(w), before);
@@ -269,18 +277,19 @@ void FrmMainHandOffTest::keyboardAloneMakesARequest()
     w.findChild<QWidget*>("TabStrip1")->setFocus(Qt::TabFocusReason);
     using K = Qt::Key;
     const QList<std::pair<const char*, QList<Qt::Key>>> road = {
-        {"Option1_10", {K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Down}},
-        {"CheckT1_4", {}},
-        {"Command3", {}},
-        {"Option2_3", {K::Key_Right, K::Key_Right, K::Key_Right}},
-        {"Option6_13", {K::Key_Right, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down,
-                        K::Key_Down, K::Key_Down}},
-        {"Option7_1", {K::Key_Down}},
-        {"Option8_1", {K::Key_Right}},
-        {"Option9_2", {K::Key_Down, K::Key_Down, K::Key_Down}},
+        { "Option1_10", { K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Down } },
+        { "CheckT1_4", {} },
+        { "Command3", {} },
+        { "Option2_3", { K::Key_Right, K::Key_Right, K::Key_Right } },
+        { "Option6_13",
+            { K::Key_Right, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Down,
+                K::Key_Down, K::Key_Down } },
+        { "Option7_1", { K::Key_Down } },
+        { "Option8_1", { K::Key_Right } },
+        { "Option9_2", { K::Key_Down, K::Key_Down, K::Key_Down } },
         // Ticked by the preset already, so Space unticks it.
-        {"Check1_17", {}},
-        {"Command12", {}},
+        { "Check1_17", {} },
+        { "Command12", {} },
     };
     for (const auto& [name, arrows] : road)
         QVERIFY2(KeyTo(QLatin1String(name), arrows), name);
@@ -297,7 +306,7 @@ void FrmMainHandOffTest::keyboardAloneMakesARequest()
         r.firstInventory = 13;
         r.secondInventory = 1;
         r.geographyMode = 1;
-        for (int box : {18, 26, 39, 55})
+        for (int box : { 18, 26, 39, 55 })
             r.stateBoxes[box] = true;
         r.reportTitle = "Keyed";
     });

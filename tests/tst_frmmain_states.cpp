@@ -69,7 +69,7 @@ void FrmMainStatesTest::init()
     m_window = std::make_unique<frmMain>(m_dir->path());
     QVERIFY(ShowWizard(*m_window));
     QCOMPARE(ClickAll(*m_window, "Option1_0 Option2_0 Option3_0 Option8_1"), QString());
-    QCOMPARE(ShownPanels(*m_window), QStringList{"Frame10"});
+    QCOMPARE(ShownPanels(*m_window), QStringList { "Frame10" });
 }
 
 void FrmMainStatesTest::cleanup()
@@ -96,12 +96,14 @@ void FrmMainStatesTest::presets_data()
     QTest::newRow("the five regions cover every visible box")
         << "Option9_0 Option9_1 Option9_2 Option9_3 Option9_4" << AllVisibleStates() << 4;
     QTest::newRow("a box ticked by hand stays") << "Check1_6 Option9_2" << kMidwest + " 6" << 2;
-    QTest::newRow("unticked by hand after a preset")
-        << "Option9_3 Check1_11 Check1_50" << "9 10 23 24 25 33 34 36 42 44" << 3;
+    QTest::newRow("unticked by hand after a preset") << "Option9_3 Check1_11 Check1_50"
+                                                     << "9 10 23 24 25 33 34 36 42 44" << 3;
     QTest::newRow("the selected preset chosen again applies again")
         << "Option9_3 Check1_11 Check1_50 Option9_3" << kManeVu << 3;
-    QTest::newRow("Clear Selections") << "Option9_0 Option9_4 Check1_20 Command2" << "" << -1;
-    QTest::newRow("Clear Selections with nothing checked") << "Command2" << "" << -1;
+    QTest::newRow("Clear Selections") << "Option9_0 Option9_4 Check1_20 Command2"
+                                      << "" << -1;
+    QTest::newRow("Clear Selections with nothing checked") << "Command2"
+                                                           << "" << -1;
     QTest::newRow("the preset selected before Clear applies again")
         << "Option9_1 Command2 Option9_1" << kCenrap << 1;
 }
@@ -116,7 +118,7 @@ void FrmMainStatesTest::presets()
     QCOMPARE(Checked(w, "Check1"), ParseIndices(checked));
     QCOMPARE(Selected(w, "Option9"), selected);
     // Presets and clearing touch nothing else.
-    QCOMPARE(ShownPanels(w), QStringList{"Frame10"});
+    QCOMPARE(ShownPanels(w), QStringList { "Frame10" });
     QCOMPARE(Selected(w, "Option8"), 1);
 }
 
@@ -153,10 +155,10 @@ void FrmMainStatesTest::geographyModesKeepTheBoxes()
 {
     frmMain& w = *m_window;
     QCOMPARE(ClickAll(w, "Option9_2 Check1_1 Command12 Option8_0"), QString());
-    QCOMPARE(ShownPanels(w), QStringList{"Frame1"});
+    QCOMPARE(ShownPanels(w), QStringList { "Frame1" });
     QCOMPARE(Checked(w, "Check1"), ParseIndices(kMidwest + " 1"));
     QCOMPARE(Click(w, "Option8_1"), QString());
-    QCOMPARE(ShownPanels(w), QStringList{"Frame10"});
+    QCOMPARE(ShownPanels(w), QStringList { "Frame10" });
     QCOMPARE(Checked(w, "Check1"), ParseIndices(kMidwest + " 1"));
     QCOMPARE(Selected(w, "Option9"), 2);
 }
@@ -168,8 +170,8 @@ void FrmMainStatesTest::mapColoursEachStateByItsOrganisation()
     const QImage map = picture->pixmap().toImage();
     QCOMPARE(map.size(), QSize(252, 192));
 
-    const QList<std::pair<int, QString>> regions = {
-        {0, kVistas}, {1, kCenrap}, {2, kMidwest}, {3, kManeVu}, {4, kWrap}};
+    const QList<std::pair<int, QString>> regions
+        = { { 0, kVistas }, { 1, kCenrap }, { 2, kMidwest }, { 3, kManeVu }, { 4, kWrap } };
     QSet<int> drawn;
     for (const wizard::MapTile& tile : wizard::PlanningMapTiles()) {
         int expected = -1;

@@ -53,7 +53,11 @@ private slots:
 void WizardLayoutTest::captionsThatFitShareColumnsAndRows()
 {
     const std::vector<GridBox> boxes = {
-        {0, 0, 100}, {0, 1, 150}, {0, 2, 90}, {1, 0, 120}, {1, 1, 60},
+        { 0, 0, 100 },
+        { 0, 1, 150 },
+        { 0, 2, 90 },
+        { 1, 0, 120 },
+        { 1, 1, 60 },
     };
     const std::vector<QRect> places = LayOutGrid(boxes, kArea, kGap);
     QCOMPARE(places.size(), boxes.size());
@@ -78,10 +82,18 @@ void WizardLayoutTest::wrappingBoxReachesIntoTheFreePlaceBelow()
     // stands below it.
     const QRect area(8, 20, 600, 100);
     const std::vector<GridBox> boxes = {
-        {0, 0, 120}, {0, 1, 120}, {0, 2, 120},
-        {1, 0, 120}, {1, 1, 120}, {1, 2, 120},
-        {2, 0, 120}, {2, 1, 120}, {2, 2, 120}, {2, 3, 250, 140, true},
-        {3, 0, 120}, {3, 1, 120},
+        { 0, 0, 120 },
+        { 0, 1, 120 },
+        { 0, 2, 120 },
+        { 1, 0, 120 },
+        { 1, 1, 120 },
+        { 1, 2, 120 },
+        { 2, 0, 120 },
+        { 2, 1, 120 },
+        { 2, 2, 120 },
+        { 2, 3, 250, 140, true },
+        { 3, 0, 120 },
+        { 3, 1, 120 },
     };
     const std::vector<QRect> places = LayOutGrid(boxes, area, kGap);
     QVERIFY(NoneOverlap(places));
@@ -97,8 +109,12 @@ void WizardLayoutTest::wrappingBoxReachesIntoTheFreePlaceBelow()
 void WizardLayoutTest::wrappingBoxWithNoRoomBelowMakesItsRowTaller()
 {
     const std::vector<GridBox> boxes = {
-        {0, 0, 130}, {0, 1, 400, 220, true}, {0, 2, 130},
-        {1, 0, 130}, {1, 1, 130}, {1, 2, 130},
+        { 0, 0, 130 },
+        { 0, 1, 400, 220, true },
+        { 0, 2, 130 },
+        { 1, 0, 130 },
+        { 1, 1, 130 },
+        { 1, 2, 130 },
     };
     const std::vector<QRect> places = LayOutGrid(boxes, kArea, kGap);
     QVERIFY(NoneOverlap(places));
@@ -113,8 +129,12 @@ void WizardLayoutTest::rowsShareOutTheirOwnWidthWhenColumnsCannotFit()
     // Each row fits on its own, but the widest of each column together do
     // not: the rows are laid out apart, every caption on one line.
     const std::vector<GridBox> boxes = {
-        {0, 0, 250}, {0, 1, 100}, {0, 2, 200},
-        {1, 0, 100}, {1, 1, 250}, {1, 2, 200},
+        { 0, 0, 250 },
+        { 0, 1, 100 },
+        { 0, 2, 200 },
+        { 1, 0, 100 },
+        { 1, 1, 250 },
+        { 1, 2, 200 },
     };
     const std::vector<QRect> places = LayOutGrid(boxes, kArea, kGap);
     QVERIFY(NoneOverlap(places));
@@ -127,7 +147,7 @@ void WizardLayoutTest::rowsShareOutTheirOwnWidthWhenColumnsCannotFit()
 
 void WizardLayoutTest::captionsTooWideForAnyRowAreShrunkInside()
 {
-    const std::vector<GridBox> boxes = {{0, 0, 400}, {0, 1, 400}, {0, 2, 400}};
+    const std::vector<GridBox> boxes = { { 0, 0, 400 }, { 0, 1, 400 }, { 0, 2, 400 } };
     const std::vector<QRect> places = LayOutGrid(boxes, kArea, kGap);
     QVERIFY(NoneOverlap(places));
     QVERIFY(AllInside(places, kArea));

@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include <deque>
-#include <set>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 Q_DECLARE_METATYPE(WizardEvent)
@@ -25,8 +25,8 @@ QString Describe(const std::vector<WizardChange>& changes)
 {
     QStringList parts;
     for (const WizardChange& change : changes) {
-        const QString name = QString::fromLatin1(WizardFlagName(change.flag).data(),
-                                                 static_cast<int>(WizardFlagName(change.flag).size()));
+        const QString name = QString::fromLatin1(
+            WizardFlagName(change.flag).data(), static_cast<int>(WizardFlagName(change.flag).size()));
         switch (change.kind) {
         case WizardChange::Kind::Show:
             parts << QLatin1Char('+') + name;
@@ -45,22 +45,45 @@ QString Describe(const std::vector<WizardChange>& changes)
 QString KindName(WizardEventKind kind)
 {
     static const char* const names[] = {
-        "Load",     "Option1",  "Option2",   "EmissBut", "Option3/4/5", "Option6",   "Option7",
-        "Command1", "Tier1But", "Tier2But",  "Command3", "Command9",    "Command10", "Command5",
-        "Command6", "Option8",  "StatesBut", "Command12", "tab",        "ExecBut",   "picker",
+        "Load",
+        "Option1",
+        "Option2",
+        "EmissBut",
+        "Option3/4/5",
+        "Option6",
+        "Option7",
+        "Command1",
+        "Tier1But",
+        "Tier2But",
+        "Command3",
+        "Command9",
+        "Command10",
+        "Command5",
+        "Command6",
+        "Option8",
+        "StatesBut",
+        "Command12",
+        "tab",
+        "ExecBut",
+        "picker",
     };
     return QLatin1String(names[static_cast<int>(kind)]);
 }
 
 // What the user has chosen, as far as the panel rules depend on it.
-struct Selections {
+struct Selections
+{
     std::optional<int> reportKind;
     std::optional<int> family;
     std::optional<int> geographyMode;
-    auto key() const { return std::tuple(reportKind.value_or(-1), family.value_or(-1), geographyMode.value_or(-1)); }
+    auto key() const
+    {
+        return std::tuple(reportKind.value_or(-1), family.value_or(-1), geographyMode.value_or(-1));
+    }
 };
 
-struct State {
+struct State
+{
     WizardFlags flags;
     Selections chosen;
 };
@@ -69,43 +92,43 @@ using StateKey = std::tuple<std::array<bool, kWizardFlagCount>, int, std::tuple<
 
 StateKey KeyOf(const State& state)
 {
-    return {state.flags.shown, state.flags.emissButFamily.value_or(-1), state.chosen.key()};
+    return { state.flags.shown, state.flags.emissButFamily.value_or(-1), state.chosen.key() };
 }
 
 // The events a user can raise in a state: those of controls on screen.
 std::vector<WizardEvent> PossibleEvents(const State& state)
 {
     const WizardFlags& f = state.flags;
-    std::vector<WizardEvent> events{{K::TabClicked}};
+    std::vector<WizardEvent> events { { K::TabClicked } };
     auto when = [&](F where, WizardEvent event) {
         if (f.isOnScreen(where))
             events.push_back(event);
     };
     for (int i = 0; i <= 12; ++i)
-        when(F::FrmStep1, {K::ReportKindSelected, i});
+        when(F::FrmStep1, { K::ReportKindSelected, i });
     for (int j = 0; j <= 3; ++j)
-        when(F::FrmStep2, {K::FamilySelected, j});
-    when(F::EmissBut, {K::EmissButPressed, state.chosen.family.value_or(-1)});
-    when(F::Frame7, {K::InventorySelected, 0});
-    when(F::Frame6, {K::InventorySelected, 0});
-    when(F::Frame13, {K::InventorySelected, 0});
-    when(F::Frame8, {K::FirstInventorySelected, 0});
-    when(F::Frame9, {K::SecondInventorySelected, 0});
-    when(F::Frame9, {K::Command1Pressed});
-    when(F::Tier1But, {K::Tier1ButPressed});
-    when(F::Tier2But, {K::Tier2ButPressed});
-    when(F::fraTier1, {K::Command3Pressed});
-    when(F::fraTier1, {K::PickerEdited});
-    when(F::fraTier2a, {K::Command9Pressed});
-    when(F::fraTier2a, {K::Command5Pressed});
-    when(F::fraTier2b, {K::Command10Pressed});
-    when(F::fraTier2b, {K::Command6Pressed});
-    when(F::FrmStep3, {K::GeographyModeSelected, 0});
-    when(F::FrmStep3, {K::GeographyModeSelected, 1});
-    when(F::StatesBut, {K::StatesButPressed});
-    when(F::Frame10, {K::Command12Pressed});
-    when(F::Frame12, {K::PickerEdited});
-    when(F::FrmStep4, {K::ExecButPressed});
+        when(F::FrmStep2, { K::FamilySelected, j });
+    when(F::EmissBut, { K::EmissButPressed, state.chosen.family.value_or(-1) });
+    when(F::Frame7, { K::InventorySelected, 0 });
+    when(F::Frame6, { K::InventorySelected, 0 });
+    when(F::Frame13, { K::InventorySelected, 0 });
+    when(F::Frame8, { K::FirstInventorySelected, 0 });
+    when(F::Frame9, { K::SecondInventorySelected, 0 });
+    when(F::Frame9, { K::Command1Pressed });
+    when(F::Tier1But, { K::Tier1ButPressed });
+    when(F::Tier2But, { K::Tier2ButPressed });
+    when(F::fraTier1, { K::Command3Pressed });
+    when(F::fraTier1, { K::PickerEdited });
+    when(F::fraTier2a, { K::Command9Pressed });
+    when(F::fraTier2a, { K::Command5Pressed });
+    when(F::fraTier2b, { K::Command10Pressed });
+    when(F::fraTier2b, { K::Command6Pressed });
+    when(F::FrmStep3, { K::GeographyModeSelected, 0 });
+    when(F::FrmStep3, { K::GeographyModeSelected, 1 });
+    when(F::StatesBut, { K::StatesButPressed });
+    when(F::Frame10, { K::Command12Pressed });
+    when(F::Frame12, { K::PickerEdited });
+    when(F::FrmStep4, { K::ExecButPressed });
     return events;
 }
 
@@ -146,11 +169,11 @@ QString BrokenPromise(const State& state)
         || f.isShown(F::FrmStep4) != state.chosen.geographyMode.has_value())
         return QStringLiteral("a step frame does not follow the choices before it");
     if (f.isShown(F::Frame4)) {
-        const std::map<int, std::vector<F>> allowed = {
-            {0, {F::Frame7}}, {1, {F::Frame6}}, {2, {F::Frame13}}, {3, {F::Frame8, F::Frame9}}};
+        const std::map<int, std::vector<F>> allowed = { { 0, { F::Frame7 } }, { 1, { F::Frame6 } },
+            { 2, { F::Frame13 } }, { 3, { F::Frame8, F::Frame9 } } };
         int inner = 0;
         bool familyFrame = false;
-        for (F frame : {F::Frame6, F::Frame7, F::Frame8, F::Frame9, F::Frame13}) {
+        for (F frame : { F::Frame6, F::Frame7, F::Frame8, F::Frame9, F::Frame13 }) {
             if (!f.isShown(frame))
                 continue;
             ++inner;
@@ -186,55 +209,58 @@ void WizardStateTest::changesInOrder_data()
     QTest::addColumn<WizardEvent>("event");
     QTest::addColumn<QString>("changes");
 
-    QTest::newRow("load") << WizardEvent{K::Load}
-                          << "+FrmStep1 -FrmStep2 -FrmStep3 -FrmStep4 -Frame4 -Frame10 -fraTier1 -fraTier2a "
-                             "-fraTier2b -Frame6 -Frame7 -Frame8 -Frame9 -Frame11 -Frame12 -Frame13 -Tier1But "
-                             "-Tier2But -StatesBut -EmissBut";
+    QTest::newRow("load")
+        << WizardEvent { K::Load }
+        << "+FrmStep1 -FrmStep2 -FrmStep3 -FrmStep4 -Frame4 -Frame10 -fraTier1 -fraTier2a "
+           "-fraTier2b -Frame6 -Frame7 -Frame8 -Frame9 -Frame11 -Frame12 -Frame13 -Tier1But "
+           "-Tier2But -StatesBut -EmissBut";
     for (int i = 0; i <= 8; ++i)
-        QTest::addRow("report kind %d", i) << WizardEvent{K::ReportKindSelected, i}
-                                           << "-Tier1But -Tier2But +FrmStep2";
-    for (int i : {9, 10})
-        QTest::addRow("report kind %d", i) << WizardEvent{K::ReportKindSelected, i}
+        QTest::addRow("report kind %d", i)
+            << WizardEvent { K::ReportKindSelected, i } << "-Tier1But -Tier2But +FrmStep2";
+    for (int i : { 9, 10 })
+        QTest::addRow("report kind %d", i) << WizardEvent { K::ReportKindSelected, i }
                                            << "-Tier1But -Tier2But +FrmStep2 -Frame1 +fraTier1 +Tier1But";
-    for (int i : {11, 12})
-        QTest::addRow("report kind %d", i) << WizardEvent{K::ReportKindSelected, i}
+    for (int i : { 11, 12 })
+        QTest::addRow("report kind %d", i) << WizardEvent { K::ReportKindSelected, i }
                                            << "-Tier1But -Tier2But +FrmStep2 -Frame1 +fraTier2a +Tier2But";
-    const char* familyFrames[] = {"Frame7", "Frame6", "Frame13", "Frame8"};
+    const char* familyFrames[] = { "Frame7", "Frame6", "Frame13", "Frame8" };
     for (int j = 0; j <= 3; ++j) {
-        QTest::addRow("family %d", j) << WizardEvent{K::FamilySelected, j}
-                                      << QStringLiteral("+EmissBut +FrmStep3 -Frame1 +Frame4 -Frame6 -Frame7 -Frame8 "
-                                                        "-Frame9 -Frame13 +%1 EmissBut=%2")
-                                             .arg(QLatin1String(familyFrames[j]))
-                                             .arg(j);
+        QTest::addRow("family %d", j)
+            << WizardEvent { K::FamilySelected, j }
+            << QStringLiteral("+EmissBut +FrmStep3 -Frame1 +Frame4 -Frame6 -Frame7 -Frame8 "
+                              "-Frame9 -Frame13 +%1 EmissBut=%2")
+                   .arg(QLatin1String(familyFrames[j]))
+                   .arg(j);
         QTest::addRow("EmissBut on family %d", j)
-            << WizardEvent{K::EmissButPressed, j}
+            << WizardEvent { K::EmissButPressed, j }
             << QStringLiteral("-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13 +%1 EmissBut=%2")
                    .arg(QLatin1String(familyFrames[j]))
                    .arg(j);
     }
-    QTest::newRow("EmissBut without a family")
-        << WizardEvent{K::EmissButPressed, -1} << "-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13";
-    QTest::newRow("VISTAS, SAMI or CAIR inventory") << WizardEvent{K::InventorySelected, 4} << "-Frame4 +Frame1";
-    QTest::newRow("first inventory") << WizardEvent{K::FirstInventorySelected, 15} << "-Frame8 +Frame9";
-    QTest::newRow("second inventory") << WizardEvent{K::SecondInventorySelected, 19} << "-Frame4 +Frame1";
-    QTest::newRow("Command1") << WizardEvent{K::Command1Pressed} << "-Frame9 +Frame8";
-    QTest::newRow("Tier1But") << WizardEvent{K::Tier1ButPressed} << "-Frame1 +fraTier1";
-    QTest::newRow("Tier2But") << WizardEvent{K::Tier2ButPressed} << "-Frame1 +fraTier2a";
-    QTest::newRow("Command3") << WizardEvent{K::Command3Pressed} << "-fraTier1 +Frame1";
-    QTest::newRow("Command9") << WizardEvent{K::Command9Pressed} << "-fraTier2a +Frame1";
-    QTest::newRow("Command10") << WizardEvent{K::Command10Pressed} << "-fraTier2b +Frame1";
-    QTest::newRow("Command5") << WizardEvent{K::Command5Pressed} << "-fraTier2a +fraTier2b";
-    QTest::newRow("Command6") << WizardEvent{K::Command6Pressed} << "-fraTier2b +fraTier2a";
-    QTest::newRow("geography mode 1") << WizardEvent{K::GeographyModeSelected, 1}
+    QTest::newRow("EmissBut without a family") << WizardEvent { K::EmissButPressed, -1 }
+                                               << "-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13";
+    QTest::newRow("VISTAS, SAMI or CAIR inventory")
+        << WizardEvent { K::InventorySelected, 4 } << "-Frame4 +Frame1";
+    QTest::newRow("first inventory") << WizardEvent { K::FirstInventorySelected, 15 } << "-Frame8 +Frame9";
+    QTest::newRow("second inventory") << WizardEvent { K::SecondInventorySelected, 19 } << "-Frame4 +Frame1";
+    QTest::newRow("Command1") << WizardEvent { K::Command1Pressed } << "-Frame9 +Frame8";
+    QTest::newRow("Tier1But") << WizardEvent { K::Tier1ButPressed } << "-Frame1 +fraTier1";
+    QTest::newRow("Tier2But") << WizardEvent { K::Tier2ButPressed } << "-Frame1 +fraTier2a";
+    QTest::newRow("Command3") << WizardEvent { K::Command3Pressed } << "-fraTier1 +Frame1";
+    QTest::newRow("Command9") << WizardEvent { K::Command9Pressed } << "-fraTier2a +Frame1";
+    QTest::newRow("Command10") << WizardEvent { K::Command10Pressed } << "-fraTier2b +Frame1";
+    QTest::newRow("Command5") << WizardEvent { K::Command5Pressed } << "-fraTier2a +fraTier2b";
+    QTest::newRow("Command6") << WizardEvent { K::Command6Pressed } << "-fraTier2b +fraTier2a";
+    QTest::newRow("geography mode 1") << WizardEvent { K::GeographyModeSelected, 1 }
                                       << "+FrmStep4 +Frame10 +Frame11 +Frame12 -Frame1 +StatesBut";
-    QTest::newRow("geography mode 0") << WizardEvent{K::GeographyModeSelected, 0}
-                                      << "+FrmStep4 -Frame11 -Frame12 -StatesBut";
-    QTest::newRow("StatesBut") << WizardEvent{K::StatesButPressed} << "+Frame10 +Frame11 +Frame12 -Frame1";
-    QTest::newRow("Command12") << WizardEvent{K::Command12Pressed} << "-Frame10 +Frame1";
-    QTest::newRow("tab") << WizardEvent{K::TabClicked}
+    QTest::newRow("geography mode 0")
+        << WizardEvent { K::GeographyModeSelected, 0 } << "+FrmStep4 -Frame11 -Frame12 -StatesBut";
+    QTest::newRow("StatesBut") << WizardEvent { K::StatesButPressed } << "+Frame10 +Frame11 +Frame12 -Frame1";
+    QTest::newRow("Command12") << WizardEvent { K::Command12Pressed } << "-Frame10 +Frame1";
+    QTest::newRow("tab") << WizardEvent { K::TabClicked }
                          << "+Frame1 -Frame4 -Frame10 -fraTier1 -fraTier2a -fraTier2b";
-    QTest::newRow("ExecBut") << WizardEvent{K::ExecButPressed} << "";
-    QTest::newRow("check boxes, clear buttons, presets") << WizardEvent{K::PickerEdited} << "";
+    QTest::newRow("ExecBut") << WizardEvent { K::ExecButPressed } << "";
+    QTest::newRow("check boxes, clear buttons, presets") << WizardEvent { K::PickerEdited } << "";
 }
 
 void WizardStateTest::changesInOrder()
@@ -253,7 +279,7 @@ void WizardStateTest::initialStateShowsOnlyStepOne()
         if (initial.isOnScreen(flag))
             onScreen << QString::fromLatin1(WizardFlagName(flag).data());
     }
-    QCOMPARE(onScreen, QStringList({"Frame1", "FrmStep1"}));
+    QCOMPARE(onScreen, QStringList({ "Frame1", "FrmStep1" }));
     QCOMPARE(initial.emissButFamily, std::nullopt);
 }
 
@@ -261,8 +287,8 @@ void WizardStateTest::everyReachableStateKeepsThePromises()
 {
     std::set<StateKey> seen;
     std::deque<std::pair<State, QString>> queue;
-    const State start{InitialFlags(), {}};
-    queue.push_back({start, QStringLiteral("load")});
+    const State start { InitialFlags(), {} };
+    queue.push_back({ start, QStringLiteral("load") });
     seen.insert(KeyOf(start));
     while (!queue.empty()) {
         const auto [state, path] = queue.front();
@@ -271,9 +297,10 @@ void WizardStateTest::everyReachableStateKeepsThePromises()
         if (!broken.isEmpty())
             QFAIL(qPrintable(broken + QStringLiteral(" after: ") + path));
         for (const WizardEvent& event : PossibleEvents(state)) {
-            const State next{ApplyEvent(state.flags, event), Choose(state.chosen, event)};
+            const State next { ApplyEvent(state.flags, event), Choose(state.chosen, event) };
             if (seen.insert(KeyOf(next)).second)
-                queue.push_back({next, path + QStringLiteral(", %1(%2)").arg(KindName(event.kind)).arg(event.index)});
+                queue.push_back(
+                    { next, path + QStringLiteral(", %1(%2)").arg(KindName(event.kind)).arg(event.index) });
         }
     }
     // The walk reached every combination of choices the steps allow.
@@ -287,12 +314,13 @@ void WizardStateTest::everyReachableStateKeepsThePromises()
 void WizardStateTest::inventoryPanelReopensOnFirstFrameAfterSecond()
 {
     WizardFlags flags = InitialFlags();
-    for (const WizardEvent& event : {WizardEvent{K::ReportKindSelected, 0}, WizardEvent{K::FamilySelected, 3},
-                                     WizardEvent{K::FirstInventorySelected, 1}, WizardEvent{K::TabClicked}})
+    for (const WizardEvent& event :
+        { WizardEvent { K::ReportKindSelected, 0 }, WizardEvent { K::FamilySelected, 3 },
+            WizardEvent { K::FirstInventorySelected, 1 }, WizardEvent { K::TabClicked } })
         flags = ApplyEvent(flags, event);
     QVERIFY(flags.isShown(F::Frame9));
     QVERIFY(!flags.isShown(F::Frame8));
-    flags = ApplyEvent(flags, {K::EmissButPressed, 3});
+    flags = ApplyEvent(flags, { K::EmissButPressed, 3 });
     QVERIFY(flags.isOnScreen(F::Frame8));
     QVERIFY(!flags.isShown(F::Frame9));
 }

@@ -14,8 +14,8 @@ namespace testsupport {
 
 namespace {
 
-const QStringList kPanels = {"Frame1", "Frame4", "fraTier1", "fraTier2a", "fraTier2b", "Frame10"};
-const QStringList kInventoryFrames = {"Frame6", "Frame7", "Frame8", "Frame9", "Frame13"};
+const QStringList kPanels = { "Frame1", "Frame4", "fraTier1", "fraTier2a", "fraTier2b", "Frame10" };
+const QStringList kInventoryFrames = { "Frame6", "Frame7", "Frame8", "Frame9", "Frame13" };
 
 } // namespace
 
@@ -122,7 +122,8 @@ QStringList Snapshot(const frmMain& window)
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->objectName().isEmpty())
             continue;
-        QString line = QStringLiteral("%1 %2").arg(widget->objectName()).arg(widget->isHidden() ? "hidden" : "shown");
+        QString line
+            = QStringLiteral("%1 %2").arg(widget->objectName()).arg(widget->isHidden() ? "hidden" : "shown");
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
             line += QStringLiteral(" checked=%1 text=%2").arg(button->isChecked()).arg(button->text());
         if (const auto* edit = qobject_cast<const QLineEdit*>(widget))

@@ -13,21 +13,59 @@ namespace wizard {
 
 namespace {
 
-constexpr std::array<MapTile, 51> kTiles = {{
-    {"AK", 2, 0, 0},   {"ME", 23, 11, 0},
-    {"WI", 55, 6, 1},  {"VT", 50, 10, 1}, {"NH", 33, 11, 1},
-    {"WA", 53, 1, 2},  {"ID", 16, 2, 2},  {"MT", 30, 3, 2},  {"ND", 38, 4, 2},  {"MN", 27, 5, 2},
-    {"IL", 17, 6, 2},  {"MI", 26, 7, 2},  {"NY", 36, 9, 2},  {"MA", 25, 10, 2},
-    {"OR", 41, 1, 3},  {"NV", 32, 2, 3},  {"WY", 56, 3, 3},  {"SD", 46, 4, 3},  {"IA", 57, 5, 3},
-    {"IN", 18, 6, 3},  {"OH", 39, 7, 3},  {"PA", 42, 8, 3},  {"NJ", 34, 9, 3},  {"CT", 9, 10, 3},
-    {"RI", 44, 11, 3},
-    {"CA", 6, 1, 4},   {"UT", 49, 2, 4},  {"CO", 8, 3, 4},   {"NE", 31, 4, 4},  {"MO", 29, 5, 4},
-    {"KY", 21, 6, 4},  {"WV", 54, 7, 4},  {"VA", 51, 8, 4},  {"MD", 24, 9, 4},  {"DE", 10, 10, 4},
-    {"AZ", 4, 2, 5},   {"NM", 35, 3, 5},  {"KS", 20, 4, 5},  {"AR", 5, 5, 5},   {"TN", 47, 6, 5},
-    {"NC", 37, 7, 5},  {"SC", 45, 8, 5},  {"DC", 11, 9, 5},
-    {"OK", 40, 4, 6},  {"LA", 22, 5, 6},  {"MS", 28, 6, 6},  {"AL", 1, 7, 6},   {"GA", 13, 8, 6},
-    {"HI", 15, 0, 7},  {"TX", 48, 4, 7},  {"FL", 12, 8, 7},
-}};
+constexpr std::array<MapTile, 51> kTiles = { {
+    { "AK", 2, 0, 0 },
+    { "ME", 23, 11, 0 },
+    { "WI", 55, 6, 1 },
+    { "VT", 50, 10, 1 },
+    { "NH", 33, 11, 1 },
+    { "WA", 53, 1, 2 },
+    { "ID", 16, 2, 2 },
+    { "MT", 30, 3, 2 },
+    { "ND", 38, 4, 2 },
+    { "MN", 27, 5, 2 },
+    { "IL", 17, 6, 2 },
+    { "MI", 26, 7, 2 },
+    { "NY", 36, 9, 2 },
+    { "MA", 25, 10, 2 },
+    { "OR", 41, 1, 3 },
+    { "NV", 32, 2, 3 },
+    { "WY", 56, 3, 3 },
+    { "SD", 46, 4, 3 },
+    { "IA", 57, 5, 3 },
+    { "IN", 18, 6, 3 },
+    { "OH", 39, 7, 3 },
+    { "PA", 42, 8, 3 },
+    { "NJ", 34, 9, 3 },
+    { "CT", 9, 10, 3 },
+    { "RI", 44, 11, 3 },
+    { "CA", 6, 1, 4 },
+    { "UT", 49, 2, 4 },
+    { "CO", 8, 3, 4 },
+    { "NE", 31, 4, 4 },
+    { "MO", 29, 5, 4 },
+    { "KY", 21, 6, 4 },
+    { "WV", 54, 7, 4 },
+    { "VA", 51, 8, 4 },
+    { "MD", 24, 9, 4 },
+    { "DE", 10, 10, 4 },
+    { "AZ", 4, 2, 5 },
+    { "NM", 35, 3, 5 },
+    { "KS", 20, 4, 5 },
+    { "AR", 5, 5, 5 },
+    { "TN", 47, 6, 5 },
+    { "NC", 37, 7, 5 },
+    { "SC", 45, 8, 5 },
+    { "DC", 11, 9, 5 },
+    { "OK", 40, 4, 6 },
+    { "LA", 22, 5, 6 },
+    { "MS", 28, 6, 6 },
+    { "AL", 1, 7, 6 },
+    { "GA", 13, 8, 6 },
+    { "HI", 15, 0, 7 },
+    { "TX", 48, 4, 7 },
+    { "FL", 12, 8, 7 },
+} };
 
 constexpr int kTileSize = 18;
 constexpr int kGridLeft = (kPlanningMapWidth - 12 * kTileSize) / 2;
@@ -36,7 +74,7 @@ constexpr int kLegendTop = kGridTop + 8 * kTileSize + 2;
 constexpr int kLegendLine = 13;
 
 // Regional presets in the order of the legend, west to east.
-constexpr std::array<int, 5> kLegendOrder = {4, 1, 2, 3, 0};
+constexpr std::array<int, 5> kLegendOrder = { 4, 1, 2, 3, 0 };
 
 void FillRegion(QPainter& painter, const QRect& rect, int region)
 {
@@ -60,7 +98,7 @@ std::span<const MapTile> PlanningMapTiles()
 
 QRect PlanningMapTileRect(const MapTile& tile)
 {
-    return {kGridLeft + tile.column * kTileSize, kGridTop + tile.row * kTileSize, kTileSize, kTileSize};
+    return { kGridLeft + tile.column * kTileSize, kGridTop + tile.row * kTileSize, kTileSize, kTileSize };
 }
 
 std::optional<int> PlanningRegionOf(int stateBox)
@@ -78,17 +116,17 @@ QColor PlanningRegionColour(int region)
 {
     switch (region) {
     case 0: // VISTAS, the south-east
-        return {212, 212, 212};
+        return { 212, 212, 212 };
     case 1: // CENRAP, the central states
         return Qt::white;
     case 2: // Midwest RPO
-        return {128, 48, 160};
+        return { 128, 48, 160 };
     case 3: // MANE-VU, the north-east
-        return {255, 230, 0};
+        return { 255, 230, 0 };
     case 4: // WRAP, the western states
-        return {215, 30, 30};
+        return { 215, 30, 30 };
     default:
-        return {236, 236, 236};
+        return { 236, 236, 236 };
     }
 }
 
@@ -111,7 +149,7 @@ QPixmap PaintPlanningMap()
     painter.setFont(heading);
     painter.setPen(Qt::black);
     painter.drawText(QRect(0, 1, kPlanningMapWidth, kGridTop - 2), Qt::AlignCenter,
-                     QStringLiteral("Regional Planning Organizations"));
+        QStringLiteral("Regional Planning Organizations"));
 
     QFont small;
     small.setPixelSize(8);

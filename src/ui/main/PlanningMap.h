@@ -13,7 +13,8 @@
 
 namespace wizard {
 
-struct MapTile {
+struct MapTile
+{
     const char* abbreviation;
     int stateBox; // Check1 index; Iowa is the visible box 57
     int column;

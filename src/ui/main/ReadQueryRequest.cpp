@@ -1,7 +1,7 @@
 #include "ui/main/ReadQueryRequest.h"
 
-#include "ui/main/frmMain.h"
 #include "ui/main/WizardControls.h"
+#include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -9,7 +9,8 @@
 
 namespace {
 
-class ControlReader {
+class ControlReader
+{
 public:
     explicit ControlReader(const frmMain& window)
     {
@@ -24,8 +25,7 @@ public:
     }
 
     // The index of the selected option of an array, walking its rows.
-    template <class Rows>
-    std::optional<int> selected(const char* array, Rows rows) const
+    template<class Rows> std::optional<int> selected(const char* array, Rows rows) const
     {
         for (const auto& row : rows) {
             if (isChecked(array, row.index))

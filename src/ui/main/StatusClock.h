@@ -16,7 +16,8 @@ QString ClockText(ClockShows shows, const QDateTime& now);
 // Milliseconds from now until that text next changes.
 qint64 MsecsToNextChange(ClockShows shows, const QDateTime& now);
 
-class ClockPanel : public QLabel {
+class ClockPanel : public QLabel
+{
 public:
     explicit ClockPanel(ClockShows shows, QWidget* parent = nullptr);
 

@@ -77,18 +77,18 @@ QRect TwipsScale::rect(const Twips& place) const
 {
     const int left = x(place.left);
     const int top = y(place.top);
-    return {left, top, x(place.left + place.width) - left, y(place.top + place.height) - top};
+    return { left, top, x(place.left + place.width) - left, y(place.top + place.height) - top };
 }
 
 void TwipsLayout::place(QWidget* control, const Twips& place)
 {
-    m_entries.push_back({control, place});
+    m_entries.push_back({ control, place });
     put(m_entries.back());
 }
 
 void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
 {
-    m_entries.push_back({line, {x1, y, x2 - x1, 0}, true});
+    m_entries.push_back({ line, { x1, y, x2 - x1, 0 }, true });
     put(m_entries.back());
 }
 
@@ -118,8 +118,8 @@ void TwipsLayout::put(const Entry& entry) const
     control->setGeometry(rect);
 }
 
-QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
-                     const Twips& place)
+QGroupBox* MakeFrame(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
 {
     auto* frame = new QGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
@@ -139,15 +139,15 @@ void SetForeground(QWidget* widget, const QColor& text)
 {
     // Disabled entries keep the greyed text of the style.
     QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Text, text);
     }
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
-                  const Twips& place)
+QLabel* MakeLabel(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);

@@ -42,7 +42,8 @@ QString WrapCaption(const QString& text, const QFont& font, int width);
 // font stretches the design in proportion, as dialog units do, so that
 // captions keep the room the design gave them. A smaller font keeps the
 // design's own size.
-struct TwipsScale {
+struct TwipsScale
+{
     double across = 1.0 / 15;
     double down = 1.0 / 15;
 
@@ -54,7 +55,8 @@ struct TwipsScale {
 
 // Every control's place in twips, applied again whenever the font, and
 // with it the scale, changes.
-class TwipsLayout {
+class TwipsLayout
+{
 public:
     // Places a control; a width or height of 0 takes the size its caption
     // needs.
@@ -65,7 +67,8 @@ public:
     const TwipsScale& scale() const { return m_scale; }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QPointer<QWidget> control;
         Twips place;
         bool isLine = false;
@@ -76,23 +79,22 @@ private:
     std::vector<Entry> m_entries;
 };
 
-QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
-                     const Twips& place);
+QGroupBox* MakeFrame(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
 void SetBackground(QWidget* widget, const QColor& background);
 void SetForeground(QWidget* widget, const QColor& text);
-QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
-                  const Twips& place);
+QLabel* MakeLabel(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
 
 // A button, option or check box that reacts anywhere on its rectangle,
 // as the controls of this window always did, and breaks its caption
 // onto further lines when the rectangle is too narrow for one.
-template <class Button>
-class CaptionButton : public Button {
+template<class Button> class CaptionButton : public Button
+{
 public:
     explicit CaptionButton(QWidget* parent = nullptr)
         : Button(parent)
-    {
-    }
+    { }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
@@ -139,9 +141,9 @@ using OptionButton = CaptionButton<QRadioButton>;
 using CheckBox = CaptionButton<QCheckBox>;
 using CommandButton = CaptionButton<QPushButton>;
 
-template <class Control>
-Control* MakeButton(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
-                    const Twips& place)
+template<class Control>
+Control* MakeButton(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
 {
     auto* control = new CaptionButton<Control>(parent);
     control->setObjectName(name);

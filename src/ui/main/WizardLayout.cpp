@@ -39,7 +39,7 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
     for (const GridBox& box : boxes) {
         rows = std::max(rows, box.row + 1);
         columns = std::max(columns, box.column + 1);
-        taken.insert({box.row, box.column});
+        taken.insert({ box.row, box.column });
     }
 
     // Columns shared by all rows when the captions fit them, on one line
@@ -51,14 +51,16 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
         natural[box.column] = std::max(natural[box.column], box.naturalWidth);
         compact[box.column] = std::max(compact[box.column], box.wraps ? box.compactWidth : box.naturalWidth);
     }
-    const auto sum = [](const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    const auto sum
+        = [](const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
     const int sharedAvail = area.width() - columnGap * (columns - 1);
     const bool shared = sum(compact) <= sharedAvail;
 
     std::vector<int> left(boxes.size());
     std::vector<int> width(boxes.size());
     if (shared) {
-        const std::vector<int> widths = ShareOut(sum(natural) <= sharedAvail ? natural : compact, sharedAvail);
+        const std::vector<int> widths
+            = ShareOut(sum(natural) <= sharedAvail ? natural : compact, sharedAvail);
         std::vector<int> lefts(columns, area.left());
         for (int c = 1; c < columns; ++c)
             lefts[c] = lefts[c - 1] + widths[c - 1] + columnGap;
@@ -74,7 +76,7 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
                     members.push_back(i);
             }
             std::sort(members.begin(), members.end(),
-                      [&](std::size_t a, std::size_t b) { return boxes[a].column < boxes[b].column; });
+                [&](std::size_t a, std::size_t b) { return boxes[a].column < boxes[b].column; });
             if (members.empty())
                 continue;
             std::vector<int> own;
@@ -97,7 +99,7 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
     auto twoLines = [&](std::size_t i) { return boxes[i].naturalWidth > width[i]; };
     auto reachesDown = [&](std::size_t i) {
         return shared && boxes[i].wraps && boxes[i].row + 1 < rows
-            && !taken.count({boxes[i].row + 1, boxes[i].column});
+            && !taken.count({ boxes[i].row + 1, boxes[i].column });
     };
     std::vector<int> weight(rows, 1);
     for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -8,12 +8,13 @@
 
 namespace wizard {
 
-struct GridBox {
+struct GridBox
+{
     int row = 0;
     int column = 0;
     int naturalWidth = 0; // on one line
     int compactWidth = 0; // broken onto two lines; used when wraps is set
-    bool wraps = false;   // may break onto two lines
+    bool wraps = false; // may break onto two lines
 };
 
 // One rectangle per box, in the order given, inside area. The columns are

@@ -5,28 +5,47 @@
 namespace {
 
 constexpr std::array<std::string_view, kWizardFlagCount> kNames = {
-    "Frame1",   "Frame4",   "fraTier1", "fraTier2a", "fraTier2b", "Frame10",  "FrmStep1",
-    "FrmStep2", "FrmStep3", "FrmStep4", "Tier1But",  "Tier2But",  "EmissBut", "StatesBut",
-    "Frame6",   "Frame7",   "Frame8",   "Frame9",    "Frame13",   "Frame11",  "Frame12",
+    "Frame1",
+    "Frame4",
+    "fraTier1",
+    "fraTier2a",
+    "fraTier2b",
+    "Frame10",
+    "FrmStep1",
+    "FrmStep2",
+    "FrmStep3",
+    "FrmStep4",
+    "Tier1But",
+    "Tier2But",
+    "EmissBut",
+    "StatesBut",
+    "Frame6",
+    "Frame7",
+    "Frame8",
+    "Frame9",
+    "Frame13",
+    "Frame11",
+    "Frame12",
 };
 
 using F = WizardFlag;
 
-class ChangeList {
+class ChangeList
+{
 public:
     ChangeList& show(F flag)
     {
-        m_changes.push_back({WizardChange::Kind::Show, flag});
+        m_changes.push_back({ WizardChange::Kind::Show, flag });
         return *this;
     }
     ChangeList& hide(F flag)
     {
-        m_changes.push_back({WizardChange::Kind::Hide, flag});
+        m_changes.push_back({ WizardChange::Kind::Hide, flag });
         return *this;
     }
     ChangeList& caption(int family)
     {
-        m_changes.push_back({WizardChange::Kind::SetCaption, F::EmissBut, family});
+        m_changes.push_back({ WizardChange::Kind::SetCaption, F::EmissBut, family });
         return *this;
     }
     std::vector<WizardChange> take() { return std::move(m_changes); }
@@ -216,5 +235,5 @@ WizardFlags DesignFlags()
 
 WizardFlags InitialFlags()
 {
-    return ApplyEvent(DesignFlags(), {WizardEventKind::Load});
+    return ApplyEvent(DesignFlags(), { WizardEventKind::Load });
 }

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 // Every control whose shown/hidden flag the wizard changes, named as the
 // control is.
 enum class WizardFlag {
@@ -45,8 +44,12 @@ enum class WizardFlag {
 inline constexpr int kWizardFlagCount = 21;
 
 inline constexpr std::array<WizardFlag, 6> kTopLevelPanels = {
-    WizardFlag::Frame1,    WizardFlag::Frame4,    WizardFlag::fraTier1,
-    WizardFlag::fraTier2a, WizardFlag::fraTier2b, WizardFlag::Frame10,
+    WizardFlag::Frame1,
+    WizardFlag::Frame4,
+    WizardFlag::fraTier1,
+    WizardFlag::fraTier2a,
+    WizardFlag::fraTier2b,
+    WizardFlag::Frame10,
 };
 
 // The objectName of the control behind a flag.
@@ -57,8 +60,9 @@ std::optional<WizardFlag> WizardFlagByName(std::string_view name);
 // changes that frame's flag too (a hidden frame hides what it holds).
 std::optional<WizardFlag> WizardFlagParent(WizardFlag flag);
 
-struct WizardFlags {
-    std::array<bool, kWizardFlagCount> shown{};
+struct WizardFlags
+{
+    std::array<bool, kWizardFlagCount> shown {};
     // The family whose caption EmissBut carries; none while it has none.
     std::optional<int> emissButFamily;
 
@@ -71,35 +75,37 @@ struct WizardFlags {
 };
 
 enum class WizardEventKind {
-    Load,                    // the window's load step
-    ReportKindSelected,      // Option1(index)
-    FamilySelected,          // Option2(index)
-    EmissButPressed,         // index: the family selected at that moment
-    InventorySelected,       // Option3, Option4 or Option5 (any index)
-    FirstInventorySelected,  // Option6 (any index)
+    Load, // the window's load step
+    ReportKindSelected, // Option1(index)
+    FamilySelected, // Option2(index)
+    EmissButPressed, // index: the family selected at that moment
+    InventorySelected, // Option3, Option4 or Option5 (any index)
+    FirstInventorySelected, // Option6 (any index)
     SecondInventorySelected, // Option7 (any index)
-    Command1Pressed,         // "Return to First Inventory"
+    Command1Pressed, // "Return to First Inventory"
     Tier1ButPressed,
     Tier2ButPressed,
-    Command3Pressed,         // fraTier1 "Return to Analysis Steps"
-    Command9Pressed,         // fraTier2a "Return to Analysis Steps"
-    Command10Pressed,        // fraTier2b "Return to Analysis Steps"
-    Command5Pressed,         // "View Remaining Categories"
-    Command6Pressed,         // "View First Categories"
-    GeographyModeSelected,   // Option8(index)
+    Command3Pressed, // fraTier1 "Return to Analysis Steps"
+    Command9Pressed, // fraTier2a "Return to Analysis Steps"
+    Command10Pressed, // fraTier2b "Return to Analysis Steps"
+    Command5Pressed, // "View Remaining Categories"
+    Command6Pressed, // "View First Categories"
+    GeographyModeSelected, // Option8(index)
     StatesButPressed,
-    Command12Pressed,        // Frame10 "Return to Analysis Steps"
-    TabClicked,              // the tab "Analysis Steps"
+    Command12Pressed, // Frame10 "Return to Analysis Steps"
+    TabClicked, // the tab "Analysis Steps"
     ExecButPressed,
-    PickerEdited,            // check boxes, clear buttons, presets
+    PickerEdited, // check boxes, clear buttons, presets
 };
 
-struct WizardEvent {
+struct WizardEvent
+{
     WizardEventKind kind;
     int index = -1;
 };
 
-struct WizardChange {
+struct WizardChange
+{
     enum class Kind { Show, Hide, SetCaption };
     Kind kind;
     WizardFlag flag;

@@ -44,27 +44,32 @@ constexpr int kDesignWidth = 9885;
 constexpr int kTallestPanelBottom = 360 + 8295;
 
 // The columns of step 1: heading label, its left and its underline.
-struct ReportColumn {
+struct ReportColumn
+{
     const char* label;
     int left;
     int underlineFrom;
     int underlineTo;
 };
 constexpr ReportColumn kReportColumns[] = {
-    {"Label1", 600, 600, 1680},   {"Label2", 2400, 2400, 3480}, {"Label3", 4200, 4200, 5040},
-    {"Label4", 5400, 5400, 6840}, {"Label5", 7200, 7200, 8520},
+    { "Label1", 600, 600, 1680 },
+    { "Label2", 2400, 2400, 3480 },
+    { "Label3", 4200, 4200, 5040 },
+    { "Label4", 5400, 5400, 6840 },
+    { "Label5", 7200, 7200, 8520 },
 };
 constexpr int kStepFrameWidth = 9015;
 
-struct GroupHeading {
+struct GroupHeading
+{
     const char* label;
     int left;
     int underlineFrom;
     int underlineTo;
 };
 constexpr GroupHeading kGroupHeadings[] = {
-    {"Label8", 1200, 960, 3240},
-    {"Label9", 4800, 4560, 8040},
+    { "Label8", 1200, 960, 3240 },
+    { "Label9", 4800, 4560, 8040 },
 };
 
 void MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1, int x2, int y)
@@ -84,8 +89,7 @@ void KeepSystemBackground(QWidget* frame)
     SetBackground(frame, QApplication::palette(frame).color(QPalette::Window));
 }
 
-template <class Row>
-std::vector<Row> ColumnsFirst(std::span<const Row> rows)
+template<class Row> std::vector<Row> ColumnsFirst(std::span<const Row> rows)
 {
     std::vector<Row> sorted(rows.begin(), rows.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
@@ -94,8 +98,7 @@ std::vector<Row> ColumnsFirst(std::span<const Row> rows)
     return sorted;
 }
 
-template <class Row>
-std::vector<Row> RowsFirst(std::span<const Row> rows)
+template<class Row> std::vector<Row> RowsFirst(std::span<const Row> rows)
 {
     std::vector<Row> sorted(rows.begin(), rows.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
@@ -155,7 +158,8 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     connectEvents();
 
     resize(m_layout.scale().x(kDesignWidth),
-           m_layout.scale().y(kTallestPanelBottom) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+        m_layout.scale().y(kTallestPanelBottom) + menuBar()->sizeHint().height()
+            + statusBar()->sizeHint().height());
     RegisterOpenWindow(this);
 }
 
@@ -197,7 +201,7 @@ void frmMain::loadStep()
     m_layout.apply(font());
     layOutTier2Boxes();
     RestoreWindowPlacement(this);
-    handle({WizardEventKind::Load});
+    handle({ WizardEventKind::Load });
     defaultDialog();
 }
 
@@ -216,7 +220,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_tabStrip && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            handle({WizardEventKind::TabClicked});
+            handle({ WizardEventKind::TabClicked });
             return true;
         }
     }
@@ -236,16 +240,17 @@ void frmMain::buildTabStrip(QWidget* client)
     m_tabStrip = new QTabBar(client);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->addTab(QStringLiteral("Analysis Steps"));
-    m_layout.place(m_tabStrip, {0, 0, 9855, 375});
+    m_layout.place(m_tabStrip, { 0, 0, 9855, 375 });
     m_tabStrip->installEventFilter(this);
 }
 
 void frmMain::buildSteps(QWidget* client)
 {
-    auto* frame1 = MakeFrame(m_layout, client, QStringLiteral("Frame1"), {}, {0, 480, 9855, 7455});
+    auto* frame1 = MakeFrame(m_layout, client, QStringLiteral("Frame1"), {}, { 0, 480, 9855, 7455 });
     m_flagControls[static_cast<int>(WizardFlag::Frame1)] = frame1;
 
-    struct StepFrame {
+    struct StepFrame
+    {
         WizardFlag flag;
         const char* caption;
         int top;
@@ -253,16 +258,16 @@ void frmMain::buildSteps(QWidget* client)
         QColor background;
     };
     const StepFrame steps[] = {
-        {WizardFlag::FrmStep1, "Step 1:  Choose Emisssion Query", 240, 2775, kStep1Colour},
-        {WizardFlag::FrmStep2, "Step 2:  Select The Emissions Inventory", 3240, 1335, kStep2Colour},
-        {WizardFlag::FrmStep3, "Step 3:  Choose Geographic Area", 4800, 1335, kStep3Colour},
-        {WizardFlag::FrmStep4, "Step 4:  Execute the Database Query", 6360, 975, kStep4Colour},
+        { WizardFlag::FrmStep1, "Step 1:  Choose Emisssion Query", 240, 2775, kStep1Colour },
+        { WizardFlag::FrmStep2, "Step 2:  Select The Emissions Inventory", 3240, 1335, kStep2Colour },
+        { WizardFlag::FrmStep3, "Step 3:  Choose Geographic Area", 4800, 1335, kStep3Colour },
+        { WizardFlag::FrmStep4, "Step 4:  Execute the Database Query", 6360, 975, kStep4Colour },
     };
-    std::array<QGroupBox*, 4> frames{};
+    std::array<QGroupBox*, 4> frames {};
     for (int i = 0; i < 4; ++i) {
         const StepFrame& step = steps[i];
-        frames[i] = MakeFrame(m_layout, frame1, ToQString(WizardFlagName(step.flag)), QString::fromLatin1(step.caption),
-                              {360, step.top, kStepFrameWidth, step.height});
+        frames[i] = MakeFrame(m_layout, frame1, ToQString(WizardFlagName(step.flag)),
+            QString::fromLatin1(step.caption), { 360, step.top, kStepFrameWidth, step.height });
         SetBackground(frames[i], step.background);
         m_flagControls[static_cast<int>(step.flag)] = frames[i];
     }
@@ -275,71 +280,76 @@ void frmMain::buildSteps(QWidget* client)
     for (const ReportKindRow& row : ReportKinds()) {
         if (std::find(groupHeadings.begin(), groupHeadings.end(), row.groupHeading) == groupHeadings.end())
             groupHeadings.push_back(row.groupHeading);
-        if (std::find(columnHeadings.begin(), columnHeadings.end(), row.columnHeading) == columnHeadings.end())
+        if (std::find(columnHeadings.begin(), columnHeadings.end(), row.columnHeading)
+            == columnHeadings.end())
             columnHeadings.push_back(row.columnHeading);
     }
     for (std::size_t i = 0; i < groupHeadings.size() && i < std::size(kGroupHeadings); ++i) {
         const GroupHeading& heading = kGroupHeadings[i];
-        MakeLabel(m_layout, step1, QLatin1String(heading.label), ToQString(groupHeadings[i]), {heading.left, 360});
-        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)), heading.underlineFrom,
-                 heading.underlineTo, 600);
+        MakeLabel(m_layout, step1, QLatin1String(heading.label), ToQString(groupHeadings[i]),
+            { heading.left, 360 });
+        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)),
+            heading.underlineFrom, heading.underlineTo, 600);
     }
     for (std::size_t i = 0; i < columnHeadings.size() && i < std::size(kReportColumns); ++i) {
         const ReportColumn& column = kReportColumns[i];
-        const int right = i + 1 < std::size(kReportColumns) ? kReportColumns[i + 1].left - 60 : kStepFrameWidth - 120;
+        const int right
+            = i + 1 < std::size(kReportColumns) ? kReportColumns[i + 1].left - 60 : kStepFrameWidth - 120;
         QLabel* label = MakeLabel(m_layout, step1, QLatin1String(column.label), ToQString(columnHeadings[i]),
-                                  {column.left, 720, right - column.left, 480});
+            { column.left, 720, right - column.left, 480 });
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(column.label)), column.underlineFrom,
-                 column.underlineTo, 1200);
+        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(column.label)),
+            column.underlineFrom, column.underlineTo, 1200);
     }
     for (const ReportKindRow& row : ReportKinds()) {
-        auto* option = MakeButton<QRadioButton>(m_layout, step1, MemberName("Option1", row.index), ToQString(row.caption),
-                                                row.place);
+        auto* option = MakeButton<QRadioButton>(
+            m_layout, step1, MemberName("Option1", row.index), ToQString(row.caption), row.place);
         m_options[1]->addButton(option, row.index);
     }
     auto* tier1But = MakeButton<QPushButton>(m_layout, step1, QStringLiteral("Tier1But"),
-                                             QStringLiteral("View Tier 1 Categories Selected"), {5400, 2040, 1335, 615});
+        QStringLiteral("View Tier 1 Categories Selected"), { 5400, 2040, 1335, 615 });
     auto* tier2But = MakeButton<QPushButton>(m_layout, step1, QStringLiteral("Tier2But"),
-                                             QStringLiteral("View Tier 2 Categories Selected"), {7200, 2040, 1335, 615});
+        QStringLiteral("View Tier 2 Categories Selected"), { 7200, 2040, 1335, 615 });
     m_flagControls[static_cast<int>(WizardFlag::Tier1But)] = tier1But;
     m_flagControls[static_cast<int>(WizardFlag::Tier2But)] = tier2But;
 
     // Step 2: the families stand in the order of their places, not indices.
     for (const InventoryFamilyRow& row : ColumnsFirst(InventoryFamilies())) {
-        auto* option = MakeButton<QRadioButton>(m_layout, frames[1], MemberName("Option2", row.index),
-                                                ToQString(row.caption), row.place);
+        auto* option = MakeButton<QRadioButton>(
+            m_layout, frames[1], MemberName("Option2", row.index), ToQString(row.caption), row.place);
         m_options[2]->addButton(option, row.index);
     }
-    m_emissBut = MakeButton<QPushButton>(m_layout, frames[1], QStringLiteral("EmissBut"), {}, {5520, 720, 1935, 495});
+    m_emissBut = MakeButton<QPushButton>(
+        m_layout, frames[1], QStringLiteral("EmissBut"), {}, { 5520, 720, 1935, 495 });
     m_flagControls[static_cast<int>(WizardFlag::EmissBut)] = m_emissBut;
 
     // Step 3: the geography modes.
     for (const GeographyModeRow& row : ColumnsFirst(GeographyModes())) {
-        auto* option = MakeButton<QRadioButton>(m_layout, frames[2], MemberName("Option8", row.index),
-                                                ToQString(row.caption), row.place);
+        auto* option = MakeButton<QRadioButton>(
+            m_layout, frames[2], MemberName("Option8", row.index), ToQString(row.caption), row.place);
         m_options[8]->addButton(option, row.index);
     }
     auto* statesBut = MakeButton<QPushButton>(m_layout, frames[2], QStringLiteral("StatesBut"),
-                                              QStringLiteral("View Selected States"), {5520, 720, 1815, 495});
+        QStringLiteral("View Selected States"), { 5520, 720, 1815, 495 });
     m_flagControls[static_cast<int>(WizardFlag::StatesBut)] = statesBut;
 
     // Step 4: the title and the query.
     m_text1 = new QLineEdit(QStringLiteral("Enter a title for the reports"), frames[3]);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_layout.place(m_text1, {120, 360, 4815, 375});
-    MakeButton<QPushButton>(m_layout, frames[3], QStringLiteral("ExecBut"), QStringLiteral("Execute Database Query"),
-                            {5520, 240, 2055, 495});
+    m_layout.place(m_text1, { 120, 360, 4815, 375 });
+    MakeButton<QPushButton>(m_layout, frames[3], QStringLiteral("ExecBut"),
+        QStringLiteral("Execute Database Query"), { 5520, 240, 2055, 495 });
 }
 
 void frmMain::buildInventoryPanel(QWidget* client)
 {
-    auto* frame4 = MakeFrame(m_layout, client, QStringLiteral("Frame4"), {}, {360, 720, 9015, 4575});
+    auto* frame4 = MakeFrame(m_layout, client, QStringLiteral("Frame4"), {}, { 360, 720, 9015, 4575 });
     SetBackground(frame4, kInventoryPanelColour);
     m_flagControls[static_cast<int>(WizardFlag::Frame4)] = frame4;
 
-    struct Picker {
+    struct Picker
+    {
         WizardFlag frame;
         const char* caption;
         int width;
@@ -348,17 +358,17 @@ void frmMain::buildInventoryPanel(QWidget* client)
         int array;
     };
     const Picker pickers[] = {
-        {WizardFlag::Frame7, "VISTAS Inventory Years and Scenario", 3015, 3015, InventoryPicker::Vistas, 3},
-        {WizardFlag::Frame6, "SAMI Inventory Years and Scenarios", 6255, 2775, InventoryPicker::Sami, 4},
-        {WizardFlag::Frame13, "Clean Air Interstate Rule (CAIR)", 2895, 2295, InventoryPicker::Cair, 5},
-        {WizardFlag::Frame8, "Select First Inventory To Substract Emissions From (choose one):", 8775, 4335,
-         InventoryPicker::First, 6},
-        {WizardFlag::Frame9, "Select The Second Inventory To Subtract (choose one):", 8775, 4335,
-         InventoryPicker::Second, 7},
+        { WizardFlag::Frame7, "VISTAS Inventory Years and Scenario", 3015, 3015, InventoryPicker::Vistas, 3 },
+        { WizardFlag::Frame6, "SAMI Inventory Years and Scenarios", 6255, 2775, InventoryPicker::Sami, 4 },
+        { WizardFlag::Frame13, "Clean Air Interstate Rule (CAIR)", 2895, 2295, InventoryPicker::Cair, 5 },
+        { WizardFlag::Frame8, "Select First Inventory To Substract Emissions From (choose one):", 8775, 4335,
+            InventoryPicker::First, 6 },
+        { WizardFlag::Frame9, "Select The Second Inventory To Subtract (choose one):", 8775, 4335,
+            InventoryPicker::Second, 7 },
     };
     for (const Picker& picker : pickers) {
         QGroupBox* frame = MakeFrame(m_layout, frame4, ToQString(WizardFlagName(picker.frame)),
-                                     QString::fromLatin1(picker.caption), {120, 120, picker.width, picker.height});
+            QString::fromLatin1(picker.caption), { 120, 120, picker.width, picker.height });
         m_flagControls[static_cast<int>(picker.frame)] = frame;
         if (picker.frame == WizardFlag::Frame8) {
             SetBackground(frame, kFirstInventoryColour);
@@ -370,49 +380,49 @@ void frmMain::buildInventoryPanel(QWidget* client)
         }
         const QString array = QStringLiteral("Option%1").arg(picker.array);
         for (const InventoryRow& row : Inventories(picker.picker)) {
-            auto* option = MakeButton<QRadioButton>(m_layout, frame, MemberName(array.toLatin1().constData(), row.index),
-                                                    ToQString(row.caption), row.place);
+            auto* option = MakeButton<QRadioButton>(m_layout, frame,
+                MemberName(array.toLatin1().constData(), row.index), ToQString(row.caption), row.place);
             option->setEnabled(row.enabled);
             m_options[picker.array]->addButton(option, row.index);
         }
         if (picker.frame == WizardFlag::Frame9)
-            MakeButton<QPushButton>(m_layout, frame, QStringLiteral("Command1"), QStringLiteral("Return to First Inventory"),
-                                    {6360, 3480, 1695, 615});
+            MakeButton<QPushButton>(m_layout, frame, QStringLiteral("Command1"),
+                QStringLiteral("Return to First Inventory"), { 6360, 3480, 1695, 615 });
     }
 }
 
 void frmMain::buildTier1Panel(QWidget* client)
 {
-    auto* panel = MakeFrame(m_layout, client, QStringLiteral("fraTier1"), QStringLiteral("Select At Least One Tier 1 Category"),
-                            {240, 600, 9135, 3495});
+    auto* panel = MakeFrame(m_layout, client, QStringLiteral("fraTier1"),
+        QStringLiteral("Select At Least One Tier 1 Category"), { 240, 600, 9135, 3495 });
     m_flagControls[static_cast<int>(WizardFlag::fraTier1)] = panel;
     for (const Tier1Row& row : Tier1Categories()) {
         if (row.index < 0 || row.index >= kTier1Count)
             continue;
-        m_checkT1[row.index] =
-            MakeButton<QCheckBox>(m_layout, panel, MemberName("CheckT1", row.index), ToQString(row.caption), row.place);
+        m_checkT1[row.index] = MakeButton<QCheckBox>(
+            m_layout, panel, MemberName("CheckT1", row.index), ToQString(row.caption), row.place);
     }
-    MakeButton<QPushButton>(m_layout, panel, QStringLiteral("Command3"), QStringLiteral("Return to Analysis Steps"),
-                            {1200, 3000, 2055, 375});
+    MakeButton<QPushButton>(m_layout, panel, QStringLiteral("Command3"),
+        QStringLiteral("Return to Analysis Steps"), { 1200, 3000, 2055, 375 });
     MakeButton<QPushButton>(m_layout, panel, QStringLiteral("Command4"), QStringLiteral("Clear Selections"),
-                            {5760, 3000, 1575, 375});
+        { 5760, 3000, 1575, 375 });
 }
 
 void frmMain::buildTier2Panels(QWidget* client)
 {
-    auto* first = MakeFrame(m_layout, client, QStringLiteral("fraTier2a"), QStringLiteral("Select At Least One Tier 2 Category"),
-                            {0, 360, 9615, 8295});
+    auto* first = MakeFrame(m_layout, client, QStringLiteral("fraTier2a"),
+        QStringLiteral("Select At Least One Tier 2 Category"), { 0, 360, 9615, 8295 });
     auto* second = MakeFrame(m_layout, client, QStringLiteral("fraTier2b"),
-                             QStringLiteral("Other Tier 2 Categories To Choose Among"), {0, 360, 9855, 8295});
+        QStringLiteral("Other Tier 2 Categories To Choose Among"), { 0, 360, 9855, 8295 });
     m_flagControls[static_cast<int>(WizardFlag::fraTier2a)] = first;
     m_flagControls[static_cast<int>(WizardFlag::fraTier2b)] = second;
-    const std::array<QGroupBox*, 2> pages = {first, second};
+    const std::array<QGroupBox*, 2> pages = { first, second };
 
     const std::span<const Tier2GroupRow> groups = Tier2Groups();
     for (std::size_t g = 0; g < groups.size() && g < m_tier2Frames.size(); ++g) {
         const Tier2GroupRow& group = groups[g];
         QGroupBox* frame = MakeFrame(m_layout, pages[group.page == 0 ? 0 : 1], ToQString(group.frameName),
-                                     ToQString(group.caption), group.place);
+            ToQString(group.caption), group.place);
         m_tier2Frames[g] = frame;
         // Made row by row, so Tab walks them as they are read.
         std::vector<Tier2Row> boxes;
@@ -434,18 +444,18 @@ void frmMain::buildTier2Panels(QWidget* client)
         }
     }
 
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command9"), QStringLiteral("Return to Analysis Steps"),
-                            {360, 7800, 2055, 375});
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command7"), QStringLiteral("Clear selections above"),
-                            {3480, 7800, 2175, 375});
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command5"), QStringLiteral("View Remaining Categories"),
-                            {6960, 7800, 2175, 375});
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command10"), QStringLiteral("Return to Analysis Steps"),
-                            {480, 7800, 2055, 375});
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command8"), QStringLiteral("Clear selections above"),
-                            {3720, 7800, 2175, 375});
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command6"), QStringLiteral("View First Categories"),
-                            {6840, 7800, 2175, 375});
+    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command9"),
+        QStringLiteral("Return to Analysis Steps"), { 360, 7800, 2055, 375 });
+    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command7"),
+        QStringLiteral("Clear selections above"), { 3480, 7800, 2175, 375 });
+    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command5"),
+        QStringLiteral("View Remaining Categories"), { 6960, 7800, 2175, 375 });
+    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command10"),
+        QStringLiteral("Return to Analysis Steps"), { 480, 7800, 2055, 375 });
+    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command8"),
+        QStringLiteral("Clear selections above"), { 3720, 7800, 2175, 375 });
+    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command6"),
+        QStringLiteral("View First Categories"), { 6840, 7800, 2175, 375 });
 }
 
 void frmMain::layOutTier2Boxes()
@@ -460,12 +470,13 @@ void frmMain::layOutTier2Boxes()
                 continue;
             QCheckBox* box = m_check2[row.index];
             controls.push_back(box);
-            cells.push_back({row.row, row.column, box->sizeHint().width(), row.wraps ? TwoLineWidth(box) : 0,
-                             row.wraps});
+            cells.push_back({ row.row, row.column, box->sizeHint().width(), row.wraps ? TwoLineWidth(box) : 0,
+                row.wraps });
         }
         const int margin = m_layout.scale().x(120);
         const QRect inside = frame->contentsRect();
-        const QRect area(margin, inside.top(), frame->width() - 2 * margin, frame->height() - inside.top() - 3);
+        const QRect area(
+            margin, inside.top(), frame->width() - 2 * margin, frame->height() - inside.top() - 3);
         const std::vector<QRect> places = LayOutGrid(cells, area, margin);
         for (std::size_t i = 0; i < controls.size(); ++i)
             controls[i]->setGeometry(places[i]);
@@ -474,11 +485,11 @@ void frmMain::layOutTier2Boxes()
 
 void frmMain::buildStatesPanel(QWidget* client)
 {
-    auto* frame10 = MakeFrame(m_layout, client, QStringLiteral("Frame10"), {}, {120, 600, 9615, 8055});
+    auto* frame10 = MakeFrame(m_layout, client, QStringLiteral("Frame10"), {}, { 120, 600, 9615, 8055 });
     m_flagControls[static_cast<int>(WizardFlag::Frame10)] = frame10;
 
-    auto* frame11 = MakeFrame(m_layout, frame10, QStringLiteral("Frame11"), QStringLiteral("Select A Group Of States"),
-                              {0, 240, 4215, 6975});
+    auto* frame11 = MakeFrame(m_layout, frame10, QStringLiteral("Frame11"),
+        QStringLiteral("Select A Group Of States"), { 0, 240, 4215, 6975 });
     m_flagControls[static_cast<int>(WizardFlag::Frame11)] = frame11;
     auto* picture = new QLabel(frame11);
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -486,47 +497,49 @@ void frmMain::buildStatesPanel(QWidget* client)
     picture->setFrameShadow(QFrame::Sunken);
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(PaintPlanningMap());
-    m_layout.place(picture, {120, 240, 3855, 3015});
+    m_layout.place(picture, { 120, 240, 3855, 3015 });
 
     // The headings stand between the options, in reading order.
-    struct Heading {
+    struct Heading
+    {
         const char* name;
         const char* caption;
         Twips place;
     };
     const Heading headings[] = {
-        {"Label6", "Regional Haze Planning Organizaions", {240, 3960, 3615, 255}},
-        {"Label7", "Other Planning Organizations", {240, 5520, 3615, 255}},
+        { "Label6", "Regional Haze Planning Organizaions", { 240, 3960, 3615, 255 } },
+        { "Label7", "Other Planning Organizations", { 240, 5520, 3615, 255 } },
     };
     std::size_t nextHeading = 0;
     for (const PresetRow& row : RowsFirst(Presets())) {
         while (nextHeading < std::size(headings) && headings[nextHeading].place.top < row.place.top) {
             const Heading& heading = headings[nextHeading++];
-            MakeLabel(m_layout, frame11, QLatin1String(heading.name), QLatin1String(heading.caption), heading.place);
+            MakeLabel(m_layout, frame11, QLatin1String(heading.name), QLatin1String(heading.caption),
+                heading.place);
         }
-        auto* option = MakeButton<QRadioButton>(m_layout, frame11, MemberName("Option9", row.index), ToQString(row.caption),
-                                                row.place);
+        auto* option = MakeButton<QRadioButton>(
+            m_layout, frame11, MemberName("Option9", row.index), ToQString(row.caption), row.place);
         m_options[9]->addButton(option, row.index);
     }
 
     auto* frame12 = MakeFrame(m_layout, frame10, QStringLiteral("Frame12"),
-                              QStringLiteral("States With A Check Will Be Included In The Analysis"),
-                              {4320, 240, 4935, 6975});
+        QStringLiteral("States With A Check Will Be Included In The Analysis"), { 4320, 240, 4935, 6975 });
     m_flagControls[static_cast<int>(WizardFlag::Frame12)] = frame12;
     // Read down the columns, Iowa's visible box in its alphabetical place.
     for (const StateRow& row : ColumnsFirst(States())) {
         if (!HasStateBox(row.index))
             continue;
-        auto* box = MakeButton<QCheckBox>(m_layout, frame12, MemberName("Check1", row.index), ToQString(row.caption), row.place);
+        auto* box = MakeButton<QCheckBox>(
+            m_layout, frame12, MemberName("Check1", row.index), ToQString(row.caption), row.place);
         if (row.index == kHiddenIowaBox)
             box->setFocusPolicy(Qt::NoFocus); // below the frame's edge: out of the user's reach
         m_check1[row.index] = box;
     }
     MakeButton<QPushButton>(m_layout, frame12, QStringLiteral("Command2"), QStringLiteral("Clear Selections"),
-                            {2640, 6480, 1815, 375});
+        { 2640, 6480, 1815, 375 });
 
-    MakeButton<QPushButton>(m_layout, frame10, QStringLiteral("Command12"), QStringLiteral("Return to Analysis Steps"),
-                            {480, 7440, 2055, 375});
+    MakeButton<QPushButton>(m_layout, frame10, QStringLiteral("Command12"),
+        QStringLiteral("Return to Analysis Steps"), { 480, 7440, 2055, 375 });
 }
 
 void frmMain::buildStatusBar()
@@ -540,7 +553,8 @@ void frmMain::buildStatusBar()
     date->setObjectName(QStringLiteral("datePanel"));
     auto* time = new ClockPanel(ClockShows::Time, bar);
     time->setObjectName(QStringLiteral("timePanel"));
-    for (QLabel* panel : {static_cast<QLabel*>(status), static_cast<QLabel*>(date), static_cast<QLabel*>(time)}) {
+    for (QLabel* panel :
+        { static_cast<QLabel*>(status), static_cast<QLabel*>(date), static_cast<QLabel*>(time) }) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -554,7 +568,7 @@ void frmMain::connectEvents()
 {
     auto on = [this](const char* name, WizardEventKind kind) {
         auto* button = findChild<QPushButton*>(QLatin1String(name));
-        connect(button, &QPushButton::clicked, this, [this, kind] { handle({kind}); });
+        connect(button, &QPushButton::clicked, this, [this, kind] { handle({ kind }); });
     };
     on("Tier1But", WizardEventKind::Tier1ButPressed);
     on("Tier2But", WizardEventKind::Tier2ButPressed);
@@ -566,17 +580,20 @@ void frmMain::connectEvents()
     on("Command9", WizardEventKind::Command9Pressed);
     on("Command10", WizardEventKind::Command10Pressed);
     on("Command12", WizardEventKind::Command12Pressed);
-    connect(m_emissBut, &QPushButton::clicked, this,
-            [this] { handle({WizardEventKind::EmissButPressed, m_options[2]->checkedId()}); });
+    connect(m_emissBut, &QPushButton::clicked, this, [this] {
+        handle({ WizardEventKind::EmissButPressed, m_options[2]->checkedId() });
+    });
     connect(m_tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
-            handle({WizardEventKind::TabClicked});
+            handle({ WizardEventKind::TabClicked });
     });
 
     // Options report clicks, which also come from the arrow keys and come
     // again on an option already selected.
     auto onOption = [this](int array, WizardEventKind kind) {
-        connect(m_options[array], &QButtonGroup::idClicked, this, [this, kind](int id) { handle({kind, id}); });
+        connect(m_options[array], &QButtonGroup::idClicked, this, [this, kind](int id) {
+            handle({ kind, id });
+        });
     };
     onOption(1, WizardEventKind::ReportKindSelected);
     onOption(2, WizardEventKind::FamilySelected);
@@ -588,7 +605,8 @@ void frmMain::connectEvents()
     onOption(8, WizardEventKind::GeographyModeSelected);
     connect(m_options[9], &QButtonGroup::idClicked, this, &frmMain::applyPreset);
 
-    connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this, &frmMain::clearStates);
+    connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,
+        &frmMain::clearStates);
     connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] {
         for (QCheckBox* box : m_checkT1) {
             if (box)
@@ -596,11 +614,11 @@ void frmMain::connectEvents()
         }
     });
     connect(findChild<QPushButton*>(QStringLiteral("Command7")), &QPushButton::clicked, this,
-            [this] { clearTier2Page(0); });
+        [this] { clearTier2Page(0); });
     connect(findChild<QPushButton*>(QStringLiteral("Command8")), &QPushButton::clicked, this,
-            [this] { clearTier2Page(1); });
+        [this] { clearTier2Page(1); });
     connect(findChild<QPushButton*>(QStringLiteral("ExecBut")), &QPushButton::clicked, this,
-            [this] { RunQueryHandOff(*this); });
+        [this] { RunQueryHandOff(*this); });
 }
 
 void frmMain::handle(const WizardEvent& event)
@@ -609,7 +627,8 @@ void frmMain::handle(const WizardEvent& event)
         switch (change.kind) {
         case WizardChange::Kind::Show:
         case WizardChange::Kind::Hide:
-            m_flagControls[static_cast<int>(change.flag)]->setVisible(change.kind == WizardChange::Kind::Show);
+            m_flagControls[static_cast<int>(change.flag)]->setVisible(
+                change.kind == WizardChange::Kind::Show);
             break;
         case WizardChange::Kind::SetCaption:
             for (const InventoryFamilyRow& row : InventoryFamilies()) {

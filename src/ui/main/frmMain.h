@@ -62,16 +62,16 @@ private:
     wizard::TwipsLayout m_layout;
     QPointer<frmDefault> m_defaultDialog;
     bool m_loaded = false;
-    std::array<QWidget*, kWizardFlagCount> m_flagControls{};
+    std::array<QWidget*, kWizardFlagCount> m_flagControls {};
 
     QTabBar* m_tabStrip = nullptr;
     QPushButton* m_emissBut = nullptr;
     QLineEdit* m_text1 = nullptr;
     // Option1 to Option9 by array number; slot 0 is unused.
-    std::array<QButtonGroup*, 10> m_options{};
-    std::array<QCheckBox*, kTier1Count> m_checkT1{};
-    std::array<QCheckBox*, kTier2Count> m_check2{};
-    std::array<QGroupBox*, 14> m_tier2Frames{};
+    std::array<QButtonGroup*, 10> m_options {};
+    std::array<QCheckBox*, kTier1Count> m_checkT1 {};
+    std::array<QCheckBox*, kTier2Count> m_check2 {};
+    std::array<QGroupBox*, 14> m_tier2Frames {};
     // By index 1 to 57; null where the array has no member.
-    std::array<QCheckBox*, kLastStateIndex + 1> m_check1{};
+    std::array<QCheckBox*, kLastStateIndex + 1> m_check1 {};
 };
