@@ -9,11 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr int kTwipsPerPixel = 15;
 // Window systems keep window coordinates in 16 bits; anything beyond is
 // no placement a screen can show.
 constexpr int kPixelLimit = 32767;
@@ -27,10 +26,10 @@ struct Key
     const char* name;
     double defaultTwips;
 };
-constexpr Key kLeft{"MainLeft", 1000};
-constexpr Key kTop{"MainTop", 1000};
-constexpr Key kWidth{"MainWidth", 6500};
-constexpr Key kHeight{"MainHeight", 6500};
+constexpr Key kLeft { "MainLeft", 1000 };
+constexpr Key kTop { "MainTop", 1000 };
+constexpr Key kWidth { "MainWidth", 6500 };
+constexpr Key kHeight { "MainHeight", 6500 };
 
 QSettings Store()
 {
@@ -51,16 +50,29 @@ double ReadTwips(const QSettings& store, const Key& key)
     return twips;
 }
 
-int ToPixels(double twips, int low)
+int ToPixels(double twips, int low, int high)
 {
-    return static_cast<int>(std::lround(std::clamp(twips / kTwipsPerPixel, double(low), double(kPixelLimit))));
+    return static_cast<int>(
+        std::lround(std::clamp(twips / double(kTwipsPerPixel), double(low), double(high))));
+}
+
+// All present screens together; a window larger than that is of no use and
+// would only cost memory.
+QSize DesktopSize()
+{
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    return desktop.isEmpty() ? QSize(kPixelLimit, kPixelLimit) : desktop.size();
 }
 
 bool OnSomeScreen(const QRect& outer)
 {
+    // A window too small to be seen still has its corner somewhere.
+    const QRect place(outer.topLeft(), outer.size().expandedTo(QSize(1, 1)));
     const QList<QScreen*> screens = QGuiApplication::screens();
     return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* screen) { return screen->geometry().intersects(outer); });
+        [&](const QScreen* screen) { return screen->geometry().intersects(place); });
 }
 
 // A placement with no part on any present screen (a monitor was removed,
@@ -71,9 +83,9 @@ QRect Reachable(const QRect& outer)
     if (!primary || OnSomeScreen(outer))
         return outer;
     const QRect area = primary->availableGeometry();
-    QRect moved(QPoint(), outer.size().boundedTo(area.size()));
-    moved.moveCenter(area.center());
-    return moved;
+    const QSize size = outer.size().boundedTo(area.size());
+    return { area.left() + (area.width() - size.width()) / 2,
+        area.top() + (area.height() - size.height()) / 2, size.width(), size.height() };
 }
 
 QSize FrameMargins(const QWidget* window)
@@ -89,7 +101,7 @@ QSize FrameMargins(const QWidget* window)
 class FrameFit : public QObject
 {
 public:
-    FrameFit(QWidget* window, QSize outer)
+    FrameFit(QWidget* window, const QRect& outer)
         : QObject(window)
         , m_window(window)
         , m_outer(outer)
@@ -106,7 +118,8 @@ public:
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
             return false;
-        if (m_window->size() != m_inner || (m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState) {
+        if (m_window->size() != m_inner
+            || (m_window->windowState() & ~Qt::WindowActive) != Qt::WindowNoState) {
             deleteLater();
             return false;
         }
@@ -114,14 +127,18 @@ public:
         if (margins.width() <= 0 && margins.height() <= 0)
             return false;
         m_window->removeEventFilter(this);
-        m_window->resize((m_outer - margins).expandedTo(QSize(0, 0)));
+        m_window->resize((m_outer.size() - margins).expandedTo(QSize(0, 0)));
+        // Some platforms shift a window that reaches off the screen when it
+        // is resized; it stays where it was placed.
+        if (m_window->frameGeometry().topLeft() != m_outer.topLeft())
+            m_window->move(m_outer.topLeft());
         deleteLater();
         return false;
     }
 
 private:
     QWidget* m_window;
-    QSize m_outer;
+    QRect m_outer;
     QSize m_inner;
 };
 
@@ -133,16 +150,18 @@ void RestoreWindowPlacement(QWidget* window)
         return;
     QSettings store = Store();
     store.beginGroup(kSection);
-    const QRect stored(ToPixels(ReadTwips(store, kLeft), -kPixelLimit - 1),
-                       ToPixels(ReadTwips(store, kTop), -kPixelLimit - 1), ToPixels(ReadTwips(store, kWidth), 0),
-                       ToPixels(ReadTwips(store, kHeight), 0));
+    const QSize desktop = DesktopSize();
+    const QRect stored(ToPixels(ReadTwips(store, kLeft), -kPixelLimit, kPixelLimit),
+        ToPixels(ReadTwips(store, kTop), -kPixelLimit, kPixelLimit),
+        ToPixels(ReadTwips(store, kWidth), 0, desktop.width()),
+        ToPixels(ReadTwips(store, kHeight), 0, desktop.height()));
     const QRect outer = Reachable(stored);
 
     delete window->findChild<QObject*>(kFrameFitName, Qt::FindDirectChildrenOnly);
     window->move(outer.topLeft());
     window->resize((outer.size() - FrameMargins(window)).expandedTo(QSize(0, 0)));
     if (FrameMargins(window).isNull())
-        new FrameFit(window, outer.size());
+        new FrameFit(window, outer);
 }
 
 void SaveWindowPlacement(QWidget* window)
@@ -154,7 +173,7 @@ void SaveWindowPlacement(QWidget* window)
     QSettings store = Store();
     store.beginGroup(kSection);
     const auto write = [&](const Key& key, int pixels) {
-        store.setValue(QLatin1String(key.name), QString::number(qint64(pixels) * 15));
+        store.setValue(QLatin1String(key.name), QString::number(qint64(pixels) * kTwipsPerPixel));
     };
     write(kLeft, outer.left());
     write(kTop, outer.top());

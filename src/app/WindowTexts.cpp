@@ -104,8 +104,7 @@ public:
     TextLoader(const TextTable& texts, const QFont& font)
         : m_texts(texts)
         , m_font(font)
-    {
-    }
+    { }
 
     void visitWidget(QWidget* widget)
     {
@@ -252,7 +251,7 @@ void ApplyWindowTexts(QWidget* window, const TextTable& texts)
     QFont font = window->font();
     bool fontChanged = false;
     if (const auto face = texts(20); face && !face->isEmpty()) {
-        font.setFamilies({*face});
+        font.setFamilies({ *face });
         fontChanged = true;
     }
     if (const auto sizeText = texts(21)) {
