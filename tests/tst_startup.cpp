@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr char kChildVariable[] = "TST_STARTUP_CHILD";
+
+QPointer<QWidget> g_other;
 
 QString Names(const QList<QWidget*>& windows)
 {
@@ -66,6 +69,7 @@ void ScriptTheChild()
         other->setAttribute(Qt::WA_DeleteOnClose);
         RegisterOpenWindow(other);
         other->show();
+        g_other = other;
         Say(QStringLiteral("windows %1").arg(Names(OpenWindows())));
 
         const QStringList moveTo = qEnvironmentVariable(kChildVariable).split(QLatin1Char(','));
@@ -139,7 +143,7 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
     const QStringList first = runProgram(home.path(), QStringLiteral("150,120"));
     QCOMPARE(first,
         QStringList({ "application Ventorium", "visible 1", "frame 67 67 433 433",
-            "windows frmMain frmDefault other", "visible after exit: " }));
+            "windows frmMain frmDefault other", "visible after exit: ", "released 1 1" }));
 
     // The settings store of the user, under the application's name.
     const QString storeFile = home.filePath(QStringLiteral(".config/Ventorium/Ventorium.conf"));
@@ -154,13 +158,17 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
     const QStringList second = runProgram(home.path(), QString());
     QCOMPARE(second.value(2), QStringLiteral("frame 150 120 433 433"));
     QCOMPARE(second.value(4), QStringLiteral("visible after exit: "));
-    QCOMPARE(second.size(), 5);
+    QCOMPARE(second.value(5), QStringLiteral("released 1 1"));
+    QCOMPARE(second.size(), 6);
 }
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        return RunProgram(argc, argv);
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        const int result = RunProgram(argc, argv);
+        Say(QStringLiteral("released %1 %2").arg(MainWindow() == nullptr).arg(g_other.isNull()));
+        return result;
+    }
     QApplication application(argc, argv);
     tst_StartUp test;
     QTEST_SET_MAIN_SOURCE_PATH

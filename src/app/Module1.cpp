@@ -30,6 +30,9 @@ int RunProgram(int argc, char* argv[])
     StartUp();
     const int result = QApplication::exec();
     delete MainWindowReference().data();
+    // Windows closed on the way out are deleted before the application
+    // object goes; browser pages must not outlive it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return result;
 }
 
