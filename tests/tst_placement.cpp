@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -75,11 +76,18 @@ private slots:
     void storedPlacement();
     void placementMovedOnScreenIsNotStoredUntilSaved();
     void negativeSizesGiveTheSmallestWindow();
+
+private:
+    QTemporaryDir m_store;
 };
 
 void tst_Placement::initTestCase()
 {
     testsupport::IsolateSettings();
+    // A store of this run's own: other test programs running beside this
+    // one share the isolated folder.
+    QVERIFY(m_store.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
 }

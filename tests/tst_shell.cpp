@@ -147,12 +147,17 @@ private slots:
     void startUpShowsTheMainWindow();
 
 private:
+    QTemporaryDir m_store;
     std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void tst_Shell::initTestCase()
 {
     testsupport::IsolateSettings();
+    // A store of this run's own: other test programs running beside this
+    // one share the isolated folder.
+    QVERIFY(m_store.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
     // The tests close the last window many times; the test run goes on.
     QApplication::setQuitOnLastWindowClosed(false);
 }
