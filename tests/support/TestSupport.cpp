@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
 void IsolateSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A store of this process's own: CTest runs test programs side by side.
+    static QTemporaryDir store(QDir::tempPath() + QStringLiteral("/ventorium-settings-XXXXXX"));
+    const QString root = store.path();
     QDir(root).removeRecursively();
     QDir().mkpath(root);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
