@@ -1,0 +1,284 @@
+// ventorium_screenshots [OUTDIR]: renders the main window, each of its
+// panels, the "Default Values" window and a browser window on a local page
+// to PNG images in OUTDIR (default build/screenshots), and prints their
+// paths. Runs on the offscreen platform with a home folder, settings and
+// working directory of its own, and loads no page from off the machine.
+
+#include "app/WebEnginePreparation.h"
+#include "ui/dialogs/LazyModules.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/frmMain.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHostAddress>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QWebEngineView>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QTextStream& Err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Everything the program or Chromium keeps goes below root, and Chromium
+// is sent through a proxy that is not there, so no page leaves the machine.
+void Isolate(const QString& root)
+{
+    const QByteArray home = QFile::encodeName(root);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_CACHE_HOME", home + "/cache");
+    qputenv("XDG_STATE_HOME", home + "/state");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --proxy-server=http://127.0.0.1:9");
+}
+
+// A single page, for every request, on 127.0.0.1.
+class LocalPage : public QObject
+{
+public:
+    explicit LocalPage(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_server(new QTcpServer(this))
+    {
+        connect(m_server, &QTcpServer::newConnection, this, &LocalPage::answer);
+    }
+
+    bool start() { return m_server->listen(QHostAddress::LocalHost, 0); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server->serverPort()); }
+
+private:
+    void answer()
+    {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                        "<title>Emissions Inventories</title></head>"
+                                        "<body style=\"font-family:sans-serif;margin:2em\">"
+                                        "<h1>Emissions Inventories</h1>"
+                                        "<p>A page served on this machine for the screenshot.</p>"
+                                        "</body></html>";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                              "Connection: close\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    }
+
+    QTcpServer* m_server;
+};
+
+class Shooter
+{
+public:
+    explicit Shooter(const QString& folder)
+        : m_folder(folder)
+    { }
+
+    bool save(QWidget* widget, const QString& name)
+    {
+        settle();
+        const QString path = QDir(m_folder).absoluteFilePath(name + QStringLiteral(".png"));
+        if (!widget->grab().save(path, "PNG", 0)) {
+            Err() << "could not write " << path << Qt::endl;
+            m_failed = true;
+            return false;
+        }
+        QTextStream(stdout) << path << Qt::endl;
+        return true;
+    }
+
+    // Clicks a control as a user would, scrolled into view first.
+    void click(frmMain& window, const QString& name)
+    {
+        auto* button = window.findChild<QAbstractButton*>(name);
+        if (!button || !button->isEnabled()) {
+            Err() << "cannot click " << name << Qt::endl;
+            m_failed = true;
+            return;
+        }
+        if (auto* area = window.findChild<QScrollArea*>())
+            area->ensureWidgetVisible(button);
+        settle();
+        if (!button->isVisible() || button->visibleRegion().isEmpty()) {
+            Err() << name << " is not on screen" << Qt::endl;
+            m_failed = true;
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    void clickAll(frmMain& window, const QString& names)
+    {
+        for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (name == QLatin1String("tab"))
+                clickTab(window);
+            else
+                click(window, name);
+        }
+        // The picture shows the panel from its top.
+        if (auto* area = window.findChild<QScrollArea*>())
+            area->ensureVisible(0, 0);
+    }
+
+    void clickTab(frmMain& window)
+    {
+        auto* tabs = window.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        if (auto* area = window.findChild<QScrollArea*>())
+            area->ensureVisible(0, 0);
+        settle();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    }
+
+    bool failed() const { return m_failed; }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    }
+
+private:
+    QString m_folder;
+    bool m_failed = false;
+};
+
+// Waits for the page to finish loading, or gives up after a while.
+bool WaitForPage(QWidget* browser)
+{
+    auto* view = browser->findChild<QWebEngineView*>();
+    if (!view)
+        return false;
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    QDeadlineTimer deadline(30000);
+    while (!finished && !deadline.hasExpired())
+        QTest::qWait(50);
+    // Chromium paints the page a moment after the load reports.
+    QTest::qWait(1000);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        QTextStream(stderr) << "ventorium_screenshots: no temporary folder\n";
+        return 1;
+    }
+    Isolate(home.path());
+
+    PrepareWebEngineBeforeApplication();
+    QApplication app(argc, argv);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("config")));
+    if (!QDir().mkpath(folder)) {
+        Err() << "ventorium_screenshots: cannot make " << folder << Qt::endl;
+        return 1;
+    }
+    const QString workingDirectory = home.filePath(QStringLiteral("ventorium"));
+    QDir().mkpath(workingDirectory);
+
+    Shooter shot(folder);
+    {
+        frmMain window(workingDirectory);
+        // The size the window is built at, before its placement is restored.
+        const QSize designSize = window.size();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            Err() << "the main window did not show" << Qt::endl;
+        const QSize defaultSize = window.size();
+        shot.save(&window, QStringLiteral("main-default-placement"));
+
+        window.resize(designSize);
+        shot.save(&window, QStringLiteral("main-design-size"));
+
+        // Steps: a report kind, an inventory, the whole nation.
+        shot.clickAll(window, QStringLiteral("Option1_0 Option2_0"));
+        shot.save(&window, QStringLiteral("inventory-vistas"));
+        shot.clickAll(window, QStringLiteral("Option3_1 Option8_0"));
+        shot.save(&window, QStringLiteral("steps"));
+
+        window.resize(defaultSize);
+        shot.save(&window, QStringLiteral("steps-default-placement"));
+        window.resize(designSize);
+
+        shot.clickAll(window, QStringLiteral("Option2_1"));
+        shot.save(&window, QStringLiteral("inventory-sami"));
+        shot.clickAll(window, QStringLiteral("tab Option2_2"));
+        shot.save(&window, QStringLiteral("inventory-cair"));
+        shot.clickAll(window, QStringLiteral("tab Option2_3"));
+        shot.save(&window, QStringLiteral("inventory-difference-first"));
+        shot.clickAll(window, QStringLiteral("Option6_0"));
+        shot.save(&window, QStringLiteral("inventory-difference-second"));
+
+        shot.clickAll(window, QStringLiteral("Option7_1 Option1_9 CheckT1_0 CheckT1_8"));
+        shot.save(&window, QStringLiteral("tier1"));
+        shot.clickAll(window, QStringLiteral("Command3 Option1_11 Check2_0"));
+        shot.save(&window, QStringLiteral("tier2-first-page"));
+        shot.clickAll(window, QStringLiteral("Command5 Check2_60"));
+        shot.save(&window, QStringLiteral("tier2-second-page"));
+        shot.clickAll(window, QStringLiteral("Command10 Option8_1 Option9_0"));
+        shot.save(&window, QStringLiteral("states"));
+        shot.clickAll(window, QStringLiteral("Command12"));
+
+        frmDefault* dialog = window.defaultDialog();
+        dialog->showAsItIs();
+        if (!QTest::qWaitForWindowExposed(dialog))
+            Err() << "the Default Values window did not show" << Qt::endl;
+        shot.save(dialog, QStringLiteral("default-values"));
+        dialog->hide();
+    }
+
+    LocalPage page;
+    if (!page.start()) {
+        Err() << "no local page server" << Qt::endl;
+        return 1;
+    }
+    QString error;
+    std::unique_ptr<QWidget> browser(CreateBrowserWindow(page.url(), &error));
+    if (!browser) {
+        Err() << "no browser window: " << error << Qt::endl;
+        return 1;
+    }
+    browser->show();
+    if (!QTest::qWaitForWindowExposed(browser.get()))
+        Err() << "the browser window did not show" << Qt::endl;
+    if (!WaitForPage(browser.get()))
+        Err() << "the local page did not load" << Qt::endl;
+    shot.save(browser.get(), QStringLiteral("browser"));
+    browser.reset();
+    return shot.failed() ? 1 : 0;
+}
