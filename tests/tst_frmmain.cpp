@@ -405,7 +405,7 @@ void FrmMainTest::arrangementOfTheDesign()
 
     // The six panels share the client area, the steps stacked in Frame1.
     for (const char* panel : { "Frame1", "Frame4", "fraTier1", "fraTier2a", "fraTier2b", "Frame10" })
-        QCOMPARE(w.findChild<QWidget*>(panel)->parentWidget(), w.centralWidget());
+        QCOMPARE(w.findChild<QWidget*>(panel)->parentWidget(), w.findChild<QWidget*>("clientArea"));
     int previousBottom = 0;
     for (const char* step : { "FrmStep1", "FrmStep2", "FrmStep3", "FrmStep4" }) {
         QCOMPARE(at(step).left(), at("FrmStep1").left());

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -42,6 +44,13 @@ const QColor kSecondInventoryText(255, 255, 192);
 // The window opens large enough to show the largest panel whole.
 constexpr int kDesignWidth = 9885;
 constexpr int kTallestPanelBottom = 360 + 8295;
+
+// The client area holds the design whole; the scroll area around it lets
+// every control be reached in a window smaller than that.
+void SizeClientArea(QWidget* client, const TwipsScale& scale)
+{
+    client->setMinimumSize(scale.x(kDesignWidth), scale.y(kTallestPanelBottom));
+}
 
 // The columns of step 1: heading label, its left and its underline.
 struct ReportColumn
@@ -136,9 +145,16 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ventorium Tool"));
 
-    auto* client = new QWidget(this);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("clientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    // Tab goes to the controls; the area follows the focus by itself.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    auto* client = new QWidget(scroller);
     client->setObjectName(QStringLiteral("clientArea"));
-    setCentralWidget(client);
+    scroller->setWidget(client);
+    setCentralWidget(scroller);
 
     m_layout.apply(font());
     for (int array = 1; array <= 9; ++array)
@@ -153,6 +169,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     layOutTier2Boxes();
     // The tab stays reachable above panels that reach up to it.
     m_tabStrip->raise();
+    SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this);
     connectEvents();
@@ -200,6 +217,8 @@ void frmMain::loadStep()
     // The font may have changed, and the places follow it.
     m_layout.apply(font());
     layOutTier2Boxes();
+    if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget()))
+        SizeClientArea(scroller->widget(), m_layout.scale());
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
     defaultDialog();
@@ -623,12 +642,17 @@ void frmMain::connectEvents()
 
 void frmMain::handle(const WizardEvent& event)
 {
+    bool panelShown = false;
     for (const WizardChange& change : WizardChanges(event)) {
         switch (change.kind) {
         case WizardChange::Kind::Show:
         case WizardChange::Kind::Hide:
             m_flagControls[static_cast<int>(change.flag)]->setVisible(
                 change.kind == WizardChange::Kind::Show);
+            if (change.kind == WizardChange::Kind::Show
+                && std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), change.flag)
+                    != kTopLevelPanels.end())
+                panelShown = true;
             break;
         case WizardChange::Kind::SetCaption:
             for (const InventoryFamilyRow& row : InventoryFamilies()) {
@@ -636,6 +660,13 @@ void frmMain::handle(const WizardEvent& event)
                     m_emissBut->setText(Literal(ToQString(row.viewButtonCaption)));
             }
             break;
+        }
+    }
+    // A panel that takes another's place is read from its top left corner.
+    if (panelShown) {
+        if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget())) {
+            scroller->horizontalScrollBar()->setValue(0);
+            scroller->verticalScrollBar()->setValue(0);
         }
     }
 }
