@@ -4,9 +4,11 @@
 #include "app/OpenWindows.h"
 #include "ui/dialogs/frmBrowserControl.h"
 #include "ui/dialogs/frmBrowserLayout.h"
+#include "ui/dialogs/frmBrowserTaskBar.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,15 @@ void frmBrowser::createAddressStrip()
     connect(cboAddress, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
         [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
+}
+
+bool frmBrowser::event(QEvent* event)
+{
+    // The native window is made anew when the web view first needs OpenGL,
+    // so the request goes with every native window the widget gets.
+    if (event->type() == QEvent::WinIdChange)
+        KeepOutOfTaskBar(this);
+    return QWidget::event(event);
 }
 
 void frmBrowser::showEvent(QShowEvent* event)

@@ -26,6 +26,7 @@ public:
     void setStartingAddress(const QString& address) { m_startingAddress = address; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
