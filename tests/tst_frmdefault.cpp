@@ -5,6 +5,7 @@
 #include "ui/dialogs/DirectoryListBox.h"
 #include "ui/dialogs/DriveLetterPath.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/WizardControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,8 @@ private slots:
 
     void controlsStandWhereTheyBelong_data();
     void controlsStandWhereTheyBelong();
+    void captionsFitInAWiderFont_data();
+    void captionsFitInAWiderFont();
     void windowAsCreated();
     void movingTheListShowsEachPath_data();
     void movingTheListShowsEachPath();
@@ -84,6 +87,7 @@ private slots:
 private:
     QString m_startDirectory;
     QByteArray m_home;
+    QFont m_font;
     std::unique_ptr<QTemporaryDir> m_tree;
     QPointer<frmDefault> m_dialog;
 
@@ -104,6 +108,7 @@ void tst_frmDefault::initTestCase()
     testsupport::IsolateSettings();
     m_startDirectory = QDir::currentPath();
     m_home = qgetenv("HOME");
+    m_font = QApplication::font();
 }
 
 void tst_frmDefault::init()
@@ -122,6 +127,7 @@ void tst_frmDefault::cleanup()
     delete m_dialog.data();
     QVERIFY(QDir::setCurrent(m_startDirectory));
     qputenv("HOME", m_home);
+    QApplication::setFont(m_font);
     m_tree.reset();
 }
 
@@ -142,7 +148,13 @@ void tst_frmDefault::controlsStandWhereTheyBelong()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
+    // In a font no wider than the design's, the design's own places.
+    QFont narrow = m_font;
+    narrow.setPixelSize(8);
+    QApplication::setFont(narrow);
+    QVERIFY(wizard::TwipsScale::ForFont(narrow).across == 1.0 / 15);
     makeDialog();
+    QCOMPARE(m_dialog->size(), QSize(312, 213));
     auto* widget = m_dialog->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), m_dialog.data());
@@ -166,6 +178,47 @@ void tst_frmDefault::controlsStandWhereTheyBelong()
     }
 }
 
+void tst_frmDefault::captionsFitInAWiderFont_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the platform's font") << 0;
+    QTest::newRow("a larger font") << 13;
+}
+
+void tst_frmDefault::captionsFitInAWiderFont()
+{
+    QFETCH(int, pointSize);
+    if (pointSize) {
+        QFont larger = m_font;
+        larger.setPointSize(pointSize);
+        QApplication::setFont(larger);
+    }
+    makeDialog();
+    auto* label = control<QLabel>("Label1");
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 in %2").arg(label->fontMetrics().horizontalAdvance(label->text()))
+                            .arg(label->width())));
+    // A button's caption may take two lines, if its height holds them.
+    for (const char* name : {"Command1", "Command2"}) {
+        auto* button = control<QPushButton>(name);
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const QStringList lines
+            = wizard::WrapCaption(button->text(), button->font(), button->width() - 2 * margin).split('\n');
+        QVERIFY2(lines.size() <= 2 && lines.size() * button->fontMetrics().lineSpacing() <= button->height() - 4,
+                 name);
+        for (const QString& line : lines)
+            QVERIFY2(button->fontMetrics().horizontalAdvance(line) <= button->width() - 2 * margin, name);
+    }
+    // The arrangement holds, inside the window.
+    for (const char* name : {"Label1", "Text1", "Dir1", "Command1", "Command2"})
+        QVERIFY2(m_dialog->rect().contains(control<QWidget>(name)->geometry()), name);
+    const auto at = [&](const char* name) { return control<QWidget>(name)->geometry(); };
+    QVERIFY(at("Label1").bottom() < at("Text1").top());
+    QVERIFY(at("Text1").bottom() < at("Dir1").top());
+    QVERIFY(at("Dir1").right() < at("Command1").left());
+    QVERIFY(at("Command1").bottom() < at("Command2").top());
+}
+
 void tst_frmDefault::windowAsCreated()
 {
     makeDialog();
@@ -173,7 +226,6 @@ void tst_frmDefault::windowAsCreated()
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Default Values"));
     QVERIFY(m_dialog->isWindow());
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(m_dialog->size(), QSize(312, 213));
 
     const QColor lightGreen(128, 255, 128);
     QVERIFY(m_dialog->autoFillBackground());

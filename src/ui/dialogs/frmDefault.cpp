@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/DirectoryListBox.h"
 #include "ui/dialogs/DriveLetterPath.h"
+#include "ui/main/WizardControls.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,10 +12,12 @@
 
 namespace {
 
-// Places are kept in twips; 15 twips make one device-independent pixel.
-QRect FromTwips(int left, int top, int width, int height)
+// Places are kept in twips, stretched by the font's letter size as the main
+// window's are, so that captions in a wider font than the design's keep
+// their room.
+QRect FromTwips(const wizard::TwipsScale& scale, int left, int top, int width, int height)
 {
-    return {left / 15, top / 15, width / 15, height / 15};
+    return scale.rect({left, top, width, height});
 }
 
 const QColor kLightGreen(128, 255, 128);
@@ -43,25 +46,28 @@ frmDefault::frmDefault(QWidget* parent)
     setPalette(green);
     setAutoFillBackground(true);
 
+    const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
-                     FromTwips(360, 240, 4095, 255));
+                     FromTwips(scale, 360, 240, 4095, 255));
     m_label1->setAutoFillBackground(true);
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPointSizeF(9.75);
     labelFont.setBold(true);
     m_label1->setFont(labelFont);
 
-    m_text1 = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(480, 600, 3855, 285));
-    m_dir1 = Place(new DirectoryListBox(this), "Dir1", FromTwips(480, 1080, 2175, 1890));
-    m_command1 = Place(new QPushButton(QStringLiteral("Default for Tamsgrove"), this), "Command1",
-                       FromTwips(3000, 1320, 1455, 495));
-    m_command2 = Place(new QPushButton(QStringLiteral("Close"), this), "Command2", FromTwips(3120, 2280, 1215, 495));
+    m_text1 = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(scale, 480, 600, 3855, 285));
+    m_dir1 = Place(new DirectoryListBox(this), "Dir1", FromTwips(scale, 480, 1080, 2175, 1890));
+    // Breaks its caption onto two lines where one is too wide for it.
+    m_command1 = Place(new wizard::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
+    m_command1->setText(QStringLiteral("Default for Tamsgrove"));
+    m_command2 = Place(new QPushButton(QStringLiteral("Close"), this), "Command2",
+                       FromTwips(scale, 3120, 2280, 1215, 495));
 
     connect(m_dir1, &DirectoryListBox::pathChanged, this, &frmDefault::Dir1_Change);
     connect(m_command1, &QPushButton::clicked, this, &frmDefault::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &frmDefault::Command2_Click);
 
-    QRect place(QPoint(), QSize(4680 / 15, 3195 / 15));
+    QRect place(QPoint(), FromTwips(scale, 0, 0, 4680, 3195).size());
     if (const QScreen* display = screen())
         place.moveCenter(display->geometry().center());
     setGeometry(place);
