@@ -193,7 +193,8 @@ bool WaitForPage(QWidget* browser)
 
 int main(int argc, char* argv[])
 {
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots"))
+                               .absolutePath();
     QTemporaryDir home;
     if (!home.isValid()) {
         QTextStream(stderr) << "ventorium_screenshots: no temporary folder\n";
@@ -210,6 +211,9 @@ int main(int argc, char* argv[])
     }
     const QString workingDirectory = home.filePath(QStringLiteral("ventorium"));
     QDir().mkpath(workingDirectory);
+    // The directory list of "Default Values" shows the current directory:
+    // the temporary home, not the user's folders.
+    QDir::setCurrent(home.path());
 
     Shooter shot(folder);
     {
