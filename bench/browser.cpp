@@ -208,6 +208,9 @@ void Close(Opened& opened)
 {
     QPointer<QWidget> window = opened.window;
     window->close();
+    // Closing deletes the window later; here, outside any event loop, that
+    // is now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!WaitFor([&] { return window.isNull(); }, 10000)) {
         std::fprintf(stderr, "a closed browser window stayed\n");
         std::exit(1);
@@ -253,6 +256,8 @@ int main(int argc, char* argv[])
         const double open = SettledMiB();
         Close(opened);
         const double closed = SettledMiB();
+        if (qEnvironmentVariableIsSet("BENCH_BROWSER_TRACE"))
+            std::fprintf(stderr, "window %d: open %.1f MiB, closed %.1f MiB\n", i + 1, open, closed);
         perWindow.push_back(open - previousClosed);
         added += open - previousClosed;
         previousClosed = closed;
