@@ -35,6 +35,7 @@ private slots:
     void everyControlOfAPanelCanBeScrolledTo();
     void anotherPanelOpensAtItsTopLeft();
     void tabBringsTheFocusIntoView();
+    void tabCaptionIsInViewAtTheStart();
 
 private:
     QScrollArea* scroller() const { return m_window->findChild<QScrollArea*>(); }
@@ -202,6 +203,16 @@ void FrmMainScrollingTest::tabBringsTheFocusIntoView()
     }
     QVERIFY2(visited.contains(QLatin1String("Text1")), qPrintable(visited.join(' ')));
     QVERIFY2(visited.contains(QLatin1String("ExecBut")), qPrintable(visited.join(' ')));
+}
+
+void FrmMainScrollingTest::tabCaptionIsInViewAtTheStart()
+{
+    auto* tabs = m_window->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    QCOMPARE(scroller()->horizontalScrollBar()->value(), 0);
+    QVERIFY(tabs->width() > scroller()->viewport()->width());
+    const QRect tab = tabs->tabRect(0);
+    QVERIFY2((QRegion(tab) - tabs->visibleRegion()).isEmpty(),
+        qPrintable(QStringLiteral("tab %1 wide at %2").arg(tab.width()).arg(tab.left())));
 }
 
 QTEST_MAIN(FrmMainScrollingTest)

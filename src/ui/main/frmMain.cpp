@@ -259,6 +259,9 @@ void frmMain::buildTabStrip(QWidget* client)
     m_tabStrip = new QTabBar(client);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->addTab(QStringLiteral("Analysis Steps"));
+    // The tab keeps its caption's width at the left end of the strip, so the
+    // caption is in view however narrow the window is.
+    m_tabStrip->setExpanding(false);
     m_layout.place(m_tabStrip, { 0, 0, 9855, 375 });
     m_tabStrip->installEventFilter(this);
 }
