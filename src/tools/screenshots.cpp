@@ -50,7 +50,7 @@ void Isolate(const QString& root)
     QDir().mkpath(root + QStringLiteral("/runtime"));
     QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --proxy-server=http://127.0.0.1:9");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9");
 }
 
 // A single page, for every request, on 127.0.0.1.
@@ -280,9 +280,10 @@ int main(int argc, char* argv[])
     browser->show();
     if (!QTest::qWaitForWindowExposed(browser.get()))
         Err() << "the browser window did not show" << Qt::endl;
-    if (!WaitForPage(browser.get()))
+    const bool loaded = WaitForPage(browser.get());
+    if (!loaded)
         Err() << "the local page did not load" << Qt::endl;
     shot.save(browser.get(), QStringLiteral("browser"));
     browser.reset();
-    return shot.failed() ? 1 : 0;
+    return shot.failed() || !loaded ? 1 : 0;
 }
