@@ -15,13 +15,16 @@ trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen HOME=$scratch XDG_CONFIG_HOME=$scratch/.config
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Chromium goes through a proxy that is not there: only the page served
+# here on 127.0.0.1 (always reached directly) can load.
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9"
 bin=$build/bin
 
 results=$scratch/results
 "$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" >>"$results"
-"$bin/bench_handoff" 1000 >>"$results"
+"$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
 "$bin/bench_driver" idle 10 "$bin/ventorium" >>"$results"
-"$bin/bench_browser" 20 "$port" >>"$results"
+"$bin/bench_browser" 20 "$port" >>"$results" 2>"$scratch/browser.log" || { cat "$scratch/browser.log" >&2; exit 1; }
 
 figure() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$results"; }
 row() { printf '| %-44s | %12s | %-22s |\n' "$1" "$2" "$3"; }
@@ -35,9 +38,12 @@ row "start-up peak memory ratio" "$(figure startup_peak_mib 4)" "<= 1.25"
 row "press median / p99, ms" "$(figure press_ms 2) / $(figure press_ms 3)" ""
 row "floor median / p99, ms (stdio + posix_spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
 row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"
+row "press parts, ms (read window / files / start)" "$(figure press_parts_ms 2) / $(figure press_parts_ms 3) / $(figure press_parts_ms 4)" ""
+row "floor parts, ms (files / start)" "$(figure floor_parts_ms 2) / $(figure floor_parts_ms 3)" ""
 row "engines left as zombies" "$(figure zombies 2)" "0"
 row "idle CPU, % of one core" "$(figure idle_cpu_percent 2)" "< 0.1"
 row "idle wake-ups (context switches) per s" "$(figure idle_switches_per_second 2)" "<= 1"
-row "Help > Web Site to first page, ms" "$(figure browser_first_page_ms 2)" "< 1000"
-row "memory of one window, MiB" "$(figure browser_window_mib 2)" ""
-row "kept after 20 windows closed, % of one" "$(figure browser_kept_percent 2)" "<= 10"
+row "Help > Web Site to page loaded, ms (first)" "$(figure browser_first_page_ms 2)" "< 1000"
+row "the same, later windows' median, ms" "$(figure browser_first_page_ms 3)" "< 1000"
+row "memory opening one window adds, MiB" "$(figure browser_window_mib 2)" ""
+row "kept after 20 closed, % of what they added" "$(figure browser_kept_percent 2)" "<= 10"

@@ -22,12 +22,19 @@ QPointer<frmMain>& MainWindowReference()
 
 int RunProgram(int argc, char* argv[])
 {
+    return RunProgram(argc, argv, nullptr);
+}
+
+int RunProgram(int argc, char* argv[], void (*whenStarted)())
+{
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Ventorium"));
     QCoreApplication::setApplicationName(QStringLiteral("Ventorium"));
     StartUp();
+    if (whenStarted)
+        whenStarted();
     const int result = QApplication::exec();
     delete MainWindowReference().data();
     // Windows closed on the way out are deleted before the application

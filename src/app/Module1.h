@@ -11,6 +11,9 @@ class frmMain;
 // set before it), runs StartUp and the event loop. Takes no arguments of
 // its own.
 int RunProgram(int argc, char* argv[]);
+// The same, with whenStarted called once StartUp has shown the main window
+// (the start-up benchmark quits from there).
+int RunProgram(int argc, char* argv[], void (*whenStarted)());
 
 // Creates the main window, holds it in the global reference and shows it,
 // not modal. Returns the window.
