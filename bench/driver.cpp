@@ -90,20 +90,16 @@ Sample Measure(pid_t pid)
 {
     Sample s;
     const std::string dir = "/proc/" + std::to_string(pid);
-    std::ifstream stat(dir + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // Fields after the command name, which ends at the last ')'.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::vector<std::string> fields;
-    for (std::string f; rest >> f;)
-        fields.push_back(f);
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    s.cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / tick; // utime, stime
     if (DIR* tasks = opendir((dir + "/task").c_str())) {
         while (dirent* e = readdir(tasks)) {
             if (e->d_name[0] == '.')
                 continue;
+            // Time on a CPU in nanoseconds: clock ticks are too coarse
+            // for an idle process.
+            std::ifstream schedstat(dir + "/task/" + e->d_name + "/schedstat");
+            double runNs = 0;
+            if (schedstat >> runNs)
+                s.cpuSeconds += runNs / 1e9;
             std::ifstream status(dir + "/task/" + e->d_name + "/status");
             for (std::string l; std::getline(status, l);) {
                 if (l.rfind("voluntary_ctxt_switches:", 0) == 0 || l.rfind("nonvoluntary_ctxt_switches:", 0) == 0)

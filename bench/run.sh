@@ -23,7 +23,10 @@ bin=$build/bin
 results=$scratch/results
 "$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" >>"$results"
 "$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
-"$bin/bench_driver" idle 10 "$bin/ventorium" >>"$results"
+# The time panel changes every second where the short time format shows
+# seconds (the C locale), every minute in most others (en_US).
+LC_ALL=C.UTF-8 "$bin/bench_driver" idle 10 "$bin/ventorium" 2>/dev/null | sed 's/^idle_/idle_c_/' >>"$results"
+LC_ALL=en_US.UTF-8 "$bin/bench_driver" idle 10 "$bin/ventorium" 2>/dev/null | sed 's/^idle_/idle_us_/' >>"$results"
 "$bin/bench_browser" 20 "$port" >>"$results" 2>"$scratch/browser.log" || { cat "$scratch/browser.log" >&2; exit 1; }
 
 figure() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$results"; }
@@ -41,8 +44,8 @@ row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"
 row "press parts, ms (read window / files / start)" "$(figure press_parts_ms 2) / $(figure press_parts_ms 3) / $(figure press_parts_ms 4)" ""
 row "floor parts, ms (files / start)" "$(figure floor_parts_ms 2) / $(figure floor_parts_ms 3)" ""
 row "engines left as zombies" "$(figure zombies 2)" "0"
-row "idle CPU, % of one core" "$(figure idle_cpu_percent 2)" "< 0.1"
-row "idle wake-ups (context switches) per s" "$(figure idle_switches_per_second 2)" "<= 1"
+row "idle CPU, % of one core (C / en_US)" "$(figure idle_c_cpu_percent 2) / $(figure idle_us_cpu_percent 2)" "< 0.1"
+row "idle wake-ups per s (C / en_US)" "$(figure idle_c_switches_per_second 2) / $(figure idle_us_switches_per_second 2)" "<= 1"
 row "Help > Web Site to page loaded, ms (first)" "$(figure browser_first_page_ms 2)" "< 1000"
 row "the same, later windows' median, ms" "$(figure browser_first_page_ms 3)" "< 1000"
 row "memory opening one window adds, MiB" "$(figure browser_window_mib 2)" ""
