@@ -2,6 +2,7 @@
 
 #include "app/WorkingDirectory.h"
 #include "query/CodeTables.h"
+#include "query/QueryRequest.h"
 #include "ui/main/WizardControls.h"
 #include "ui/main/WizardState.h"
 
@@ -41,6 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the selections straight from the control arrays below.
+    friend QueryRequest ReadQueryRequest(const frmMain& window);
+
     QButtonGroup* makeGroup(int array);
     void buildTabStrip(QWidget* client);
     void buildSteps(QWidget* client);
