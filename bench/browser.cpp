@@ -12,6 +12,7 @@
 //   browser_kept_percent PERCENT      memory still held after all WINDOWS are
 //                                     closed, as a share of what opening them added
 #include "app/WebEnginePreparation.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 
@@ -112,22 +113,8 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 double TreePssKiB(pid_t root)
 {
     std::map<pid_t, pid_t> parentOf;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const pid_t pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype end = line.lastIndexOf(')');
-        if (end < 0)
-            continue;
-        const QList<QByteArray> fields = line.mid(end + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf[pid] = fields.at(1).toInt();
-    }
+    for (const testsupport::ChildProcess& process : testsupport::ProcessTable())
+        parentOf[static_cast<pid_t>(process.pid)] = static_cast<pid_t>(process.parent);
     const auto isBelow = [&](pid_t pid) {
         for (int depth = 0; depth < 64 && pid > 1; ++depth) {
             if (pid == root)

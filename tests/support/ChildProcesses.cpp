@@ -8,10 +8,9 @@
 
 namespace testsupport {
 
-QList<ChildProcess> ChildProcesses()
+QList<ChildProcess> ProcessTable()
 {
-    QList<ChildProcess> children;
-    const long long self = getpid();
+    QList<ChildProcess> processes;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool isPid = false;
@@ -28,11 +27,19 @@ QList<ChildProcess> ChildProcesses()
         if (end < 0)
             continue;
         const QList<QByteArray> fields = line.mid(end + 2).split(' ');
-        if (fields.size() < 2 || fields.at(1).toLongLong() != self)
+        if (fields.size() < 2)
             continue;
-        children.append({pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0)});
+        processes.append({pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0), fields.at(1).toLongLong()});
     }
-    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    return processes;
+}
+
+QList<ChildProcess> ChildProcesses()
+{
+    const long long self = getpid();
+    QList<ChildProcess> children = ProcessTable();
+    children.removeIf([self](const ChildProcess& process) { return process.parent != self; });
     return children;
 }
 
