@@ -111,6 +111,8 @@ private slots:
     void statusBarPanels();
     void clockPanelsWakeAtTheNextChange_data();
     void clockPanelsWakeAtTheNextChange();
+    void timePanelShowsHoursAndMinutes_data();
+    void timePanelShowsHoursAndMinutes();
     void closingClosesTheDialogAndSavesThePlacement();
 
 private:
@@ -704,11 +706,15 @@ void FrmMainTest::statusBarPanels()
     }
     QVERIFY(date->findChild<QTimer*>()->remainingTime() <= 24 * 3600 * 1000 + 1000);
     QVERIFY(time->findChild<QTimer*>()->remainingTime() <= 60 * 1000 + 1000);
-    // It wakes, shows the new time and sleeps again.
-    const QString shown = time->text();
-    QTRY_VERIFY_WITH_TIMEOUT(time->text() != shown, 3000);
+    // It wakes (here made due at once), shows the time and sleeps again
+    // until the next change.
+    QTimer* wake = time->findChild<QTimer*>();
+    time->clear();
+    wake->start(0);
+    QTRY_VERIFY(!time->text().isEmpty());
     QCOMPARE(time->text(), wizard::ClockText(wizard::ClockShows::Time, QDateTime::currentDateTime()));
-    QVERIFY(time->findChild<QTimer*>()->isActive());
+    QVERIFY(wake->isActive());
+    QVERIFY(wake->remainingTime() > 0);
 }
 
 void FrmMainTest::clockPanelsWakeAtTheNextChange_data()
@@ -722,7 +728,7 @@ void FrmMainTest::clockPanelsWakeAtTheNextChange_data()
                              << qint64(3211 + 5);
     QTest::newRow("on the minute") << "en_US" << false << QDateTime(day, QTime(12, 34, 0, 0))
                                    << qint64(60000 + 5);
-    QTest::newRow("seconds") << "C" << false << QDateTime(day, QTime(12, 34, 56, 789)) << qint64(211 + 5);
+    QTest::newRow("C locale") << "C" << false << QDateTime(day, QTime(12, 34, 56, 789)) << qint64(3211 + 5);
     QTest::newRow("date before midnight")
         << "en_US" << true << QDateTime(day, QTime(23, 59, 59, 0)) << qint64(1000 + 5);
     QTest::newRow("date at midnight")
@@ -741,6 +747,24 @@ void FrmMainTest::clockPanelsWakeAtTheNextChange()
     // Just before the wait ends the text is the same; just after, not.
     QCOMPARE(wizard::ClockText(shows, now.addMSecs(wait - 10)), wizard::ClockText(shows, now));
     QVERIFY(wizard::ClockText(shows, now.addMSecs(wait)) != wizard::ClockText(shows, now));
+}
+
+void FrmMainTest::timePanelShowsHoursAndMinutes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C, whose short format has seconds") << "C" << "09:07";
+    QTest::newRow("en_US") << "en_US" << "9:07 AM";
+    QTest::newRow("de_DE") << "de_DE" << "09:07";
+}
+
+void FrmMainTest::timePanelShowsHoursAndMinutes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(locale));
+    const QDateTime now(QDate(2024, 3, 5), QTime(9, 7, 42, 5));
+    QCOMPARE(wizard::ClockText(wizard::ClockShows::Time, now), text);
 }
 
 void FrmMainTest::closingClosesTheDialogAndSavesThePlacement()

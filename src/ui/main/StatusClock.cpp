@@ -1,6 +1,7 @@
 #include "ui/main/StatusClock.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,15 @@ namespace {
 // A little past the change, so the panel never wakes just before it.
 constexpr qint64 kMargin = 5;
 
+// Hours and minutes of the user's short format: a panel showing seconds
+// would wake the program every second for nothing anyone needs.
+QString TimeFormat()
+{
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
+    return format.remove(seconds).trimmed();
+}
+
 } // namespace
 
 QString ClockText(ClockShows shows, const QDateTime& now)
@@ -19,7 +29,7 @@ QString ClockText(ClockShows shows, const QDateTime& now)
     const QLocale locale;
     if (shows == ClockShows::Date)
         return locale.toString(now.date(), QLocale::ShortFormat);
-    return locale.toString(now.time(), QLocale::ShortFormat);
+    return locale.toString(now.time(), TimeFormat());
 }
 
 qint64 MsecsToNextChange(ClockShows shows, const QDateTime& now)
@@ -27,8 +37,6 @@ qint64 MsecsToNextChange(ClockShows shows, const QDateTime& now)
     if (shows == ClockShows::Date)
         return now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) + kMargin;
     const QTime time = now.time();
-    if (QLocale().timeFormat(QLocale::ShortFormat).contains(QLatin1Char('s')))
-        return 1000 - time.msec() + kMargin;
     return 60000 - (time.second() * 1000 + time.msec()) + kMargin;
 }
 
