@@ -4,7 +4,6 @@
 
 class QWidget;
 
-
 class frmMain;
 
 // The program: creates the application object (with what QtWebEngine needs

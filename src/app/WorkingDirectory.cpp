@@ -4,7 +4,6 @@
 
 #include <QDir>
 
-
 QString ExpandWorkingDirectory(const QString& configured)
 {
     if (configured == QLatin1String("~"))

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 // The working directory the program was built with (VENTORIUM_WORKDIR),
 // a leading "~" turned into the running user's home folder.
 QString DefaultWorkingDirectory();

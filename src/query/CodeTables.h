@@ -9,7 +9,6 @@
 #include <span>
 #include <string_view>
 
-
 struct Twips {
     int left = 0;
     int top = 0;

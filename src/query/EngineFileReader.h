@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-
 // The seven lines of variable.txt as codes.
 struct ParameterFile {
     std::optional<int> queryCode;

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 
-
 inline constexpr char kParameterFileName[] = "variable.txt";
 inline constexpr char kStateListFileName[] = "getstate.txt";
 inline constexpr char kEngineFileName[] = "vistas_query.exe";

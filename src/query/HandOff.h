@@ -14,7 +14,6 @@
 #include <string>
 #include <system_error>
 
-
 enum class HandOffStep {
     OpenParameterFile,
     OpenStateListFile,

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 struct QueryRequest {
     std::optional<int> reportKind;      // Option1, 0 to 12
     std::optional<int> inventoryFamily; // Option2, 0 to 3

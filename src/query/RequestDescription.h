@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 // One line of UTF-8 text per part of the request: report kind (group,
 // column heading, caption), inventory or the two inventories of a
 // difference, geographic area, categories, states, title (from Latin-1).

@@ -40,7 +40,6 @@ bool HasState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t stat
 } // namespace
 #endif
 
-
 bool KeepOutOfTaskBar(QWidget* window)
 {
 #ifdef VENTORIUM_HAVE_XCB
