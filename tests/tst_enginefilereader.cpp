@@ -5,6 +5,7 @@
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "query/RequestDescription.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -18,13 +19,7 @@ Q_DECLARE_METATYPE(QueryRequest)
 
 namespace {
 
-const QByteArray kExample = "Query          11 \r\n"
-                            "Mode           2 \r\n"
-                            "Calc           16 \r\n"
-                            "CalcDiff       0 \r\n"
-                            "Mt1select     \"01.11.\"\r\n"
-                            "Mt2select\r\n"
-                            "Text1         Sulfur dioxide by county\r\n";
+const QByteArray kExample = testsupport::WorkedExampleParameterFile();
 
 std::string_view View(const QByteArray& bytes) { return { bytes.constData(), static_cast<std::size_t>(bytes.size()) }; }
 
@@ -44,44 +39,6 @@ bool WriteFile(const QString& path, std::error_code (*writer)(std::FILE*, const 
         return false;
     const bool written = !writer(out, request);
     return std::fclose(out) == 0 && written;
-}
-
-// A request as the window could hold it, and some it could not (box 19,
-// the disabled VISTAS years), with titles full of awkward characters.
-QueryRequest RandomRequest(std::mt19937& random)
-{
-    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
-    const auto maybe = [&](int count) -> std::optional<int> {
-        if (chance(20))
-            return std::nullopt;
-        return std::uniform_int_distribution<int>(0, count - 1)(random);
-    };
-    QueryRequest request;
-    request.reportKind = maybe(kReportKindCount);
-    request.inventoryFamily = maybe(4);
-    request.vistasInventory = maybe(5);
-    request.samiInventory = maybe(11);
-    request.cairInventory = maybe(4);
-    request.firstInventory = maybe(20);
-    request.secondInventory = maybe(20);
-    request.geographyMode = maybe(2);
-    const int density = std::uniform_int_distribution<int>(0, 100)(random);
-    for (bool& flag : request.tier1Categories)
-        flag = chance(density);
-    for (bool& flag : request.tier2Categories)
-        flag = chance(density);
-    for (const StateRow& state : States())
-        request.stateBoxes[state.index] = chance(density);
-
-    static const char* const pieces[] = {
-        "NOx",  " ",    "\"",   ".",    ",",    "\xC3\xA9", "\xC3\xBF", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-        "\r\n", "\n",   "\r",   "\xC3", "\x80", "\t",       "  ",       "Text1",        "Mt1select",
-    };
-    request.reportTitle.clear();
-    const int length = std::uniform_int_distribution<int>(0, 30)(random);
-    for (int i = 0; i < length; ++i)
-        request.reportTitle += pieces[std::uniform_int_distribution<int>(0, std::size(pieces) - 1)(random)];
-    return request;
 }
 
 } // namespace
@@ -133,7 +90,7 @@ void TestEngineFileReader::randomRequestsRoundTrip()
     const QString parametersPath = dir.filePath("variable.txt"), statesPath = dir.filePath("getstate.txt");
     std::mt19937 random(20240611);
     for (int round = 0; round < 1000; ++round) {
-        const QueryRequest request = RandomRequest(random);
+        const QueryRequest request = testsupport::RandomRequest(random);
         QVERIFY(WriteFile(parametersPath, WriteParameterFile, request));
         QVERIFY(WriteFile(statesPath, WriteStateListFile, request));
         const QByteArray parameterBytes = testsupport::ReadAll(parametersPath);

@@ -2,6 +2,7 @@
 // and what the writers report when the stream fails.
 
 #include "query/EngineFiles.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -41,18 +42,6 @@ QList<QByteArray> Lines(const QByteArray& bytes)
     return lines;
 }
 
-QueryRequest ExampleRequest()
-{
-    QueryRequest request;
-    request.reportKind = 9;
-    request.inventoryFamily = 0;
-    request.vistasInventory = 1;
-    request.geographyMode = 1;
-    request.tier1Categories[0] = request.tier1Categories[10] = true;
-    request.reportTitle = "Sulfur dioxide by county";
-    return request;
-}
-
 } // namespace
 
 class TestEngineFiles : public QObject {
@@ -84,17 +73,11 @@ private:
 void TestEngineFiles::parameterFileExample()
 {
     QVERIFY(dir_.isValid());
-    const QByteArray expected = "Query          11 \r\n"
-                                "Mode           2 \r\n"
-                                "Calc           16 \r\n"
-                                "CalcDiff       0 \r\n"
-                                "Mt1select     \"01.11.\"\r\n"
-                                "Mt2select\r\n"
-                                "Text1         Sulfur dioxide by county\r\n";
+    const QByteArray expected = testsupport::WorkedExampleParameterFile();
     QCOMPARE(expected.size(), 153);
-    const QByteArray written = WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, ExampleRequest());
+    const QByteArray written = WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
     QCOMPARE(written, expected);
-    QCOMPARE(B(ParameterFileBytes(ExampleRequest())), expected);
+    QCOMPARE(B(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
 
 void TestEngineFiles::stateListFileExample()
@@ -240,10 +223,10 @@ void TestEngineFiles::stateLists()
 void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
 {
     const QString path = dir_.filePath("variable.txt");
-    QueryRequest first = ExampleRequest();
+    QueryRequest first = testsupport::WorkedExampleRequest();
     first.reportTitle = std::string(300, 'l');
     QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
-    QueryRequest second = ExampleRequest();
+    QueryRequest second = testsupport::WorkedExampleRequest();
     second.reportKind = 0;
     QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), B(ParameterFileBytes(second)));
     QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
@@ -308,7 +291,7 @@ QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
 
 QueryRequest RequestWithStates()
 {
-    QueryRequest request = ExampleRequest();
+    QueryRequest request = testsupport::WorkedExampleRequest();
     request.stateBoxes[1] = request.stateBoxes[57] = true;
     return request;
 }
@@ -357,7 +340,7 @@ void TestEngineFiles::writerStopsAtTheFailingLine()
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
 
-    const QByteArray whole = B(ParameterFileBytes(ExampleRequest()));
+    const QByteArray whole = B(ParameterFileBytes(testsupport::WorkedExampleRequest()));
     const int firstThreeLines = 20 + 19 + 20;
     rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -365,7 +348,7 @@ void TestEngineFiles::writerStopsAtTheFailingLine()
     rlimit limited = saved;
     limited.rlim_cur = firstThreeLines;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::error_code error = WriteParameterFile(out, ExampleRequest());
+    const std::error_code error = WriteParameterFile(out, testsupport::WorkedExampleRequest());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     std::fclose(out);

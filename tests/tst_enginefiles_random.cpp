@@ -3,6 +3,7 @@
 // damaged file must be refused with a line number, never crash the reader.
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
+#include "support/EngineFileFixtures.h"
 
 #include <QTest>
 
@@ -27,32 +28,6 @@ std::string RandomUtf8Title(std::mt19937& rng, std::size_t length)
             title += pieces[i];
     }
     return title;
-}
-
-QueryRequest RandomRequest(std::mt19937& rng)
-{
-    auto maybe = [&](int count) -> std::optional<int> {
-        std::uniform_int_distribution<int> d(-1, count - 1);
-        const int v = d(rng);
-        return v < 0 ? std::nullopt : std::optional<int>(v);
-    };
-    std::bernoulli_distribution coin(0.3);
-    QueryRequest r;
-    r.reportKind = maybe(13);
-    r.inventoryFamily = maybe(4);
-    r.vistasInventory = maybe(5);
-    r.samiInventory = maybe(11);
-    r.cairInventory = maybe(4);
-    r.firstInventory = maybe(20);
-    r.secondInventory = maybe(20);
-    r.geographyMode = maybe(2);
-    for (bool& b : r.tier1Categories)
-        b = coin(rng);
-    for (bool& b : r.tier2Categories)
-        b = coin(rng);
-    for (int i = kFirstStateIndex; i <= kLastStateIndex; ++i)
-        r.stateBoxes[i] = HasStateBox(i) && coin(rng);
-    return r;
 }
 
 int CountLines(const std::string& bytes)
@@ -94,7 +69,7 @@ void RandomEngineFiles::hostileTitlesStayOnTheirLine()
     QFETCH(unsigned, seed);
     std::mt19937 rng(seed);
     for (int round = 0; round < 20; ++round) {
-        QueryRequest request = RandomRequest(rng);
+        QueryRequest request = testsupport::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, static_cast<std::size_t>(length));
         const std::string bytes = ParameterFileBytes(request);
 
@@ -116,7 +91,7 @@ void RandomEngineFiles::randomRequestsRoundTrip()
 {
     std::mt19937 rng(20261218);
     for (int round = 0; round < 2000; ++round) {
-        QueryRequest request = RandomRequest(rng);
+        QueryRequest request = testsupport::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, round % 40);
         const auto parameters = ReadParameterFile(ParameterFileBytes(request));
         QVERIFY2(parameters, parameters.error.Describe("variable.txt").c_str());
@@ -142,7 +117,7 @@ void RandomEngineFiles::damagedFilesAreRefusedWithALine()
     std::uniform_int_distribution<int> byte(0, 255);
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
-        QueryRequest request = RandomRequest(rng);
+        QueryRequest request = testsupport::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, 10);
         std::string bytes = parameterFile ? ParameterFileBytes(request) : StateListFileBytes(request);
         // One to four random damages: flip, insert, delete, or cut short.

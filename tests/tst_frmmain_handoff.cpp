@@ -3,6 +3,7 @@
 // starts the engine, leaving the window as it was.
 
 #include "query/EngineFiles.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/main/ReadQueryRequest.h"
@@ -230,13 +231,7 @@ void FrmMainHandOffTest::exampleRequestGivesTheExpectedBytes()
         QString());
     TypeTitle(w, "Sulfur dioxide by county");
     execute(0);
-    const QByteArray variables = "Query          11 \r\n"
-                                 "Mode           2 \r\n"
-                                 "Calc           16 \r\n"
-                                 "CalcDiff       0 \r\n"
-                                 "Mt1select     \"01.11.\"\r\n"
-                                 "Mt2select\r\n"
-                                 "Text1         Sulfur dioxide by county\r\n";
+    const QByteArray variables = testsupport::WorkedExampleParameterFile();
     QCOMPARE(variables.size(), 153);
     QCOMPARE(file(kParameterFileName), variables);
     QCOMPARE(file(kStateListFileName), QByteArray(" 19 \r\n 37 \r\n 51 \r\n"));

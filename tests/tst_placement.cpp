@@ -21,32 +21,6 @@
 
 namespace {
 
-QSettings Store()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("Ventorium"), QStringLiteral("Ventorium"));
-}
-
-void StoreTexts(const QStringList& values)
-{
-    QSettings store = Store();
-    store.beginGroup(QStringLiteral("Settings"));
-    const char* keys[] = { "MainLeft", "MainTop", "MainWidth", "MainHeight" };
-    for (int i = 0; i < 4; ++i) {
-        if (!values.value(i).isNull())
-            store.setValue(QLatin1String(keys[i]), values.value(i));
-    }
-}
-
-QStringList StoredTexts()
-{
-    QSettings store = Store();
-    store.beginGroup(QStringLiteral("Settings"));
-    QStringList values;
-    for (const char* key : { "MainLeft", "MainTop", "MainWidth", "MainHeight" })
-        values.append(store.value(QLatin1String(key)).toString());
-    return values;
-}
-
 // A window as the program's start makes it: placed, then shown.
 std::unique_ptr<QMainWindow> OpenWindow()
 {
@@ -94,7 +68,7 @@ void tst_Placement::initTestCase()
 
 void tst_Placement::init()
 {
-    Store().clear();
+    testsupport::ClearPlacementTexts();
 }
 
 void tst_Placement::firstRunOpensAtTheDefaults()
@@ -103,7 +77,7 @@ void tst_Placement::firstRunOpensAtTheDefaults()
     // 1000 twips are 66.7 pixels, 6500 twips 433.3.
     QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
     QVERIFY(!window->isMaximized());
-    QCOMPARE(StoredTexts(), QStringList({ "", "", "", "" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "", "", "", "" }));
 }
 
 void tst_Placement::savedPlacementIsFoundAtTheNextStart()
@@ -116,7 +90,7 @@ void tst_Placement::savedPlacementIsFoundAtTheNextStart()
         QTRY_COMPARE(window->frameGeometry(), QRect(120, 90, 500, 400));
         SaveWindowPlacement(window.get());
     }
-    QCOMPARE(StoredTexts(), QStringList({ "1800", "1350", "7500", "6000" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1800", "1350", "7500", "6000" }));
 
     const auto next = OpenWindow();
     QTRY_COMPARE(next->frameGeometry(), QRect(120, 90, 500, 400));
@@ -126,19 +100,19 @@ void tst_Placement::savedSizeIsTheOuterSize()
 {
     // Saved and restored again and again, the window must not grow by its
     // frame at every start.
-    StoreTexts({ "3000", "3000", "6000", "4500" });
+    testsupport::StorePlacementTexts({ "3000", "3000", "6000", "4500" });
     for (int start = 0; start < 3; ++start) {
         const auto window = OpenWindow();
         QTRY_COMPARE(window->frameGeometry(), QRect(200, 200, 400, 300));
         QCOMPARE(window->size(), QSize(396, 296));
         SaveWindowPlacement(window.get());
-        QCOMPARE(StoredTexts(), QStringList({ "3000", "3000", "6000", "4500" }));
+        QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "3000", "3000", "6000", "4500" }));
     }
 }
 
 void tst_Placement::minimizedWindowSavesNothing()
 {
-    StoreTexts({ "1500", "1500", "4500", "4500" });
+    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     const auto window = OpenWindow();
     window->move(300, 300);
     window->showMinimized();
@@ -146,19 +120,19 @@ void tst_Placement::minimizedWindowSavesNothing()
 
     SaveWindowPlacement(window.get());
 
-    QCOMPARE(StoredTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
 }
 
 void tst_Placement::maximizedWindowSavesItsMaximizedGeometry()
 {
-    StoreTexts({ "1500", "1500", "4500", "4500" });
+    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     {
         const auto window = OpenWindow();
         window->showMaximized();
         QTRY_COMPARE(window->frameGeometry(), QRect(0, 0, 800, 600));
         SaveWindowPlacement(window.get());
     }
-    QCOMPARE(StoredTexts(), QStringList({ "0", "0", "12000", "9000" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "0", "0", "12000", "9000" }));
 
     const auto next = OpenWindow();
     QTRY_COMPARE(next->frameGeometry(), QRect(0, 0, 800, 600));
@@ -228,22 +202,22 @@ void tst_Placement::storedPlacement()
     QFETCH(QStringList, stored);
     QFETCH(QRect, opens);
 
-    StoreTexts(stored);
+    testsupport::StorePlacementTexts(stored);
     const auto window = OpenWindow();
     QTRY_COMPARE(window->frameGeometry(), opens);
 }
 
 void tst_Placement::placementMovedOnScreenIsNotStoredUntilSaved()
 {
-    StoreTexts({ "30000", "1500", "4500", "3000" });
+    testsupport::StorePlacementTexts({ "30000", "1500", "4500", "3000" });
     const auto window = OpenWindow();
     QTRY_COMPARE(window->frameGeometry(), QRect(250, 200, 300, 200));
-    QCOMPARE(StoredTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
 }
 
 void tst_Placement::negativeSizesGiveTheSmallestWindow()
 {
-    StoreTexts({ "1500", "1500", "-4500", "-1e30" });
+    testsupport::StorePlacementTexts({ "1500", "1500", "-4500", "-1e30" });
     const auto tiny = OpenWindow();
     QTest::qWait(50);
     QVERIFY(tiny->isVisible());

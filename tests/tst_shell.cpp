@@ -29,30 +29,6 @@
 
 namespace {
 
-QSettings Store()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("Ventorium"), QStringLiteral("Ventorium"));
-}
-
-QStringList StoredTexts()
-{
-    QSettings store = Store();
-    store.beginGroup(QStringLiteral("Settings"));
-    QStringList values;
-    for (const char* key : { "MainLeft", "MainTop", "MainWidth", "MainHeight" })
-        values.append(store.value(QLatin1String(key)).toString());
-    return values;
-}
-
-void StoreTexts(const QStringList& values)
-{
-    QSettings store = Store();
-    store.beginGroup(QStringLiteral("Settings"));
-    const char* keys[] = { "MainLeft", "MainTop", "MainWidth", "MainHeight" };
-    for (int i = 0; i < 4; ++i)
-        store.setValue(QLatin1String(keys[i]), values.value(i));
-}
-
 QStringList InTwips(const QRect& frame)
 {
     return { QString::number(frame.left() * 15), QString::number(frame.top() * 15),
@@ -164,7 +140,7 @@ void tst_Shell::initTestCase()
 
 void tst_Shell::init()
 {
-    Store().clear();
+    testsupport::ClearPlacementTexts();
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
     QVERIFY2(OpenWindows().isEmpty(), qPrintable(Names(OpenWindows()).join(QLatin1Char(' '))));
@@ -271,7 +247,7 @@ void tst_Shell::mainWindowUnload()
     QFETCH(QString, state);
 
     const QStringList earlier { "1500", "1500", "7500", "6000" };
-    StoreTexts(earlier);
+    testsupport::StorePlacementTexts(earlier);
     frmMain window(m_work->path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -314,7 +290,7 @@ void tst_Shell::mainWindowUnload()
     QStringList storedWhileClosing;
     log.onClose = [&](QObject* watched) {
         if (watched == dialog)
-            storedWhileClosing = StoredTexts();
+            storedWhileClosing = testsupport::StoredPlacementTexts();
     };
 
     if (byExit)
@@ -325,7 +301,7 @@ void tst_Shell::mainWindowUnload()
     QCOMPARE(log.closed, QStringList({ "frmMain", "second", "first", "frmDefault" }));
     // The others were closed before anything was saved.
     QCOMPARE(storedWhileClosing, earlier);
-    QCOMPARE(StoredTexts(), expected);
+    QCOMPARE(testsupport::StoredPlacementTexts(), expected);
     QVERIFY(!window.isVisible());
     QTRY_VERIFY(!dialog && !firstAlive && !secondAlive);
 }
@@ -460,7 +436,7 @@ void tst_Shell::startUpShowsTheMainWindow()
 
     BarEntry(*window, "mnuFileExit_1")->trigger();
     QVERIFY(!window->isVisible());
-    QCOMPARE(StoredTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
     // Held for the whole run, until the program lets it go.
     QCOMPARE(MainWindow(), window);
     delete window;

@@ -33,6 +33,42 @@ QString WriteScriptEngine(const QString& dir, const QByteArray& body)
     return path;
 }
 
+namespace {
+
+const char* const kPlacementKeys[] = { "MainLeft", "MainTop", "MainWidth", "MainHeight" };
+
+QSettings PlacementStore()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("Ventorium"), QStringLiteral("Ventorium"));
+}
+
+} // namespace
+
+void StorePlacementTexts(const QStringList& values)
+{
+    QSettings store = PlacementStore();
+    store.beginGroup(QStringLiteral("Settings"));
+    for (int i = 0; i < 4; ++i) {
+        if (!values.value(i).isNull())
+            store.setValue(QLatin1String(kPlacementKeys[i]), values.value(i));
+    }
+}
+
+QStringList StoredPlacementTexts()
+{
+    QSettings store = PlacementStore();
+    store.beginGroup(QStringLiteral("Settings"));
+    QStringList values;
+    for (const char* key : kPlacementKeys)
+        values.append(store.value(QLatin1String(key)).toString());
+    return values;
+}
+
+void ClearPlacementTexts()
+{
+    PlacementStore().clear();
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
