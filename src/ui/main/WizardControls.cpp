@@ -95,6 +95,7 @@ void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
 void TwipsLayout::apply(const QFont& font)
 {
     m_scale = TwipsScale::ForFont(font);
+    m_font = font;
     for (const Entry& entry : m_entries)
         put(entry);
 }

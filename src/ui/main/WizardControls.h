@@ -6,6 +6,7 @@
 #include "query/CodeTables.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -65,6 +66,8 @@ public:
     void line(QWidget* line, int x1, int x2, int y);
     void apply(const QFont& font);
     const TwipsScale& scale() const { return m_scale; }
+    // The font of the last apply: the places stand as long as it does.
+    const QFont& font() const { return m_font; }
 
 private:
     struct Entry
@@ -76,6 +79,7 @@ private:
     void put(const Entry& entry) const;
 
     TwipsScale m_scale;
+    QFont m_font;
     std::vector<Entry> m_entries;
 };
 

@@ -214,11 +214,14 @@ void frmMain::setVisible(bool visible)
 void frmMain::loadStep()
 {
     LoadWindowTexts(this);
-    // The font may have changed, and the places follow it.
-    m_layout.apply(font());
-    layOutTier2Boxes();
-    if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget()))
-        SizeClientArea(scroller->widget(), m_layout.scale());
+    // Places follow the font; the captions here carry no numbered tags, so
+    // nothing else the texts step does can move them.
+    if (font() != m_layout.font()) {
+        m_layout.apply(font());
+        layOutTier2Boxes();
+        if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget()))
+            SizeClientArea(scroller->widget(), m_layout.scale());
+    }
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
     defaultDialog();
