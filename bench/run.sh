@@ -21,7 +21,10 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking
 bin=$build/bin
 
 results=$scratch/results
-"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" >>"$results"
+"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" 2>/dev/null >>"$results"
+# The first page alone, plain widgets: how near any window showing it gets.
+"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_first_page_floor" 2>/dev/null \
+    | sed 's/^startup_/floor_/' >>"$results"
 "$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
 # The time panel changes every second where the short time format shows
 # seconds (the C locale), every minute in most others (en_US).
@@ -38,6 +41,7 @@ row "start-up wall time, ms (bare / ours)" "$(figure startup_wall_ms 2) / $(figu
 row "start-up wall time ratio" "$(figure startup_wall_ms 4)" "<= 1.25"
 row "start-up peak memory, MiB (bare / ours)" "$(figure startup_peak_mib 2) / $(figure startup_peak_mib 3)" ""
 row "start-up peak memory ratio" "$(figure startup_peak_mib 4)" "<= 1.25"
+row "first page alone: wall / memory ratio" "$(figure floor_wall_ms 4) / $(figure floor_peak_mib 4)" "(reference, no goal)"
 row "press median / p99, ms" "$(figure press_ms 2) / $(figure press_ms 3)" ""
 row "floor median / p99, ms (stdio + posix_spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
 row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"

@@ -1,14 +1,9 @@
-// The program's own start-up; the process ends as soon as the event loop
-// is idle after the main window is shown, without tearing anything down
-// (what is measured ends there), like the bare window it is set against.
+// The program's own start-up, measured like the bare window it is set
+// against: up to the main window's first paint and the event loop idle.
+#include "EndWhenPainted.h"
 #include "app/Module1.h"
-
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
-    return RunProgram(argc, argv, [] { QTimer::singleShot(0, qApp, [] { _exit(0); }); });
+    return RunProgram(argc, argv, [] { new EndWhenPainted(); });
 }
