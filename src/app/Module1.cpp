@@ -1,6 +1,5 @@
 #include "app/Module1.h"
 
-#include "app/ApplicationStyle.h"
 #include "app/OpenWindows.h"
 #include "app/StringTable.h"
 #include "app/WebEnginePreparation.h"
@@ -33,7 +32,6 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Ventorium"));
     QCoreApplication::setApplicationName(QStringLiteral("Ventorium"));
-    QApplication::setStyle(new ApplicationStyle());
     StartUp();
     if (whenStarted)
         whenStarted();
