@@ -9,6 +9,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite libgl-dev libxcb1-dev
   xvfb xauth x11-utils fonts-dejavu-core
   desktop-file-utils dpkg-dev file valgrind
+  clang libclang-rt-14-dev
 )
 
 missing=()
