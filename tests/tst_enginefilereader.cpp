@@ -74,7 +74,7 @@ void TestEngineFileReader::readsTheExample()
     QCOMPARE(read.value->tier2Codes, std::nullopt);
     QCOMPARE(read.value->title, std::string("Sulfur dioxide by county"));
 
-    const auto states = ReadStateListFile(" 19 \r\n 37 \r\n 51 \r\n");
+    const auto states = ReadStateListFile(testsupport::WorkedExampleStateListFile().toStdString());
     QVERIFY2(states, states.error.message.c_str());
     QCOMPARE(*states.value, std::vector<int>({ 19, 37, 51 }));
     const auto empty = ReadStateListFile("");
@@ -249,15 +249,8 @@ void TestEngineFileReader::describesRequest_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
 
-    QueryRequest r;
-    r.reportKind = 9;
-    r.inventoryFamily = 0;
-    r.vistasInventory = 1;
-    r.geographyMode = 1;
-    r.tier1Categories[0] = r.tier1Categories[10] = true;
+    QueryRequest r = testsupport::WorkedExampleRequest();
     r.tier2Categories[3] = true;
-    r.stateBoxes[37] = r.stateBoxes[51] = r.stateBoxes[57] = true;
-    r.reportTitle = "Sulfur dioxide by county";
     QTest::newRow("tier 1 kind") << r
                                  << QStringList { "Tabular  Report and Spatial Database",
                                                   "Select One or more Tier 1 Categories", "County",

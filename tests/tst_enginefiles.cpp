@@ -82,9 +82,8 @@ void TestEngineFiles::parameterFileExample()
 
 void TestEngineFiles::stateListFileExample()
 {
-    QueryRequest request;
-    request.stateBoxes[37] = request.stateBoxes[51] = request.stateBoxes[57] = true;
-    const QByteArray expected = " 19 \r\n 37 \r\n 51 \r\n";
+    const QueryRequest request = testsupport::WorkedExampleRequest();
+    const QByteArray expected = testsupport::WorkedExampleStateListFile();
     QCOMPARE(expected.size(), 18);
     QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
     QCOMPARE(B(StateListFileBytes(request)), expected);

@@ -147,15 +147,7 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
         << "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
            "Check1_57 "
            "Command12"
-        << "Sulfur dioxide by county" << Request([](QueryRequest& r) {
-               r.reportKind = 9;
-               r.tier1Categories[0] = r.tier1Categories[10] = true;
-               r.inventoryFamily = 0;
-               r.vistasInventory = 1;
-               r.geographyMode = 1;
-               r.stateBoxes[37] = r.stateBoxes[51] = r.stateBoxes[57] = true;
-               r.reportTitle = "Sulfur dioxide by county";
-           });
+        << "Sulfur dioxide by county" << testsupport::WorkedExampleRequest();
     QTest::newRow("tier 2 difference, ArcView list")
         << "Option1_11 Check2_0 Check2_45 Command5 Check2_47 Command10 Option2_3 Option6_12 Option7_19 "
            "Option8_0"
@@ -234,7 +226,7 @@ void FrmMainHandOffTest::exampleRequestGivesTheExpectedBytes()
     const QByteArray variables = testsupport::WorkedExampleParameterFile();
     QCOMPARE(variables.size(), 153);
     QCOMPARE(file(kParameterFileName), variables);
-    QCOMPARE(file(kStateListFileName), QByteArray(" 19 \r\n 37 \r\n 51 \r\n"));
+    QCOMPARE(file(kStateListFileName), testsupport::WorkedExampleStateListFile());
 }
 
 void FrmMainHandOffTest::executingLeavesTheWindowAsItWas()

@@ -6,6 +6,7 @@
 #include "query/HandOff.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
@@ -38,16 +39,7 @@ namespace {
 
 QueryRequest CountyRequest(const std::string& title = "Sulfur dioxide by county")
 {
-    QueryRequest request;
-    request.reportKind = 9;
-    request.inventoryFamily = 0;
-    request.vistasInventory = 1;
-    request.geographyMode = 1;
-    request.tier1Categories[0] = true;
-    request.tier1Categories[10] = true;
-    request.stateBoxes[37] = true;
-    request.stateBoxes[51] = true;
-    request.stateBoxes[57] = true;
+    QueryRequest request = WorkedExampleRequest();
     request.reportTitle = title;
     return request;
 }

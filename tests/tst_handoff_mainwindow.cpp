@@ -4,6 +4,7 @@
 #include "query/EngineFiles.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ReadQueryRequest.h"
@@ -121,14 +122,7 @@ void tst_HandOffMainWindow::pressWritesTheWindowsRequestAndStartsTheEngine()
         return;
     m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Sulfur dioxide by county"));
 
-    QueryRequest expected;
-    expected.reportKind = 9;
-    expected.inventoryFamily = 0;
-    expected.vistasInventory = 1;
-    expected.geographyMode = 1;
-    expected.tier1Categories[0] = expected.tier1Categories[10] = true;
-    expected.stateBoxes[37] = expected.stateBoxes[51] = expected.stateBoxes[57] = true;
-    expected.reportTitle = "Sulfur dioxide by county";
+    QueryRequest expected = testsupport::WorkedExampleRequest();
     const QueryRequest before = ReadQueryRequest(*m_window);
 
     execBut()->click();
@@ -136,7 +130,7 @@ void tst_HandOffMainWindow::pressWritesTheWindowsRequestAndStartsTheEngine()
     const EngineRun run = EngineRuns(m_workdir->path()).constFirst();
     QCOMPARE(run.parameterFile, Bytes(ParameterFileBytes(expected)));
     QCOMPARE(run.parameterFile.size(), 153);
-    QCOMPARE(run.stateListFile, QByteArray(" 19 \r\n 37 \r\n 51 \r\n"));
+    QCOMPARE(run.stateListFile, testsupport::WorkedExampleStateListFile());
     QCOMPARE(run.argumentCount, QByteArray("0"));
     // The press leaves the window as it was, the dialog unseen.
     QCOMPARE(ReadQueryRequest(*m_window), before);

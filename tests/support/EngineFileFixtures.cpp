@@ -10,6 +10,7 @@ QueryRequest WorkedExampleRequest()
     request.vistasInventory = 1;
     request.geographyMode = 1;
     request.tier1Categories[0] = request.tier1Categories[10] = true;
+    request.stateBoxes[37] = request.stateBoxes[51] = request.stateBoxes[57] = true;
     request.reportTitle = "Sulfur dioxide by county";
     return request;
 }
@@ -23,6 +24,11 @@ QByteArray WorkedExampleParameterFile()
            "Mt1select     \"01.11.\"\r\n"
            "Mt2select\r\n"
            "Text1         Sulfur dioxide by county\r\n";
+}
+
+QByteArray WorkedExampleStateListFile()
+{
+    return " 19 \r\n 37 \r\n 51 \r\n";
 }
 
 QueryRequest RandomRequest(std::mt19937& random)
