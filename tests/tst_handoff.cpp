@@ -7,6 +7,7 @@
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
@@ -23,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -294,38 +294,6 @@ void CheckFileState(const QString& path, FileState state, const QueryRequest& re
         break;
     }
 }
-
-// Answers the next modal message box: notes its text and presses its button.
-class ModalAnswerer : public QObject
-{
-public:
-    explicit ModalAnswerer(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-        arm();
-    }
-
-    QStringList texts;
-    QList<QMessageBox::Icon> icons;
-
-private:
-    void arm()
-    {
-        QTimer::singleShot(10, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                arm();
-                return;
-            }
-            texts.append(box->text());
-            icons.append(box->icon());
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->close();
-        });
-    }
-};
 
 enum class CloseBy { CloseButton, CloseBox };
 
@@ -614,20 +582,20 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
     stage.handOff.press();
     QVERIFY(stage.handOff.retryPending());
 
-    ModalAnswerer answerer;
+    MessageBoxAnswerer answerer;
     stage.closeDialog(CloseBy(closeBy));
-    QTRY_COMPARE(answerer.texts.size(), 1);
-    const QString text = answerer.texts.first();
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    const QString text = answerer.seen.first().text;
     QVERIFY2(text.contains(QLatin1Char('"') + WorkdirFile(workdir(), c.failingFile) + QLatin1Char('"')),
              qPrintable(text));
     QVERIFY2(text.contains(QLatin1String(c.reason)), qPrintable(text));
-    QCOMPARE(answerer.icons.first(), QMessageBox::Warning);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::Warning);
     QCOMPARE(gaveUp.size(), 1);
 
     // The press ends there: no third attempt, no dialog again, no engine.
     QVERIFY(!stage.handOff.retryPending());
     QTest::qWait(300);
-    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(started.size(), 0);
     QVERIFY(EngineRuns(workdir()).isEmpty());
     QCOMPARE(stage.dialogsMade, 1);

@@ -5,6 +5,7 @@
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ReadQueryRequest.h"
@@ -15,12 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -32,30 +31,6 @@ QByteArray Bytes(const std::string& text)
 {
     return QByteArray::fromStdString(text);
 }
-
-// Notes the text of each modal message box that opens and presses its button.
-class ModalAnswerer : public QObject
-{
-public:
-    explicit ModalAnswerer(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-        arm();
-    }
-    QStringList texts;
-
-private:
-    void arm()
-    {
-        QTimer::singleShot(10, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
-                box->close();
-            }
-            arm();
-        });
-    }
-};
 
 } // namespace
 
@@ -176,13 +151,13 @@ void tst_HandOffMainWindow::failureTwiceIsWarnedByPath()
     frmDefault* dialog = m_window->defaultDialog();
     QVERIFY(dialog->isVisible());
 
-    ModalAnswerer answerer;
+    testsupport::MessageBoxAnswerer answerer;
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    QTRY_COMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts.first().contains(getstate), qPrintable(answerer.texts.first()));
-    QVERIFY2(answerer.texts.first().contains(QLatin1String("Is a directory")), qPrintable(answerer.texts.first()));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen.first().text.contains(getstate), qPrintable(answerer.seen.first().text));
+    QVERIFY2(answerer.seen.first().text.contains(QLatin1String("Is a directory")), qPrintable(answerer.seen.first().text));
     QTest::qWait(300);
-    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(EngineRuns(m_workdir->path()).isEmpty());
     const QFileInfo parameterFile(m_workdir->filePath(QLatin1String(kParameterFileName)));
     QVERIFY(parameterFile.isFile());

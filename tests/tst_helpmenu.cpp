@@ -4,6 +4,7 @@
 #include "app/BuildConfig.h"
 #include "app/WebEnginePreparation.h"
 #include "support/HttpServer.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/dialogs/LazyModules.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -35,42 +35,6 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 const QString kNoHelpText
     = QStringLiteral("Unable to display Help Contents. There is no Help associated with this project.");
-
-// What a modal message box showed before the test answered it with OK.
-struct SeenBox
-{
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    int buttonCount = 0;
-};
-
-// Answers the next modal message box with OK, noting what it showed. The
-// answerer belongs to owner, which ends it with the test that started it.
-void AnswerNextMessageBox(QObject* owner, const std::shared_ptr<SeenBox>& seen)
-{
-    auto* poll = new QTimer(owner);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, tries] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++*tries > 500)
-                poll->deleteLater();
-            return;
-        }
-        poll->deleteLater();
-        seen->seen = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = box->standardButtons();
-        seen->buttonCount = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start(10);
-}
 
 QList<QWidget*> TopLevels(const QString& objectName)
 {
@@ -109,7 +73,6 @@ private:
     QString m_collection;
     testsupport::HttpServer m_server;
     std::unique_ptr<QWidget> m_mainWindow;
-    std::unique_ptr<QObject> m_boxAnswerers;
 
 private Q_SLOTS:
     void initTestCase();
@@ -197,7 +160,6 @@ void TestHelpMenu::buildHelpCollection()
 
 void TestHelpMenu::init()
 {
-    m_boxAnswerers = std::make_unique<QObject>();
     m_mainWindow = std::make_unique<QWidget>();
     m_mainWindow->setWindowTitle(QStringLiteral("Ventorium Tool"));
     m_mainWindow->show();
@@ -210,7 +172,6 @@ void TestHelpMenu::cleanup()
             delete window;
     }
     m_mainWindow.reset();
-    m_boxAnswerers.reset();
 }
 
 void TestHelpMenu::menu_entriesInOrder()
@@ -263,15 +224,14 @@ void TestHelpMenu::noHelpFile_messageAndNoViewer()
     // Even a folder that holds no help library: the viewer is not asked for.
     QTemporaryDir noLibraries;
 
-    auto seen = std::make_shared<SeenBox>();
-    AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+    testsupport::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), QString(), command, { noLibraries.path() });
-    QVERIFY(seen->seen);
-    QCOMPARE(seen->title, caption);
-    QCOMPARE(seen->text, kNoHelpText);
-    QCOMPARE(seen->icon, QMessageBox::Information);
-    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(seen->buttonCount, 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, caption);
+    QCOMPARE(answerer.seen.first().text, kNoHelpText);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::Information);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
@@ -285,23 +245,21 @@ void TestHelpMenu::menuHelpCommands_withTheBuildsHelpFile()
         { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
         auto* action = menu.findChild<QAction*>(name);
         QVERIFY(action);
-        auto seen = std::make_shared<SeenBox>();
-        AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+        testsupport::MessageBoxAnswerer answerer;
         action->trigger();
-        QVERIFY2(seen->seen, qPrintable(name));
-        QCOMPARE(seen->title, QStringLiteral("Ventorium Tool"));
-        QCOMPARE(seen->text, kNoHelpText);
-        QCOMPARE(seen->icon, QMessageBox::Information);
+        QVERIFY2(answerer.seen.size() == 1, qPrintable(name));
+        QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
+        QCOMPARE(answerer.seen.first().text, kNoHelpText);
+        QCOMPARE(answerer.seen.first().icon, QMessageBox::Information);
     }
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
 void TestHelpMenu::contents_opensViewerOnItsContents()
 {
-    auto seen = std::make_shared<SeenBox>();
-    AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+    testsupport::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
-    QVERIFY(!seen->seen);
+    QVERIFY(answerer.seen.isEmpty());
 
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
     QCOMPARE(viewers.size(), 1);
@@ -390,10 +348,9 @@ void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
         QVERIFY(WriteFile(path, QByteArray()));
     const QByteArray before = testsupport::ReadAll(path);
 
-    auto seen = std::make_shared<SeenBox>();
-    AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+    testsupport::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), path, HelpCommand::Contents, LazyModuleFolders());
-    QVERIFY(!seen->seen);
+    QVERIFY(answerer.seen.isEmpty());
 
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
     QCOMPARE(viewers.size(), 1);
@@ -429,16 +386,15 @@ void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
     if (fault == QLatin1String("damaged"))
         QVERIFY(WriteFile(library, "not a shared library"));
 
-    auto seen = std::make_shared<SeenBox>();
-    AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+    testsupport::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, command, { folder.path() });
-    QVERIFY(seen->seen);
-    QCOMPARE(seen->title, QStringLiteral("Ventorium"));
-    QCOMPARE(seen->icon, QMessageBox::NoIcon);
-    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(seen->buttonCount, 1);
-    QVERIFY2(seen->text.contains(QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
-        qPrintable(seen->text));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
+    QVERIFY2(answerer.seen.first().text.contains(QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
+        qPrintable(answerer.seen.first().text));
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
@@ -501,16 +457,15 @@ void TestHelpMenu::about_boxWithTheBuildsVersion()
     BuildHelpMenu(&menu, m_mainWindow.get());
     auto* about = menu.findChild<QAction*>(QStringLiteral("mnuHelpAbout"));
     QVERIFY(about);
-    auto seen = std::make_shared<SeenBox>();
-    AnswerNextMessageBox(m_boxAnswerers.get(), seen);
+    testsupport::MessageBoxAnswerer answerer;
     about->trigger();
-    QVERIFY(seen->seen);
-    QCOMPARE(seen->title, QStringLiteral("Ventorium"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));
     // The project's version in this release.
-    QCOMPARE(seen->text, QStringLiteral("Version 1.0.0"));
-    QCOMPARE(seen->icon, QMessageBox::NoIcon);
-    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(seen->buttonCount, 1);
+    QCOMPARE(answerer.seen.first().text, QStringLiteral("Version 1.0.0"));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,37 @@
+#pragma once
+
+// Answers modal message boxes for a test, which otherwise would wait in
+// their own event loop for a user.
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace testsupport {
+
+// What a message box showed before it was answered.
+struct SeenMessageBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    int buttonCount = 0;
+};
+
+// Every modal message box that opens while the answerer lives is noted and
+// answered with OK (closed, where it has no OK button).
+class MessageBoxAnswerer : public QObject
+{
+public:
+    explicit MessageBoxAnswerer(QObject* parent = nullptr);
+
+    QList<SeenMessageBox> seen;
+
+private:
+    QTimer m_poll;
+};
+
+} // namespace testsupport
