@@ -288,13 +288,6 @@ QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
     return QFile::link("/dev/full", path) ? path : QString();
 }
 
-QueryRequest RequestWithStates()
-{
-    QueryRequest request = testsupport::WorkedExampleRequest();
-    request.stateBoxes[1] = request.stateBoxes[57] = true;
-    return request;
-}
-
 } // namespace
 
 void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data() { AddFullDiskRows(); }
@@ -308,7 +301,7 @@ void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
     QVERIFY(!path.isEmpty());
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
-    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, RequestWithStates());
+    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
     QVERIFY2(!error, error.message().c_str());
     errno = 0;
     QCOMPARE(std::fclose(out), EOF);
@@ -325,7 +318,7 @@ void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
-    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, RequestWithStates());
+    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
     std::fclose(out);
     QVERIFY2(error == std::errc::no_space_on_device, error.message().c_str());
 }
