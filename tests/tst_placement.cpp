@@ -188,13 +188,23 @@ void tst_Placement::storedPlacement_data()
     QTest::newRow("comma in the text")
         << QStringList { "1500,1500", "1500", "4500", "3000" } << QRect(67, 100, 300, 200);
 
-    // Huge numbers: no crash, a window no larger than all screens together.
+    // Larger than the screen it is on, or than all of them: as stored.
+    QTest::newRow("taller than A") << QStringList { "1500", "0", "4500", "13500" } << QRect(100, 0, 300, 900);
+    QTest::newRow("larger than A, on A")
+        << QStringList { "0", "0", "18000", "15000" } << QRect(0, 0, 1200, 1000);
+    QTest::newRow("wider than A and B")
+        << QStringList { "1500", "1500", "30000", "4500" } << QRect(100, 100, 2000, 300);
+    QTest::newRow("saved on a 4K screen")
+        << QStringList { "0", "0", "57600", "32400" } << QRect(0, 0, 3840, 2160);
+
+    // Huge numbers: no crash, and no side beyond 8192 pixels.
     QTest::newRow("huge left") << QStringList { "1e30", "1500", "4500", "3000" } << QRect(250, 200, 300, 200);
     QTest::newRow("huge negative top")
         << QStringList { "1500", "-1e30", "4500", "3000" } << QRect(250, 200, 300, 200);
-    QTest::newRow("huge size") << QStringList { "0", "0", "1e30", "3.4e38" } << QRect(0, 0, 1440, 600);
+    QTest::newRow("huge width") << QStringList { "0", "0", "1e30", "3000" } << QRect(0, 0, 8192, 200);
+    QTest::newRow("huge height") << QStringList { "0", "0", "4500", "3.4e38" } << QRect(0, 0, 300, 8192);
     QTest::newRow("beyond single precision")
-        << QStringList { "0", "0", "1e300", "3000" } << QRect(0, 0, 1440, 200);
+        << QStringList { "0", "0", "1e300", "3000" } << QRect(0, 0, 8192, 200);
 }
 
 void tst_Placement::storedPlacement()

@@ -56,14 +56,20 @@ int ToPixels(double twips, int low, int high)
         std::lround(std::clamp(twips / double(kTwipsPerPixel), double(low), double(high))));
 }
 
-// All present screens together; a window larger than that is of no use and
-// would only cost memory.
-QSize DesktopSize()
+// A size is applied as stored, larger than the screens or not, up to this
+// many pixels a side (an 8K screen, or all screens together where they are
+// wider): only a damaged value reaches beyond, and a window that large
+// would make Qt allocate a gigantic window buffer.
+constexpr int kLargestSide = 8192;
+
+QSize LargestSize()
 {
     QRect desktop;
     for (const QScreen* screen : QGuiApplication::screens())
         desktop |= screen->geometry();
-    return desktop.isEmpty() ? QSize(kPixelLimit, kPixelLimit) : desktop.size();
+    return desktop.size()
+        .expandedTo(QSize(kLargestSide, kLargestSide))
+        .boundedTo(QSize(kPixelLimit, kPixelLimit));
 }
 
 bool OnSomeScreen(const QRect& outer)
@@ -76,7 +82,8 @@ bool OnSomeScreen(const QRect& outer)
 }
 
 // A placement with no part on any present screen (a monitor was removed,
-// the resolution went down) would leave a window nobody can reach.
+// the resolution went down) would leave a window nobody can reach. It is
+// shrunk to the available area, so that its title bar can be reached too.
 QRect Reachable(const QRect& outer)
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -150,11 +157,11 @@ void RestoreWindowPlacement(QWidget* window)
         return;
     QSettings store = Store();
     store.beginGroup(kSection);
-    const QSize desktop = DesktopSize();
+    const QSize largest = LargestSize();
     const QRect stored(ToPixels(ReadTwips(store, kLeft), -kPixelLimit, kPixelLimit),
         ToPixels(ReadTwips(store, kTop), -kPixelLimit, kPixelLimit),
-        ToPixels(ReadTwips(store, kWidth), 0, desktop.width()),
-        ToPixels(ReadTwips(store, kHeight), 0, desktop.height()));
+        ToPixels(ReadTwips(store, kWidth), 0, largest.width()),
+        ToPixels(ReadTwips(store, kHeight), 0, largest.height()));
     const QRect outer = Reachable(stored);
 
     delete window->findChild<QObject*>(kFrameFitName, Qt::FindDirectChildrenOnly);
