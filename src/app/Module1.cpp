@@ -7,6 +7,7 @@
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 
 namespace {
@@ -32,6 +33,10 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Ventorium"));
     QCoreApplication::setApplicationName(QStringLiteral("Ventorium"));
+    // The desktop finds the program's entry and icon by these; every window
+    // made later takes the icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ventorium/ventorium.svg")));
     StartUp();
     if (whenStarted)
         whenStarted();
