@@ -4,6 +4,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/ventorium.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ventorium)
 
+# Icons at the theme's bitmap sizes (drawn by src/tools) and the software
+# centre's description.
+foreach(side ${VENTORIUM_ICON_SIDES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${side}x${side}/apps/ventorium.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/ventorium.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
 set(CPACK_PACKAGE_NAME ventorium)
 set(CPACK_PACKAGE_VENDOR "Ventorium")
 set(CPACK_PACKAGE_CONTACT "Ventorium developers <developers@ventorium.example>")

@@ -33,6 +33,29 @@ done
 [ -x "$root/usr/libexec/ventorium/vistas_query.exe" ] || fail "the stand-in engine is not executable"
 desktop-file-validate "$root/usr/share/applications/ventorium.desktop" || fail "desktop entry"
 
+# Desktop integration: one main category, the icon at the theme's bitmap
+# sizes, and a description the software centres accept.
+categories=$(sed -n 's/^Categories=//p' "$root/usr/share/applications/ventorium.desktop")
+main=0
+for c in ${categories//;/ }; do
+  case "$c" in
+    AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility)
+      main=$((main + 1)) ;;
+  esac
+done
+[ "$main" -eq 1 ] || fail "the desktop entry has $main main categories: $categories"
+for side in 16 22 24 32 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${side}x${side}/apps/ventorium.png
+  [ -e "$png" ] || fail "no ${side}x${side} icon"
+  file -b "$png" | grep -q "^PNG image data, $side x $side," || fail "${side}x${side} icon: $(file -b "$png")"
+done
+metainfo=$root/usr/share/metainfo/ventorium.metainfo.xml
+[ -e "$metainfo" ] || fail "no AppStream metainfo"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "AppStream metainfo"; }
+grep -q '<launchable type="desktop-id">ventorium.desktop</launchable>' "$metainfo" \
+  || fail "the metainfo does not launch the desktop entry"
+grep -q libqt6svg6 <<<"$depends" || fail "Depends lacks libqt6svg6 (the icon): $depends"
+
 # The program finds its own libraries through its run path.
 if ldd "$root/usr/bin/ventorium" | grep -q "not found"; then
   ldd "$root/usr/bin/ventorium" >&2
