@@ -137,9 +137,11 @@ std::optional<QColor> PlanningRegionHatch(int region)
     return std::nullopt;
 }
 
-QPixmap PaintPlanningMap()
+QPixmap PaintPlanningMap(qreal devicePixelRatio)
 {
-    QPixmap map(kPlanningMapWidth, kPlanningMapHeight);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap map(QSize(kPlanningMapWidth, kPlanningMapHeight) * ratio);
+    map.setDevicePixelRatio(ratio);
     map.fill(QColor(224, 238, 250));
     QPainter painter(&map);
 
@@ -187,6 +189,20 @@ QPixmap PaintPlanningMap()
         x += 12 + width + 10;
     }
     return map;
+}
+
+PlanningMapPicture::PlanningMapPicture(QWidget* parent)
+    : QLabel(parent)
+{
+    setPixmap(PaintPlanningMap(devicePixelRatioF()));
+}
+
+void PlanningMapPicture::paintEvent(QPaintEvent* event)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (pixmap().devicePixelRatio() != ratio)
+        setPixmap(PaintPlanningMap(ratio));
+    QLabel::paintEvent(event);
 }
 
 } // namespace wizard

@@ -5,6 +5,7 @@
 // organisation whose preset holds its box.
 
 #include <QColor>
+#include <QLabel>
 #include <QPixmap>
 #include <QRect>
 
@@ -33,6 +34,20 @@ std::optional<int> PlanningRegionOf(int stateBox);
 QColor PlanningRegionColour(int region);
 std::optional<QColor> PlanningRegionHatch(int region);
 
-QPixmap PaintPlanningMap();
+// The map at kPlanningMapWidth x kPlanningMapHeight device-independent
+// pixels, drawn for a device of the given pixel ratio.
+QPixmap PaintPlanningMap(qreal devicePixelRatio = 1.0);
+
+// Shows the map, drawn anew whenever the screen it is on has another pixel
+// ratio, so that it stays sharp on a high-density screen instead of being
+// scaled up from a bitmap.
+class PlanningMapPicture : public QLabel
+{
+public:
+    explicit PlanningMapPicture(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 } // namespace wizard

@@ -516,12 +516,11 @@ void frmMain::buildStatesPanel(QWidget* client)
     auto* frame11 = MakeFrame(m_layout, frame10, QStringLiteral("Frame11"),
         QStringLiteral("Select A Group Of States"), { 0, 240, 4215, 6975 });
     m_flagControls[static_cast<int>(WizardFlag::Frame11)] = frame11;
-    auto* picture = new QLabel(frame11);
+    auto* picture = new PlanningMapPicture(frame11);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(PaintPlanningMap());
     m_layout.place(picture, { 120, 240, 3855, 3015 });
 
     // The headings stand between the options, in reading order.
