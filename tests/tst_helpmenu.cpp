@@ -82,7 +82,10 @@ private Q_SLOTS:
     void menu_entriesInOrder();
     void noHelpFile_messageAndNoViewer_data();
     void noHelpFile_messageAndNoViewer();
-    void menuHelpCommands_withTheBuildsHelpFile();
+    void menuHelpCommands_withHelpFileEmpty();
+    void menuHelpCommands_withAHelpFileBesideTheProgram();
+    void resolveHelpFile_data();
+    void resolveHelpFile();
     void contents_opensViewerOnItsContents();
     void search_opensKeywordIndexWithEmptyKeyword();
     void viewer_servesBothCommandsUntilClosed();
@@ -235,12 +238,11 @@ void TestHelpMenu::noHelpFile_messageAndNoViewer()
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
-void TestHelpMenu::menuHelpCommands_withTheBuildsHelpFile()
+// What a build configured with -DHelpFile= (empty) shows, through the menu.
+void TestHelpMenu::menuHelpCommands_withHelpFileEmpty()
 {
-    if (qstrlen(ventorium::build::kHelpFile) != 0)
-        QSKIP("This build names a help file; the no-help message is shown only without one.");
     QMenu menu(m_mainWindow.get());
-    BuildHelpMenu(&menu, m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get(), QString());
     for (const QString& name :
         { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
         auto* action = menu.findChild<QAction*>(name);
@@ -253,6 +255,44 @@ void TestHelpMenu::menuHelpCommands_withTheBuildsHelpFile()
         QCOMPARE(answerer.seen.first().icon, QMessageBox::Information);
     }
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
+}
+
+// A relative help file is looked for below the program's folder.
+void TestHelpMenu::menuHelpCommands_withAHelpFileBesideTheProgram()
+{
+    const QString relative = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(m_collection);
+    QVERIFY(QDir::isRelativePath(relative));
+    QMenu menu(m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get(), relative);
+    testsupport::MessageBoxAnswerer answerer;
+    menu.findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
+    QVERIFY(answerer.seen.isEmpty());
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QCOMPARE(viewers.first()->property("collectionFile").toString(), m_collection);
+    QCOMPARE(viewers.first()->windowTitle(), QStringLiteral("Test help"));
+}
+
+void TestHelpMenu::resolveHelpFile_data()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("empty: no help") << QString() << QString();
+    QTest::newRow("absolute") << QStringLiteral("/opt/help/manual.qhc")
+                              << QStringLiteral("/opt/help/manual.qhc");
+    QTest::newRow("beside the program")
+        << QStringLiteral("manual.qhc") << program + QStringLiteral("/manual.qhc");
+    QTest::newRow("the default's form")
+        << QStringLiteral("../share/ventorium/help/ventorium.qhc")
+        << QDir::cleanPath(program + QStringLiteral("/../share/ventorium/help/ventorium.qhc"));
+}
+
+void TestHelpMenu::resolveHelpFile()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, resolved);
+    QCOMPARE(ResolveHelpFile(configured), resolved);
 }
 
 void TestHelpMenu::contents_opensViewerOnItsContents()
@@ -393,7 +433,8 @@ void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
     QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
     QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(answerer.seen.first().buttonCount, 1);
-    QVERIFY2(answerer.seen.first().text.contains(QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
+    QVERIFY2(answerer.seen.first().text.contains(
+                 QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
         qPrintable(answerer.seen.first().text));
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }

@@ -4,6 +4,8 @@
 #include "ui/dialogs/LazyModules.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,7 +28,19 @@ QPointer<QWidget> g_helpViewer;
 
 } // namespace
 
+QString ResolveHelpFile(const QString& configured)
+{
+    if (configured.isEmpty() || QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(configured));
+}
+
 void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow)
+{
+    BuildHelpMenu(mnuHelp, mainWindow, QString::fromUtf8(ventorium::build::kHelpFile));
+}
+
+void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow, const QString& configuredHelpFile)
 {
     const auto addCommand = [mnuHelp](const char* name, const QString& caption) {
         QAction* action = mnuHelp->addAction(caption);
@@ -35,7 +49,7 @@ void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow)
     };
     const auto addSeparator
         = [mnuHelp](const char* name) { mnuHelp->addSeparator()->setObjectName(QString::fromLatin1(name)); };
-    const QString helpFile = QString::fromUtf8(ventorium::build::kHelpFile);
+    const QString helpFile = ResolveHelpFile(configuredHelpFile);
 
     QAction* contents = addCommand("mnuHelpContents", QStringLiteral("Contents"));
     QObject::connect(contents, &QAction::triggered, mainWindow, [mainWindow, helpFile] {

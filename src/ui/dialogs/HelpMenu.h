@@ -8,8 +8,15 @@ class QWidget;
 
 // Fills mnuHelp with Contents, Search ..., Web Site ... and About, wired to
 // their commands. mainWindow owns the message boxes and gives the caption
-// of the no-help message.
+// of the no-help message. The help file is the build's HelpFile setting.
 void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow);
+// The same with configuredHelpFile in place of the build's setting.
+void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow, const QString& configuredHelpFile);
+
+// The help file a configured value names: empty stays empty (no help), an
+// absolute path stays as it is, a relative one lies below the program's
+// folder, so that one program finds its manual built and installed.
+QString ResolveHelpFile(const QString& configured);
 
 // The commands behind the menu, with what the menu takes from the build
 // settings passed in.
