@@ -3,6 +3,7 @@
 # scratch root with dpkg, checks what it holds, and removes it again.
 set -euo pipefail
 build=$1
+help_probe=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -63,6 +64,41 @@ if ldd "$root/usr/bin/ventorium" | grep -q "not found"; then
 fi
 # QtWebEngine stays out of the program's start-up.
 ! ldd "$root/usr/bin/ventorium" | grep -q WebEngine || fail "the program links QtWebEngine directly"
+
+# --- The manual ---------------------------------------------------------
+# It is in the package, and the installed program's Help > Contents opens
+# it. The program takes no command line, so a probe beside it, linked
+# against the installed libraries through its run path, chooses the menu
+# command of the installed libventorium_gui the way the program does.
+help=usr/share/ventorium/help
+dpkg-deb -c "$deb" >"$work/contents.txt"
+for f in $help/ventorium.qhc $help/ventorium.qch; do
+  grep -q " \./$f\$" "$work/contents.txt" || fail "$f is not in the package"
+done
+if [ -n "$help_probe" ]; then
+  cp "$help_probe" "$root/usr/bin/ventorium_help_probe"
+  if ldd "$root/usr/bin/ventorium_help_probe" | grep -q "not found"; then
+    ldd "$root/usr/bin/ventorium_help_probe" >&2
+    fail "the help probe's libraries do not resolve"
+  fi
+  ldd "$root/usr/bin/ventorium_help_probe" >"$work/probe.ldd"
+  grep -Eq "libventorium_gui\.so => $root/usr/(bin/\.\./)?lib/ventorium/libventorium_gui\.so" "$work/probe.ldd" ||
+    fail "the help probe does not use the installed libventorium_gui"
+  before=$(cat "$root/$help"/* | md5sum)
+  probe_home=$work/probe-home
+  mkdir -p "$probe_home/runtime" && chmod 700 "$probe_home/runtime"
+  env HOME="$probe_home" XDG_CONFIG_HOME="$probe_home/config" XDG_DATA_HOME="$probe_home/data" \
+      XDG_CACHE_HOME="$probe_home/cache" XDG_RUNTIME_DIR="$probe_home/runtime" QT_QPA_PLATFORM=offscreen \
+      "$root/usr/bin/ventorium_help_probe" >"$work/probe.log" 2>"$work/probe.err" ||
+    { cat "$work/probe.log" "$work/probe.err" >&2; fail "the installed program does not open its manual"; }
+  grep -qx "collection: $root/$help/ventorium.qhc" "$work/probe.log" ||
+    { cat "$work/probe.log" >&2; fail "the manual opened is not the installed one"; }
+  grep -qx "viewer library: $root/usr/lib/ventorium/libventorium_helpviewer.so" "$work/probe.log" ||
+    { cat "$work/probe.log" >&2; fail "the help viewer is not the installed one"; }
+  [ "$(cat "$root/$help"/* | md5sum)" = "$before" ] || fail "opening the manual changed the installed files"
+  rm "$root/usr/bin/ventorium_help_probe"
+fi
+# --- end of the manual ---------------------------------------------------
 
 dpkg --root="$root" --force-not-root --force-script-chrootless --log=/dev/null -r ventorium >/dev/null
 left=$(find "$root" -mindepth 1 -not -path "$root/var/lib/dpkg*" -type f)
