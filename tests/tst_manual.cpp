@@ -210,6 +210,12 @@ void TestManual::contents_opensTheManualOnItsFirstPage()
     QCOMPARE(page->documentTitle(), QStringLiteral("Ventorium Tool Manual"));
     QVERIFY(page->toPlainText().contains(QStringLiteral("Execute Database Query")));
     QCOMPARE(Rows(contents->model()), QStringList { QStringLiteral("Ventorium Tool Manual") });
+    // The chapters are in sight.
+    const QModelIndex manual = contents->model()->index(0, 0);
+    QVERIFY(contents->isExpanded(manual));
+    QVERIFY(contents->model()->rowCount(manual) >= 10);
+    QCOMPARE(contents->model()->index(0, 0, manual).data().toString(),
+        QStringLiteral("The main window and its menus"));
     // The first screenshot is on the page, as an image the viewer can show.
     const QVariant image = page->loadResource(QTextDocument::ImageResource,
         kFirstPage.resolved(QUrl(QStringLiteral("images/main-design-size.png"))));

@@ -167,6 +167,8 @@ void HelpViewer::openFirstContentsPage()
     if (!item)
         return;
     m_engine->contentWidget()->setCurrentIndex(first);
+    // Its chapters in sight, not one closed entry.
+    m_engine->contentWidget()->expand(first);
     m_page->setSource(item->url());
 }
 
