@@ -191,6 +191,21 @@ QWidget* TestManual::openFromTheMenu(const char* command)
 
 void TestManual::contents_opensTheManualOnItsFirstPage()
 {
+    if (qstrlen(ventorium::build::kHelpFile) == 0) {
+        // Configured with -DHelpFile=: no help, in the words of old.
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_window = std::make_unique<frmMain>(m_dir->path());
+        QVERIFY(testsupport::ShowWizard(*m_window));
+        testsupport::MessageBoxAnswerer answerer;
+        m_window->findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
+        QCOMPARE(answerer.seen.first().text,
+            QStringLiteral(
+                "Unable to display Help Contents. There is no Help associated with this project."));
+        QVERIFY(HelpViewers().isEmpty());
+        return;
+    }
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a HelpFile of its own.");
     // The build's setting finds the collection this build made.
