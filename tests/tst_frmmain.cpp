@@ -3,9 +3,11 @@
 
 #include "app/OpenWindows.h"
 #include "query/CodeTables.h"
+#include "query/EngineFiles.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/StatusClock.h"
 #include "ui/main/WizardControls.h"
 #include "ui/main/frmMain.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -108,6 +111,12 @@ private slots:
     void arrowKeysReachEveryMemberOfAGroup();
     void arrowKeysMoveWithinOneGroup_data();
     void arrowKeysMoveWithinOneGroup();
+    void spaceChoosesTheFocusedOption_data();
+    void spaceChoosesTheFocusedOption();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterOnExecButHandsTheQueryOff_data();
+    void enterOnExecButHandsTheQueryOff();
     void statusBarPanels();
     void clockPanelsWakeAtTheNextChange_data();
     void clockPanelsWakeAtTheNextChange();
@@ -647,40 +656,164 @@ void FrmMainTest::arrowKeysMoveWithinOneGroup_data()
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("array");
-    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("panel");
     QTest::newRow("report kinds down") << "Option1_0"
-                                       << "Option1_0" << int(Qt::Key_Down) << "Option1" << 1 << "Frame1";
-    QTest::newRow("report kinds into the tier 1 panel")
-        << "Option1_6"
-        << "Option1_6" << int(Qt::Key_Right) << "Option1" << 9 << "fraTier1";
-    QTest::newRow("presets across") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_0"
-                                    << "Option9_0" << int(Qt::Key_Right) << "Option9" << 3 << "Frame10";
+                                       << "Option1_0" << int(Qt::Key_Down) << "Option1_1"
+                                       << "Frame1";
+    QTest::newRow("report kinds towards the tier 1 kinds") << "Option1_6"
+                                                           << "Option1_6" << int(Qt::Key_Right) << "Option1_9"
+                                                           << "Frame1";
+    QTest::newRow("report kinds towards the tier 2 kinds")
+        << "Option1_9 Command3"
+        << "Option1_9" << int(Qt::Key_Right) << "Option1_11"
+        << "Frame1";
+    QTest::newRow("families across") << "Option1_0 Option2_0 Option3_0"
+                                     << "Option2_0" << int(Qt::Key_Right) << "Option2_2"
+                                     << "Frame1";
+    QTest::newRow("inventories past the disabled years") << "Option1_0 Option2_0 Option3_1 EmissBut"
+                                                         << "Option3_1" << int(Qt::Key_Down) << "Option3_4"
+                                                         << "Frame4";
+    QTest::newRow("first inventory of a difference") << "Option1_0 Option2_3 Option6_5 Command1"
+                                                     << "Option6_5" << int(Qt::Key_Down) << "Option6_6"
+                                                     << "Frame4";
+    QTest::newRow("geography modes") << "Option1_0 Option2_0 Option3_0 Option8_0"
+                                     << "Option8_0" << int(Qt::Key_Right) << "Option8_1"
+                                     << "Frame1";
+    QTest::newRow("presets across") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_0 Command2"
+                                    << "Option9_0" << int(Qt::Key_Right) << "Option9_3"
+                                    << "Frame10";
+    QTest::newRow("presets up") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_2"
+                                << "Option9_2" << int(Qt::Key_Up) << "Option9_1"
+                                << "Frame10";
 }
 
+// An arrow key moves the focus to the next option and chooses nothing: no
+// preset adds its states, no report kind opens its panel.
 void FrmMainTest::arrowKeysMoveWithinOneGroup()
 {
     QFETCH(QString, clicks);
     QFETCH(QString, from);
     QFETCH(int, key);
-    QFETCH(QString, array);
-    QFETCH(int, selected);
+    QFETCH(QString, to);
     QFETCH(QString, panel);
     frmMain& w = *m_window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(ClickAll(w, clicks), QString());
     const QStringList before = Snapshot(w);
+    const QueryRequest request = ReadQueryRequest(w);
     auto* start = w.findChild<QAbstractButton*>(from);
     start->setFocus(Qt::TabFocusReason);
     QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(ShownPanels(w), QStringList { panel });
+    QVERIFY(ReadQueryRequest(w) == request);
+    QCOMPARE(Snapshot(w), before);
+}
+
+// Space chooses the focused option, as a click does.
+void FrmMainTest::spaceChoosesTheFocusedOption_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<int>("states");
+    QTest::newRow("report kind with its panel")
+        << "Option1_6"
+        << "Option1_6" << QList<int> { Qt::Key_Right, Qt::Key_Space } << "Option1" << 9 << "fraTier1" << 0;
+    QTest::newRow("preset") << "Option1_0 Option2_0 Option3_0 Option8_1 Option9_0 Command2"
+                            << "Option9_0" << QList<int> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Space }
+                            << "Option9" << 2 << "Frame10" << 5;
+}
+
+void FrmMainTest::spaceChoosesTheFocusedOption()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, array);
+    QFETCH(int, selected);
+    QFETCH(QString, panel);
+    QFETCH(int, states);
+    frmMain& w = *m_window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(ClickAll(w, clicks), QString());
+    w.findChild<QWidget*>(from)->setFocus(Qt::TabFocusReason);
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(Selected(w, array.toLatin1().constData()), selected);
     QCOMPARE(ShownPanels(w), QStringList { panel });
-    // No member of another array changed.
-    for (const QString& line : Snapshot(w)) {
-        const QString name = line.section(QLatin1Char(' '), 0, 0);
-        if (!before.contains(line) && name.startsWith(QLatin1String("Option")))
-            QVERIFY2(name.startsWith(array + QLatin1Char('_')), qPrintable(name));
-    }
+    const QueryRequest request = ReadQueryRequest(w);
+    QCOMPARE(int(std::count(request.stateBoxes.begin(), request.stateBoxes.end(), true)), states);
+}
+
+// Return and the keypad's Enter press the focused push button.
+void FrmMainTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("Return on a return button")
+        << "Option1_9"
+        << "Command3" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << "Frame1";
+    QTest::newRow("keypad Enter on a view button")
+        << "Option1_9 Command3"
+        << "Tier1But" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "fraTier1";
+    QTest::newRow("Return on a page button")
+        << "Option1_11"
+        << "Command5" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << "fraTier2b";
+}
+
+void FrmMainTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, panel);
+    frmMain& w = *m_window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(ClickAll(w, clicks), QString());
+    auto* target = w.findChild<QPushButton*>(button);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCOMPARE(ShownPanels(w), QStringList { panel });
+}
+
+void FrmMainTest::enterOnExecButHandsTheQueryOff_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void FrmMainTest::enterOnExecButHandsTheQueryOff()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    frmMain& w = *m_window;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(ClickAll(w, "Option1_7 Option2_0 Option3_1 Option8_0"), QString());
+    const QString written = m_dir->filePath(QStringLiteral("variable.txt"));
+    QVERIFY(!QFile::exists(written));
+    auto* exec = w.findChild<QPushButton*>("ExecBut");
+    exec->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exec, Qt::Key(key), modifiers);
+    // No engine stands in the folder: the files are written all the same.
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::string expected = ParameterFileBytes(ReadQueryRequest(w));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(expected));
 }
 
 void FrmMainTest::statusBarPanels()
@@ -753,9 +886,12 @@ void FrmMainTest::timePanelShowsHoursAndMinutes_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("C, whose short format has seconds") << "C" << "09:07";
-    QTest::newRow("en_US") << "en_US" << "9:07 AM";
-    QTest::newRow("de_DE") << "de_DE" << "09:07";
+    QTest::newRow("C, whose short format has seconds") << "C"
+                                                       << "09:07";
+    QTest::newRow("en_US") << "en_US"
+                           << "9:07 AM";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "09:07";
 }
 
 void FrmMainTest::timePanelShowsHoursAndMinutes()

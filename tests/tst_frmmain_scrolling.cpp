@@ -1,7 +1,9 @@
 // The main window at its default placement, smaller than its panels: every
 // control of every panel can still be scrolled to and clicked, Tab brings
 // the focus into view, and a panel that takes another's place opens at its
-// top left corner.
+// top left corner. The tab strip stays above the scrolling area, the step
+// that appears is brought into view, and the focus goes into a panel and
+// back to the control that opened it.
 
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
@@ -36,6 +38,12 @@ private slots:
     void anotherPanelOpensAtItsTopLeft();
     void tabBringsTheFocusIntoView();
     void tabCaptionIsInViewAtTheStart();
+    void tabStripStaysInView_data();
+    void tabStripStaysInView();
+    void stepThatAppearsIsScrolledIntoView_data();
+    void stepThatAppearsIsScrolledIntoView();
+    void focusGoesIntoAPanelAndBack_data();
+    void focusGoesIntoAPanelAndBack();
 
 private:
     QScrollArea* scroller() const { return m_window->findChild<QScrollArea*>(); }
@@ -119,16 +127,26 @@ void FrmMainScrollingTest::everyControlOfAPanelCanBeScrolledTo_data()
 {
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("all four steps") << "Option1_0 Option2_0 Option3_1 Option8_0" << "Frame1";
-    QTest::newRow("VISTAS inventories") << "Option1_0 Option2_0" << "Frame4";
-    QTest::newRow("SAMI inventories") << "Option1_0 Option2_1" << "Frame4";
-    QTest::newRow("CAIR inventories") << "Option1_0 Option2_2" << "Frame4";
-    QTest::newRow("first of a difference") << "Option1_0 Option2_3" << "Frame4";
-    QTest::newRow("second of a difference") << "Option1_0 Option2_3 Option6_0" << "Frame4";
-    QTest::newRow("tier 1") << "Option1_9" << "fraTier1";
-    QTest::newRow("tier 2, first page") << "Option1_11" << "fraTier2a";
-    QTest::newRow("tier 2, second page") << "Option1_11 Command5" << "fraTier2b";
-    QTest::newRow("states") << "Option1_0 Option2_0 Option3_1 Option8_1" << "Frame10";
+    QTest::newRow("all four steps") << "Option1_0 Option2_0 Option3_1 Option8_0"
+                                    << "Frame1";
+    QTest::newRow("VISTAS inventories") << "Option1_0 Option2_0"
+                                        << "Frame4";
+    QTest::newRow("SAMI inventories") << "Option1_0 Option2_1"
+                                      << "Frame4";
+    QTest::newRow("CAIR inventories") << "Option1_0 Option2_2"
+                                      << "Frame4";
+    QTest::newRow("first of a difference") << "Option1_0 Option2_3"
+                                           << "Frame4";
+    QTest::newRow("second of a difference") << "Option1_0 Option2_3 Option6_0"
+                                            << "Frame4";
+    QTest::newRow("tier 1") << "Option1_9"
+                            << "fraTier1";
+    QTest::newRow("tier 2, first page") << "Option1_11"
+                                        << "fraTier2a";
+    QTest::newRow("tier 2, second page") << "Option1_11 Command5"
+                                         << "fraTier2b";
+    QTest::newRow("states") << "Option1_0 Option2_0 Option3_1 Option8_1"
+                            << "Frame10";
 }
 
 void FrmMainScrollingTest::everyControlOfAPanelCanBeScrolledTo()
@@ -179,9 +197,150 @@ void FrmMainScrollingTest::anotherPanelOpensAtItsTopLeft()
     QVERIFY(across->value() > 0 || down->value() > 0);
     QCOMPARE(reachAndClick("Command3"), QString());
     QCOMPARE(ShownPanels(*m_window), QStringList { "Frame1" });
-    QCOMPARE(across->value(), 0);
-    QCOMPARE(down->value(), 0);
-    QVERIFY(!m_window->findChild<QWidget*>("Option1_0")->visibleRegion().isEmpty());
+    // Back on the steps, the option that opened the panel is in view.
+    auto* opener = m_window->findChild<QWidget*>("Option1_9");
+    QVERIFY((QRegion(opener->rect()) - opener->visibleRegion()).isEmpty());
+}
+
+void FrmMainScrollingTest::tabStripStaysInView_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::newRow("steps") << "Option1_0 Option2_0 Option3_1 Option8_0";
+    QTest::newRow("inventory panel") << "Option1_0 Option2_3";
+    QTest::newRow("second tier 2 page") << "Option1_11 Command5";
+    QTest::newRow("states panel") << "Option1_0 Option2_0 Option3_1 Option8_1";
+}
+
+// Scrolled to the far corner of any panel, the tab is still there to click:
+// from the inventory panel it is the only way back.
+void FrmMainScrollingTest::tabStripStaysInView()
+{
+    QFETCH(QString, clicks);
+    QCOMPARE(reachAndClickAll(clicks), QString());
+    auto* tabs = m_window->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    QVERIFY(!scroller()->isAncestorOf(tabs));
+    scroller()->horizontalScrollBar()->setValue(scroller()->horizontalScrollBar()->maximum());
+    scroller()->verticalScrollBar()->setValue(scroller()->verticalScrollBar()->maximum());
+    QVERIFY(scroller()->verticalScrollBar()->value() > 0);
+    QVERIFY((QRegion(tabs->tabRect(0)) - tabs->visibleRegion()).isEmpty());
+    QCOMPARE(ClickTab(*m_window), QString());
+    QCOMPARE(ShownPanels(*m_window), QStringList { "Frame1" });
+}
+
+void FrmMainScrollingTest::stepThatAppearsIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("step 2 after a report kind") << "Option1_0"
+                                                << "FrmStep2";
+    QTest::newRow("step 2 on return from a category panel") << "Option1_9 Command3"
+                                                            << "FrmStep2";
+    QTest::newRow("step 3 on return from the inventory panel") << "Option1_0 Option2_0 Option3_1"
+                                                               << "FrmStep3";
+    QTest::newRow("step 3 after a difference") << "Option1_0 Option2_3 Option6_0 Option7_1"
+                                               << "FrmStep3";
+    QTest::newRow("step 4 after a geography mode") << "Option1_0 Option2_0 Option3_1 Option8_0"
+                                                   << "FrmStep4";
+    QTest::newRow("step 4 on return from the states panel")
+        << "Option1_0 Option2_0 Option3_1 Option8_1 Command12"
+        << "FrmStep4";
+}
+
+void FrmMainScrollingTest::stepThatAppearsIsScrolledIntoView()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, step);
+    // Each click starts from the top, as a user who has just read step 1.
+    for (const QString& name : clicks.split(QLatin1Char(' '))) {
+        scroller()->verticalScrollBar()->setValue(0);
+        QCOMPARE(reachAndClick(name), QString());
+    }
+    auto* frame = m_window->findChild<QWidget*>(step);
+    QVERIFY(frame->isVisible());
+    const QRect place(frame->mapTo(scroller()->viewport(), QPoint(0, 0)), frame->size());
+    QVERIFY2(place.top() >= 0 && place.bottom() < scroller()->viewport()->height(),
+        qPrintable(QStringLiteral("%1 from %2 to %3 in a view %4 high")
+                       .arg(step)
+                       .arg(place.top())
+                       .arg(place.bottom())
+                       .arg(scroller()->viewport()->height())));
+}
+
+void FrmMainScrollingTest::focusGoesIntoAPanelAndBack_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("tier 1 panel") << ""
+                                  << "Option1_9"
+                                  << "CheckT1_0"
+                                  << "Command3"
+                                  << "Option1_9";
+    QTest::newRow("tier 1 panel again") << "Option1_9 Command3"
+                                        << "Tier1But"
+                                        << "CheckT1_0"
+                                        << "Command3"
+                                        << "Tier1But";
+    QTest::newRow("tier 2 pages") << "Option1_11 Command5"
+                                  << "Command6"
+                                  << "Check2_0"
+                                  << "Command9"
+                                  << "Option1_11";
+    QTest::newRow("second tier 2 page") << "Option1_11"
+                                        << "Command5"
+                                        << "Check2_46"
+                                        << "Command10"
+                                        << "Option1_11";
+    QTest::newRow("inventory by its year") << "Option1_0"
+                                           << "Option2_0"
+                                           << "Option3_0"
+                                           << "Option3_1"
+                                           << "Option2_0";
+    QTest::newRow("reopened on the chosen year") << "Option1_0 Option2_1 Option4_3"
+                                                 << "EmissBut"
+                                                 << "Option4_3"
+                                                 << "Option4_4"
+                                                 << "EmissBut";
+    QTest::newRow("second inventory") << "Option1_0 Option2_3"
+                                      << "Option6_4"
+                                      << "Option7_0"
+                                      << "Option7_1"
+                                      << "Option2_3";
+    QTest::newRow("back to the first inventory") << "Option1_0 Option2_3 Option6_4"
+                                                 << "Command1"
+                                                 << "Option6_4"
+                                                 << "tab"
+                                                 << "Option2_3";
+    QTest::newRow("states panel") << "Option1_0 Option2_0 Option3_0"
+                                  << "Option8_1"
+                                  << "Option9_6"
+                                  << "Command12"
+                                  << "Option8_1";
+}
+
+// A panel takes the focus to its first control, and gives it back to the
+// control that opened it when it closes, by its button or by the tab.
+void FrmMainScrollingTest::focusGoesIntoAPanelAndBack()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, open);
+    QFETCH(QString, first);
+    QFETCH(QString, close);
+    QFETCH(QString, back);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(reachAndClickAll(before), QString());
+    QCOMPARE(reachAndClick(open), QString());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+    QCOMPARE(close == QLatin1String("tab") ? ClickTab(*m_window) : reachAndClick(close), QString());
+    QCOMPARE(ShownPanels(*m_window), QStringList { "Frame1" });
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), back);
+    auto* focused = QApplication::focusWidget();
+    QVERIFY((QRegion(focused->rect()) - focused->visibleRegion()).isEmpty());
 }
 
 void FrmMainScrollingTest::tabBringsTheFocusIntoView()

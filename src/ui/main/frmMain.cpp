@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -136,6 +137,82 @@ int TwoLineWidth(const QCheckBox* box)
     return box->sizeHint().width();
 }
 
+bool IsStepFrame(WizardFlag flag)
+{
+    return flag == WizardFlag::FrmStep2 || flag == WizardFlag::FrmStep3 || flag == WizardFlag::FrmStep4;
+}
+
+bool IsTopLevelPanel(WizardFlag flag)
+{
+    return std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), flag) != kTopLevelPanels.end();
+}
+
+constexpr std::array<WizardFlag, 5> kInventoryFrames
+    = { WizardFlag::Frame6, WizardFlag::Frame7, WizardFlag::Frame8, WizardFlag::Frame9, WizardFlag::Frame13 };
+
+// Brings a control into view vertically, its top first; across, the view
+// stays where it is, so the steps' left column keeps its place.
+void ScrollDownTo(QScrollArea* scroller, const QWidget* control)
+{
+    const QRect place(control->mapTo(scroller->widget(), QPoint(0, 0)), control->size());
+    QScrollBar* bar = scroller->verticalScrollBar();
+    const int view = scroller->viewport()->height();
+    bar->setValue(std::min(place.top(), std::max(bar->value(), place.bottom() + 1 - view)));
+}
+
+// The first control Tab reaches inside a panel; in an option group with a
+// choice made, the chosen option, where Tab would stop too.
+void FocusFirstControl(QWidget* panel)
+{
+    QWidget* window = panel->window();
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (!panel->isAncestorOf(w))
+            continue;
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* option = qobject_cast<QAbstractButton*>(w); option && option->group()) {
+            if (QAbstractButton* chosen = option->group()->checkedButton(); chosen && chosen->isEnabled())
+                w = chosen;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+// The member of the option's group that an arrow key leads to: the
+// nearest one in that direction, those in line with the option first;
+// disabled and hidden members are passed over.
+QAbstractButton* NextInDirection(QAbstractButton* from, int key)
+{
+    const QRect here(from->mapToGlobal(QPoint(0, 0)), from->size());
+    const QPoint goal = here.center();
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    QAbstractButton* best = nullptr;
+    qint64 bestScore = 0;
+    for (QAbstractButton* button : from->group()->buttons()) {
+        if (button == from || !button->isEnabled() || button->isHidden())
+            continue;
+        const QRect there(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QPoint p = there.center();
+        const bool ahead = (key == Qt::Key_Up && p.y() < goal.y())
+            || (key == Qt::Key_Down && p.y() > goal.y()) || (key == Qt::Key_Left && p.x() < goal.x())
+            || (key == Qt::Key_Right && p.x() > goal.x());
+        if (!ahead)
+            continue;
+        const qint64 dx = std::abs(p.x() - goal.x());
+        const qint64 dy = std::abs(p.y() - goal.y());
+        const bool inLine = vertical ? there.left() <= here.right() && here.left() <= there.right()
+                                     : there.top() <= here.bottom() && here.top() <= there.bottom();
+        const qint64 score = inLine ? (vertical ? dy : dx) * 65536 + (vertical ? dx : dy)
+                                    : (qint64(1) << 40) + dx * dx + dy * dy;
+        if (!best || score < bestScore) {
+            best = button;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
@@ -145,34 +222,42 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ventorium Tool"));
 
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("clientScroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    // Tab goes to the controls; the area follows the focus by itself.
-    scroller->setFocusPolicy(Qt::NoFocus);
-    auto* client = new QWidget(scroller);
-    client->setObjectName(QStringLiteral("clientArea"));
-    scroller->setWidget(client);
-    setCentralWidget(scroller);
+    // The tab strip stands above the scrolling area, always in view: it is
+    // the only way back from the inventory panel.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("clientFrame"));
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
 
     m_layout.apply(font());
     for (int array = 1; array <= 9; ++array)
         m_options[array] = makeGroup(array);
+    buildTabStrip(central);
 
-    buildTabStrip(client);
+    m_scroller = new QScrollArea(central);
+    m_scroller->setObjectName(QStringLiteral("clientScroller"));
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    // Tab goes to the controls; the area follows the focus by itself.
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(m_scroller, 1);
+    auto* client = new QWidget(m_scroller);
+    client->setObjectName(QStringLiteral("clientArea"));
+    m_scroller->setWidget(client);
+
     buildSteps(client);
     buildInventoryPanel(client);
     buildTier1Panel(client);
     buildTier2Panels(client);
     buildStatesPanel(client);
     layOutTier2Boxes();
-    // The tab stays reachable above panels that reach up to it.
-    m_tabStrip->raise();
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this);
     connectEvents();
+    prepareKeyboard();
 
     resize(m_layout.scale().x(kDesignWidth),
         m_layout.scale().y(kTallestPanelBottom) + menuBar()->sizeHint().height()
@@ -219,8 +304,7 @@ void frmMain::loadStep()
     if (font() != m_layout.font()) {
         m_layout.apply(font());
         layOutTier2Boxes();
-        if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget()))
-            SizeClientArea(scroller->widget(), m_layout.scale());
+        SizeClientArea(m_scroller->widget(), m_layout.scale());
     }
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
@@ -246,7 +330,41 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // An arrow key in an option group moves the focus and chooses nothing;
+    // Space or a click chooses.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (option && option->group()
+            && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
+            if (QAbstractButton* next = NextInDirection(option, key))
+                next->setFocus(
+                    key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::prepareKeyboard()
+{
+    for (QButtonGroup* group : m_options) {
+        if (!group)
+            continue;
+        for (QAbstractButton* option : group->buttons())
+            option->installEventFilter(this);
+    }
+    // The scrolling area no longer sees Tab come from the tab strip above
+    // it, so the window keeps a control that gets the focus from the
+    // keyboard in view itself; a click needs nothing brought into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_scroller->widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+            m_scroller->ensureWidgetVisible(now);
+    });
+    // Enter presses the focused button, as on the desktops this program
+    // comes from; a push button does that only where it is auto-default.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 QButtonGroup* frmMain::makeGroup(int array)
@@ -257,16 +375,16 @@ QButtonGroup* frmMain::makeGroup(int array)
     return group;
 }
 
-void frmMain::buildTabStrip(QWidget* client)
+void frmMain::buildTabStrip(QWidget* central)
 {
-    m_tabStrip = new QTabBar(client);
+    m_tabStrip = new QTabBar(central);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->addTab(QStringLiteral("Analysis Steps"));
     // The tab keeps its caption's width at the left end of the strip, so the
     // caption is in view however narrow the window is.
     m_tabStrip->setExpanding(false);
-    m_layout.place(m_tabStrip, { 0, 0, 9855, 375 });
     m_tabStrip->installEventFilter(this);
+    static_cast<QBoxLayout*>(central->layout())->addWidget(m_tabStrip);
 }
 
 void frmMain::buildSteps(QWidget* client)
@@ -647,18 +765,23 @@ void frmMain::connectEvents()
 
 void frmMain::handle(const WizardEvent& event)
 {
-    bool panelShown = false;
+    QWidget* frame1 = m_flagControls[static_cast<int>(WizardFlag::Frame1)];
+    const bool stepsWereShown = !frame1->isHidden();
+    QWidget* focusBefore = focusWidget();
+    QWidget* panelShown = nullptr;
     for (const WizardChange& change : WizardChanges(event)) {
         switch (change.kind) {
         case WizardChange::Kind::Show:
-        case WizardChange::Kind::Hide:
-            m_flagControls[static_cast<int>(change.flag)]->setVisible(
-                change.kind == WizardChange::Kind::Show);
-            if (change.kind == WizardChange::Kind::Show
-                && std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), change.flag)
-                    != kTopLevelPanels.end())
-                panelShown = true;
+        case WizardChange::Kind::Hide: {
+            QWidget* control = m_flagControls[static_cast<int>(change.flag)];
+            const bool show = change.kind == WizardChange::Kind::Show;
+            if (show && control->isHidden() && IsStepFrame(change.flag))
+                m_stepToShow = control;
+            control->setVisible(show);
+            if (show && IsTopLevelPanel(change.flag))
+                panelShown = control;
             break;
+        }
         case WizardChange::Kind::SetCaption:
             for (const InventoryFamilyRow& row : InventoryFamilies()) {
                 if (row.index == change.family)
@@ -667,11 +790,37 @@ void frmMain::handle(const WizardEvent& event)
             break;
         }
     }
-    // A panel that takes another's place is read from its top left corner.
-    if (panelShown) {
-        if (auto* scroller = qobject_cast<QScrollArea*>(centralWidget())) {
-            scroller->horizontalScrollBar()->setValue(0);
-            scroller->verticalScrollBar()->setValue(0);
+    if (!panelShown)
+        panelShown = frame1->isHidden() ? nullptr : frame1;
+    const bool stepsShown = !frame1->isHidden();
+    // The picker opened from the steps hands the focus back when it closes.
+    if (stepsWereShown && !stepsShown && focusBefore && isAncestorOf(focusBefore))
+        m_opener = focusBefore;
+
+    if (panelShown && (panelShown != frame1 || !stepsWereShown)) {
+        // A panel that takes another's place is read from its top left corner.
+        m_scroller->horizontalScrollBar()->setValue(0);
+        m_scroller->verticalScrollBar()->setValue(0);
+    }
+    if (stepsShown && m_stepToShow) {
+        ScrollDownTo(m_scroller, m_stepToShow);
+        m_stepToShow = nullptr;
+    }
+    if (stepsShown && !stepsWereShown) {
+        if (m_opener && m_opener->isVisibleTo(this) && m_opener->isEnabled()) {
+            m_opener->setFocus(Qt::OtherFocusReason);
+            m_scroller->ensureWidgetVisible(m_opener, 0, 0);
+        }
+        m_opener = nullptr;
+    } else if (!stepsShown && panelShown) {
+        FocusFirstControl(panelShown);
+    } else if (!stepsShown) {
+        // A frame of the inventory panel took another's place.
+        for (WizardFlag flag : kInventoryFrames) {
+            QWidget* frame = m_flagControls[static_cast<int>(flag)];
+            if (!frame->isHidden() && focusBefore && !frame->isAncestorOf(focusBefore)
+                && !focusBefore->isVisibleTo(this))
+                FocusFirstControl(frame);
         }
     }
 }

@@ -17,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTabBar;
 
 // The wizard: four steps on the steps panel Frame1 and the five picker
@@ -55,6 +56,7 @@ private:
     void buildStatusBar();
     void layOutTier2Boxes();
     void connectEvents();
+    void prepareKeyboard();
     void loadStep();
 
     void handle(const WizardEvent& event);
@@ -69,6 +71,11 @@ private:
     std::array<QWidget*, kWizardFlagCount> m_flagControls {};
 
     QTabBar* m_tabStrip = nullptr;
+    QScrollArea* m_scroller = nullptr;
+    // The step frame the table last brought out, scrolled to when the steps
+    // are in view; the control that opened the picker now shown.
+    QPointer<QWidget> m_stepToShow;
+    QPointer<QWidget> m_opener;
     QPushButton* m_emissBut = nullptr;
     QLineEdit* m_text1 = nullptr;
     // Option1 to Option9 by array number; slot 0 is unused.
