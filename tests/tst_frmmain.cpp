@@ -25,12 +25,14 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -80,6 +82,116 @@ QColor InnerCorner(QWidget* frame)
     return image.pixelColor(image.width() - 8, image.height() - 8);
 }
 
+// A dark desktop theme: light text on dark backgrounds.
+QPalette DarkPalette()
+{
+    QPalette dark;
+    const QColor window(45, 45, 45);
+    const QColor base(30, 30, 30);
+    const QColor text(240, 240, 240);
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const QColor shown = group == QPalette::Disabled ? QColor(130, 130, 130) : text;
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, shown);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, window);
+        dark.setColor(group, QPalette::Text, shown);
+        dark.setColor(group, QPalette::Button, QColor(53, 53, 53));
+        dark.setColor(group, QPalette::ButtonText, shown);
+        dark.setColor(group, QPalette::Light, QColor(80, 80, 80));
+        dark.setColor(group, QPalette::Midlight, QColor(65, 65, 65));
+        dark.setColor(group, QPalette::Mid, QColor(40, 40, 40));
+        dark.setColor(group, QPalette::Dark, QColor(20, 20, 20));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    return dark;
+}
+
+// The application palette for one test, put back afterwards.
+class PaletteForTheTest
+{
+public:
+    explicit PaletteForTheTest(const QPalette& palette)
+        : m_saved(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~PaletteForTheTest() { QApplication::setPalette(m_saved); }
+    Q_DISABLE_COPY_MOVE(PaletteForTheTest)
+
+private:
+    QPalette m_saved;
+};
+
+// What a control draws by itself, without its children.
+QImage OwnDrawing(QWidget* control)
+{
+    QImage image(control->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    control->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// The WCAG 2 contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of the pixel in rect that stands out most from background:
+// the ink of the text drawn there.
+double InkContrast(const QImage& image, const QRect& rect, const QColor& background)
+{
+    double best = 1.0;
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255)
+                best = std::max(best, Contrast(pixel, background));
+        }
+    }
+    return best;
+}
+
+// Where a control draws its caption.
+QRect CaptionRect(QWidget* control)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool check = qobject_cast<QCheckBox*>(button);
+        return button->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+    }
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.lineWidth = 1;
+        return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    }
+    return control->rect();
+}
+
+// The mark drawn in a chosen option's or ticked box's indicator.
+QRect IndicatorRect(QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool check = qobject_cast<QCheckBox*>(button);
+    return button->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+}
+
 } // namespace
 
 class FrmMainTest : public QObject
@@ -102,6 +214,10 @@ private slots:
     void frameColours();
     void controlsTakeTheirFrameColours_data();
     void controlsTakeTheirFrameColours();
+    void textIsReadableUnderADarkTheme_data();
+    void textIsReadableUnderADarkTheme();
+    void indicatorsStayVisible_data();
+    void indicatorsStayVisible();
     void arrangementOfTheDesign();
     void everyCaptionFitsItsControl_data();
     void everyCaptionFitsItsControl();
@@ -402,6 +518,123 @@ void FrmMainTest::controlsTakeTheirFrameColours()
     QVERIFY(control);
     QCOMPARE(control->palette().color(QPalette::Active, QPalette::Window), background);
     QCOMPARE(control->palette().color(QPalette::Active, QPalette::WindowText), text);
+}
+
+void FrmMainTest::textIsReadableUnderADarkTheme_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("background");
+    const QColor step1(128, 255, 128);
+    const QColor step2(128, 255, 255);
+    const QColor step3(192, 192, 0);
+    const QColor step4(255, 192, 128);
+    const QColor first(192, 255, 255);
+    const QColor second(0, 128, 128);
+    const QColor darkSystem = DarkPalette().color(QPalette::Window);
+    const QString difference = QStringLiteral("Option1_0 Option2_3");
+    QTest::newRow("FrmStep1 title") << ""
+                                    << "FrmStep1" << step1;
+    QTest::newRow("Label8") << ""
+                            << "Label8" << step1;
+    QTest::newRow("Label1") << ""
+                            << "Label1" << step1;
+    QTest::newRow("Label5") << ""
+                            << "Label5" << step1;
+    QTest::newRow("Option1_0") << ""
+                               << "Option1_0" << step1;
+    QTest::newRow("Option1_12") << ""
+                                << "Option1_12" << step1;
+    QTest::newRow("FrmStep2 title") << "Option1_0"
+                                    << "FrmStep2" << step2;
+    QTest::newRow("Option2_3") << "Option1_0"
+                               << "Option2_3" << step2;
+    QTest::newRow("FrmStep3 title") << "Option1_0 Option2_0 Option3_0"
+                                    << "FrmStep3" << step3;
+    QTest::newRow("Option8_0") << "Option1_0 Option2_0 Option3_0"
+                               << "Option8_0" << step3;
+    QTest::newRow("FrmStep4 title") << "Option1_0 Option2_0 Option3_0 Option8_0"
+                                    << "FrmStep4" << step4;
+    QTest::newRow("Text1") << "Option1_0 Option2_0 Option3_0 Option8_0"
+                           << "Text1" << QColor(Qt::white);
+    QTest::newRow("Frame7 keeps the system's") << "Option1_0 Option2_0"
+                                               << "Option3_0" << darkSystem;
+    QTest::newRow("Frame8 title") << difference << "Frame8" << first;
+    QTest::newRow("Option6_19") << difference << "Option6_19" << first;
+    QTest::newRow("Option6_2, greyed") << difference << "Option6_2" << first;
+    QTest::newRow("Frame9 title") << difference + " Option6_0"
+                                  << "Frame9" << second;
+    QTest::newRow("Option7_0") << difference + " Option6_0"
+                               << "Option7_0" << second;
+    QTest::newRow("Option7_3, greyed") << difference + " Option6_0"
+                                       << "Option7_3" << second;
+    QTest::newRow("Default Values label") << ""
+                                          << "frmDefault/Label1" << step1;
+}
+
+// Wherever a background colour is fixed, so is the colour of the text on
+// it: at least 4.5:1 (WCAG AA) whatever the desktop's palette.
+void FrmMainTest::textIsReadableUnderADarkTheme()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, name);
+    QFETCH(QColor, background);
+    PaletteForTheTest dark(DarkPalette());
+    QTemporaryDir dir;
+    frmMain w(dir.path());
+    QVERIFY(ShowWizard(w));
+    QCOMPARE(ClickAll(w, open), QString());
+    QWidget* control = name.startsWith(QLatin1String("frmDefault/"))
+        ? w.defaultDialog()->findChild<QWidget*>(name.section(QLatin1Char('/'), 1))
+        : w.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QImage image = OwnDrawing(control);
+    const double contrast = InkContrast(image, CaptionRect(control), background);
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1:1").arg(contrast, 0, 'f', 2)));
+}
+
+void FrmMainTest::indicatorsStayVisible_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("name");
+    for (bool dark : { false, true }) {
+        const char* theme = dark ? "dark" : "light";
+        QTest::addRow("%s: report kind", theme) << dark << "Option1_3"
+                                                << "Option1_3";
+        QTest::addRow("%s: family", theme) << dark << "Option1_3 Option2_0 Option3_0"
+                                           << "Option2_0";
+        QTest::addRow("%s: geography mode", theme) << dark << "Option1_3 Option2_0 Option3_0 Option8_0"
+                                                   << "Option8_0";
+        QTest::addRow("%s: first inventory", theme) << dark << "Option1_3 Option2_3 Option6_0 Command1"
+                                                    << "Option6_0";
+        QTest::addRow("%s: second inventory", theme)
+            << dark << "Option1_3 Option2_3 Option6_0 Option7_0 EmissBut Option6_0"
+            << "Option7_0";
+    }
+}
+
+// A chosen option's mark stands out from the indicator it is drawn in.
+void FrmMainTest::indicatorsStayVisible()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, clicks);
+    QFETCH(QString, name);
+    PaletteForTheTest theme(dark ? DarkPalette() : QApplication::palette());
+    QTemporaryDir dir;
+    frmMain w(dir.path());
+    QVERIFY(ShowWizard(w));
+    QCOMPARE(ClickAll(w, clicks), QString());
+    auto* option = w.findChild<QAbstractButton*>(name);
+    QVERIFY(option && option->isChecked() && option->isVisible());
+    const QImage image = OwnDrawing(option);
+    const QRect indicator = IndicatorRect(option);
+    // The fill: the colour just inside the indicator's left edge, halfway down.
+    const QColor fill = image.pixelColor(indicator.left() + 3, indicator.center().y());
+    const QRect mark = indicator.adjusted(4, 4, -4, -4);
+    const double contrast = InkContrast(image, mark, fill);
+    QVERIFY2(
+        contrast >= 3.0, qPrintable(QStringLiteral("%1:1 on %2").arg(contrast, 0, 'f', 2).arg(fill.name())));
 }
 
 void FrmMainTest::arrangementOfTheDesign()

@@ -17,13 +17,12 @@ namespace {
 // their room.
 QRect FromTwips(const wizard::TwipsScale& scale, int left, int top, int width, int height)
 {
-    return scale.rect({left, top, width, height});
+    return scale.rect({ left, top, width, height });
 }
 
 const QColor kLightGreen(128, 255, 128);
 
-template<typename Control>
-Control* Place(Control* control, const char* name, const QRect& place)
+template<typename Control> Control* Place(Control* control, const char* name, const QRect& place)
 {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(place);
@@ -48,20 +47,25 @@ frmDefault::frmDefault(QWidget* parent)
 
     const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
-                     FromTwips(scale, 360, 240, 4095, 255));
+        FromTwips(scale, 360, 240, 4095, 255));
     m_label1->setAutoFillBackground(true);
+    // Black on the light green under any desktop theme.
+    QPalette labelColours = m_label1->palette();
+    labelColours.setColor(QPalette::WindowText, Qt::black);
+    m_label1->setPalette(labelColours);
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPointSizeF(9.75);
     labelFont.setBold(true);
     m_label1->setFont(labelFont);
 
-    m_text1 = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(scale, 480, 600, 3855, 285));
+    m_text1
+        = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(scale, 480, 600, 3855, 285));
     m_dir1 = Place(new DirectoryListBox(this), "Dir1", FromTwips(scale, 480, 1080, 2175, 1890));
     // Breaks its caption onto two lines where one is too wide for it.
     m_command1 = Place(new wizard::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
     m_command1->setText(QStringLiteral("Default for Tamsgrove"));
-    m_command2 = Place(new QPushButton(QStringLiteral("Close"), this), "Command2",
-                       FromTwips(scale, 3120, 2280, 1215, 495));
+    m_command2 = Place(
+        new QPushButton(QStringLiteral("Close"), this), "Command2", FromTwips(scale, 3120, 2280, 1215, 495));
 
     connect(m_dir1, &DirectoryListBox::pathChanged, this, &frmDefault::Dir1_Change);
     connect(m_command1, &QPushButton::clicked, this, &frmDefault::Command1_Click);

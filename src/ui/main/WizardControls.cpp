@@ -128,22 +128,72 @@ QGroupBox* MakeFrame(
     return frame;
 }
 
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+constexpr double kReadableContrast = 4.5;
+
+// Greyed text on a background: as near the background as it can be while
+// still readable; the text colour itself where nothing nearer is.
+QColor GreyedText(const QColor& background, const QColor& text)
+{
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed
+            = QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
+                static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
+                static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
+        if (ContrastRatio(mixed, background) >= kReadableContrast + 0.05)
+            return mixed;
+    }
+    return text;
+}
+
+void SetText(QPalette& palette, const QColor& background, const QColor& text)
+{
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        palette.setColor(group, QPalette::WindowText, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, GreyedText(background, text));
+}
+
+} // namespace
+
 void SetBackground(QWidget* widget, const QColor& background)
 {
+    // A fixed background takes fixed text with it, so a dark desktop theme
+    // cannot put its light text on the light colours. Indicators and the
+    // text box are drawn from Base and Text: white and black, as the design
+    // knew them. Buttons keep the toolkit's colours.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setColor(group, QPalette::Window, background);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    SetText(palette, background, black);
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Text, black);
+        palette.setColor(group, QPalette::Base, white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, GreyedText(white, black));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(224, 224, 224));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
 void SetForeground(QWidget* widget, const QColor& text)
 {
-    // Disabled entries keep the greyed text of the style.
     QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Text, text);
-    }
+    SetText(palette, palette.color(QPalette::Active, QPalette::Window), text);
     widget->setPalette(palette);
 }
 

@@ -85,6 +85,8 @@ private:
 
 QGroupBox* MakeFrame(
     TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
+// The WCAG contrast ratio of two colours, from 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
 void SetBackground(QWidget* widget, const QColor& background);
 void SetForeground(QWidget* widget, const QColor& text);
 QLabel* MakeLabel(

@@ -96,7 +96,19 @@ void MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1,
 // system's background, as frames always did.
 void KeepSystemBackground(QWidget* frame)
 {
-    SetBackground(frame, QApplication::palette(frame).color(QPalette::Window));
+    // The whole palette, so that no fixed text of the frame around reaches
+    // the system's background.
+    const QPalette system = QApplication::palette(frame);
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(g, r, system.brush(g, r));
+        }
+    }
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
 }
 
 template<class Row> std::vector<Row> ColumnsFirst(std::span<const Row> rows)
