@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/AccessibleFilters.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
@@ -60,6 +61,9 @@ void BuildMainMenuBar(QMainWindow& window)
         item->setObjectName(QLatin1String(entry.name));
         item->setVisible(entry.shown);
         item->setEnabled(entry.enabled);
+        // A blank entry only takes room; a screen reader has nothing to say of it.
+        if (item->text().isEmpty())
+            LeaveOutOfAccessibility(item);
         bar->addAction(item);
     }
 

@@ -4,6 +4,7 @@
 #include "app/OpenWindows.h"
 #include "app/WindowPlacement.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/AccessibleFilters.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/RunQueryHandOff.h"
@@ -233,6 +234,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ventorium Tool"));
+    InstallAccessibleFilters();
 
     // The tab strip stands above the scrolling area, always in view: it is
     // the only way back from the inventory panel.
@@ -461,6 +463,9 @@ void frmMain::buildSteps(QWidget* client)
         auto* option = MakeButton<QRadioButton>(
             m_layout, step1, MemberName("Option1", row.index), ToQString(row.caption), row.place);
         m_options[1]->addButton(option, row.index);
+        // "County" stands in four columns; its heading tells them apart.
+        option->setAccessibleName(
+            QStringLiteral("%1: %2").arg(ToQString(row.columnHeading), ToQString(row.caption)));
     }
     auto* tier1But = MakeButton<QPushButton>(m_layout, step1, QStringLiteral("Tier1But"),
         QStringLiteral("View Tier 1 Categories Selected"), { 5400, 2040, 1335, 615 });
@@ -685,8 +690,11 @@ void frmMain::buildStatesPanel(QWidget* client)
             continue;
         auto* box = MakeButton<QCheckBox>(
             m_layout, frame12, MemberName("Check1", row.index), ToQString(row.caption), row.place);
-        if (row.index == kHiddenIowaBox)
-            box->setFocusPolicy(Qt::NoFocus); // below the frame's edge: out of the user's reach
+        if (row.index == kHiddenIowaBox) {
+            // Below the frame's edge: out of the user's reach and sight.
+            box->setFocusPolicy(Qt::NoFocus);
+            LeaveOutOfAccessibility(box);
+        }
         m_check1[row.index] = box;
     }
     MakeButton<QPushButton>(m_layout, frame12, QStringLiteral("Command2"), QStringLiteral("Clear Selections"),

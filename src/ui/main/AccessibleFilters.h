@@ -1,0 +1,15 @@
+#pragma once
+
+// What assistive technology reads of the main window: controls a user can
+// never see or use (the blank entries of the menu bar, the Iowa box below
+// its frame's edge) are left out of it, though they stay in the window.
+
+class QObject;
+
+// Leaves a widget or a menu bar's action out of what a screen reader is
+// told. Set before the window is first read.
+void LeaveOutOfAccessibility(QObject* object);
+bool IsLeftOutOfAccessibility(const QObject* object);
+
+// Once per program: the accessible interfaces that honour it.
+void InstallAccessibleFilters();
