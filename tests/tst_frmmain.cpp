@@ -222,6 +222,8 @@ private slots:
     void everyCaptionFitsItsControl_data();
     void everyCaptionFitsItsControl();
     void tierTwoBoxesStandInATidyGrid();
+    void wrappingTier2CaptionsTakeTwoLines_data();
+    void wrappingTier2CaptionsTakeTwoLines();
     void tabReachesEveryControlOnTheSteps();
     void arrowKeysReachEveryMemberOfAGroup_data();
     void arrowKeysReachEveryMemberOfAGroup();
@@ -791,6 +793,52 @@ void FrmMainTest::tierTwoBoxesStandInATidyGrid()
             }
         }
     }
+}
+
+void FrmMainTest::wrappingTier2CaptionsTakeTwoLines_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("oneLine");
+    QTest::addColumn<bool>("taller");
+    const QString second = QStringLiteral("Option1_11 Command5");
+    QTest::newRow("Check2_57 reaches into the next row") << second << "Check2_57"
+                                                         << "Check2_56" << true;
+    QTest::newRow("Check2_65 in its row of one") << second << "Check2_65"
+                                                 << "Check2_66" << false;
+    QTest::newRow("Check2_60") << second << "Check2_60"
+                               << "Check2_61" << false;
+    QTest::newRow("Check2_62") << second << "Check2_62"
+                               << "Check2_63" << false;
+    QTest::newRow("Check2_29") << "Option1_11"
+                               << "Check2_29"
+                               << "Check2_33" << true;
+}
+
+// The captions marked as wrapping stand on two lines, whole, in a box that
+// holds them; where a row below has room, the box reaches into it.
+void FrmMainTest::wrappingTier2CaptionsTakeTwoLines()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, name);
+    QFETCH(QString, oneLine);
+    QFETCH(bool, taller);
+    QCOMPARE(ClickAll(*m_window, open), QString());
+    auto* box = m_window->findChild<QCheckBox*>(name);
+    auto* neighbour = m_window->findChild<QCheckBox*>(oneLine);
+    QVERIFY(IsReachable(box));
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QFontMetrics metrics = box->fontMetrics();
+    const QRect wrapped
+        = metrics.boundingRect(QRect(0, 0, caption.width(), 10000), Qt::TextWordWrap, Shown(box));
+    QCOMPARE(wrapped.height(), 2 * metrics.lineSpacing());
+    QVERIFY2(wrapped.height() <= box->height(), qPrintable(QString::number(box->height())));
+    QVERIFY(wrapped.width() <= caption.width());
+    if (taller)
+        QVERIFY(box->height() > neighbour->height() * 3 / 2);
 }
 
 void FrmMainTest::tabReachesEveryControlOnTheSteps()

@@ -46,6 +46,7 @@ private slots:
     void captionsThatFitShareColumnsAndRows();
     void wrappingBoxReachesIntoTheFreePlaceBelow();
     void wrappingBoxWithNoRoomBelowMakesItsRowTaller();
+    void wrappingBoxWrapsWhereOneLineWouldFit();
     void rowsShareOutTheirOwnWidthWhenColumnsCannotFit();
     void captionsTooWideForAnyRowAreShrunkInside();
 };
@@ -122,6 +123,34 @@ void WizardLayoutTest::wrappingBoxWithNoRoomBelowMakesItsRowTaller()
     QVERIFY(places[1].width() < 400);
     QCOMPARE(places[0].height(), 2 * places[3].height());
     QCOMPARE(places[1].height(), places[0].height());
+}
+
+void WizardLayoutTest::wrappingBoxWrapsWhereOneLineWouldFit()
+{
+    // Wide columns: the wrapping boxes' one line fits, yet they take two.
+    const QRect area(8, 20, 900, 100);
+    const std::vector<GridBox> boxes = {
+        { 0, 0, 120 },
+        { 0, 1, 120 },
+        { 0, 2, 150, 90, true },
+        { 1, 0, 120 },
+        { 1, 1, 160, 100, true },
+        { 1, 2, 120 },
+        { 2, 0, 120 },
+    };
+    const std::vector<QRect> places = LayOutGrid(boxes, area, kGap);
+    QVERIFY(NoneOverlap(places));
+    QVERIFY(AllInside(places, area));
+    // Broken to their two-line width, not stretched to their column's.
+    QCOMPARE(places[2].width(), 90);
+    QCOMPARE(places[4].width(), 100);
+    QVERIFY(places[5].width() > 100);
+    // Box 5 stands below box 2, so the first row is made taller; box 4
+    // reaches down into the free place below it.
+    QCOMPARE(places[0].height(), 2 * places[3].height());
+    QCOMPARE(places[2].height(), places[0].height());
+    QCOMPARE(places[4].top(), places[3].top());
+    QCOMPARE(places[4].bottom(), places[6].bottom());
 }
 
 void WizardLayoutTest::rowsShareOutTheirOwnWidthWhenColumnsCannotFit()

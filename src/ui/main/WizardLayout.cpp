@@ -58,6 +58,8 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
 
     std::vector<int> left(boxes.size());
     std::vector<int> width(boxes.size());
+    // Rows that stand in the columns of the row above them.
+    std::vector<bool> inColumns(rows, shared);
     if (shared) {
         const std::vector<int> widths
             = ShareOut(sum(natural) <= sharedAvail ? natural : compact, sharedAvail);
@@ -93,12 +95,39 @@ std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& ar
                 width[members[k]] = widths[k];
                 x += widths[k] + columnGap;
             }
+            // A shorter row whose captions fit under those above stands in
+            // their columns, so that a box above may reach down past it.
+            if (r == 0)
+                continue;
+            bool fits = true;
+            std::vector<std::size_t> above(members.size());
+            for (std::size_t k = 0; k < members.size() && fits; ++k) {
+                const auto over = std::find_if(boxes.begin(), boxes.end(),
+                    [&](const GridBox& b) { return b.row == r - 1 && b.column == boxes[members[k]].column; });
+                fits = over != boxes.end() && boxes[members[k]].naturalWidth <= width[over - boxes.begin()];
+                if (fits)
+                    above[k] = static_cast<std::size_t>(over - boxes.begin());
+            }
+            if (!fits)
+                continue;
+            inColumns[r] = true;
+            for (std::size_t k = 0; k < members.size(); ++k) {
+                left[members[k]] = left[above[k]];
+                width[members[k]] = width[above[k]];
+            }
         }
+    }
+
+    // A caption that wraps does so even where one line would fit: on two
+    // lines, taller, as the design drew it.
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].wraps && boxes[i].compactWidth > 0)
+            width[i] = std::min(width[i], boxes[i].compactWidth);
     }
 
     auto twoLines = [&](std::size_t i) { return boxes[i].naturalWidth > width[i]; };
     auto reachesDown = [&](std::size_t i) {
-        return shared && boxes[i].wraps && boxes[i].row + 1 < rows
+        return boxes[i].wraps && boxes[i].row + 1 < rows && inColumns[boxes[i].row + 1]
             && !taken.count({ boxes[i].row + 1, boxes[i].column });
     };
     std::vector<int> weight(rows, 1);

@@ -20,7 +20,8 @@ struct GridBox
 // One rectangle per box, in the order given, inside area. The columns are
 // shared by all rows when the captions fit them (breaking those that may
 // break); otherwise each row shares out the width among its own boxes.
-// A row whose box needs two lines is made taller, unless the place below
+// A box that may break is always on two lines, as narrow as they need. A
+// row whose box needs two lines is made taller, unless the place below
 // that box is free, into which it then reaches.
 std::vector<QRect> LayOutGrid(const std::vector<GridBox>& boxes, const QRect& area, int columnGap);
 
