@@ -274,8 +274,8 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     prepareKeyboard();
 
     resize(m_layout.scale().x(kDesignWidth),
-        m_layout.scale().y(kTallestPanelBottom) + menuBar()->sizeHint().height()
-            + statusBar()->sizeHint().height());
+        m_layout.scale().y(kTallestPanelBottom) + m_tabStrip->sizeHint().height()
+            + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     RegisterOpenWindow(this);
 }
 
