@@ -48,9 +48,11 @@ void Isolate(const QString& root)
     qputenv("XDG_STATE_HOME", home + "/state");
     qputenv("XDG_RUNTIME_DIR", home + "/runtime");
     QDir().mkpath(root + QStringLiteral("/runtime"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+        "--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9");
 }
 
 // A single page, for every request, on 127.0.0.1.
@@ -169,6 +171,19 @@ private:
     bool m_failed = false;
 };
 
+// A dark desktop theme, light text on dark grey.
+QPalette DarkPalette()
+{
+    QPalette dark(QColor(53, 53, 53), QColor(45, 45, 45));
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        dark.setColor(group, QPalette::WindowText, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::ButtonText, QColor(240, 240, 240));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+    }
+    return dark;
+}
+
 // Waits for the page to finish loading, or gives up after a while.
 bool WaitForPage(QWidget* browser)
 {
@@ -193,8 +208,9 @@ bool WaitForPage(QWidget* browser)
 
 int main(int argc, char* argv[])
 {
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots"))
-                               .absolutePath();
+    const QString folder
+        = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots"))
+              .absolutePath();
     QTemporaryDir home;
     if (!home.isValid()) {
         QTextStream(stderr) << "ventorium_screenshots: no temporary folder\n";
@@ -204,7 +220,8 @@ int main(int argc, char* argv[])
 
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("config")));
+    QSettings::setPath(
+        QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("config")));
     if (!QDir().mkpath(folder)) {
         Err() << "ventorium_screenshots: cannot make " << folder << Qt::endl;
         return 1;
@@ -264,6 +281,29 @@ int main(int argc, char* argv[])
             Err() << "the Default Values window did not show" << Qt::endl;
         shot.save(dialog, QStringLiteral("default-values"));
         dialog->hide();
+    }
+
+    {
+        // The same under a dark desktop theme: the fixed colours keep their
+        // fixed text.
+        const QPalette saved = QApplication::palette();
+        QApplication::setPalette(DarkPalette());
+        frmMain window(workingDirectory);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            Err() << "the main window did not show" << Qt::endl;
+        window.resize(window.size().expandedTo(QSize(900, 700)));
+        shot.clickAll(window, QStringLiteral("Option1_0 Option2_0 Option3_1 Option8_0"));
+        shot.save(&window, QStringLiteral("dark-steps"));
+        shot.clickAll(window, QStringLiteral("Option2_3 Option6_0"));
+        shot.save(&window, QStringLiteral("dark-inventory-difference-second"));
+        frmDefault* dialog = window.defaultDialog();
+        dialog->showAsItIs();
+        if (!QTest::qWaitForWindowExposed(dialog))
+            Err() << "the Default Values window did not show" << Qt::endl;
+        shot.save(dialog, QStringLiteral("dark-default-values"));
+        dialog->hide();
+        QApplication::setPalette(saved);
     }
 
     LocalPage page;
