@@ -1,6 +1,9 @@
 // The hand-off of a press: both files into a real temporary working
 // directory, a real script as the engine, every fault made for real, and
 // the one further attempt after the "Default Values" dialog is closed.
+// A reader sees the earlier complete file or the new complete one: a
+// failed press leaves the earlier pair, links planted at either name are
+// replaced, and presses from two processes at once never mix or truncate.
 
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
@@ -8,6 +11,7 @@
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
@@ -25,11 +29,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/ProgramEnvironment.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <set>
+#include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -74,17 +86,82 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Descriptors of this process that point into folder, or at /dev/full.
+// Descriptors of this process that point into folder.
 QStringList OpenFilesUnder(const QString& folder)
 {
     QStringList open;
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
-        if (target.startsWith(folder) || target == QLatin1String("/dev/full"))
+        if (target.startsWith(folder))
             open.append(target);
     }
     return open;
+}
+
+// Whatever is in the working directory besides the two files, the engine,
+// what the copying engine writes and the filler of a full disk: a file a
+// press made and did not clean up.
+QStringList Leftovers(const QString& workdir)
+{
+    QStringList left;
+    const QDir folder(workdir);
+    for (const QString& name :
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (name != QLatin1String(kParameterFileName) && name != QLatin1String(kStateListFileName)
+            && name != QLatin1String(kEngineFileName) && name != QLatin1String("filler")
+            && !name.startsWith(QLatin1String("run-")))
+            left.append(name);
+    }
+    return left;
+}
+
+// The lowest descriptor number free in this process.
+int LowestFreeDescriptor()
+{
+    const int fd = ::fcntl(0, F_DUPFD, 0);
+    ::close(fd);
+    return fd;
+}
+
+// The press in a child process of its own (so that no thread of this one
+// takes a descriptor meanwhile) with room for only `room` more open files.
+EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest& request, int room)
+{
+    int result[2];
+    if (::pipe(result) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(result[0]);
+        const rlimit limit { rlim_t(LowestFreeDescriptor() + room), rlim_t(LowestFreeDescriptor() + room) };
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        const EngineStart start = RunHandOffSteps(workdir, [&] { return request; });
+        const int values[] = { start.failure ? 1 : 0, start.failure ? int(start.failure->step) : 0,
+            start.failure ? start.failure->error.value() : 0 };
+        [[maybe_unused]] const ssize_t written = ::write(result[1], values, sizeof values);
+        if (start.failure) [[maybe_unused]]
+            const ssize_t more = ::write(result[1], start.failure->path.data(), start.failure->path.size());
+        if (start.processId > 0)
+            ::waitpid(pid_t(start.processId), nullptr, 0);
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, n);
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    int values[3] = {};
+    if (answer.size() < qsizetype(sizeof values))
+        return {};
+    std::memcpy(values, answer.constData(), sizeof values);
+    if (!values[0])
+        return { std::nullopt, 1 };
+    return { HandOffFailure { HandOffStep(values[1]), answer.mid(sizeof values).toStdString(),
+                 { values[2], std::generic_category() } },
+        0 };
 }
 
 // The faults of a press, each made for real and each removable again.
@@ -97,6 +174,8 @@ enum class Fault {
     FolderAtStateListFile,
     FullDiskParameterFile,
     FullDiskStateListFile,
+    TooManyFilesParameterFile,
+    TooManyFilesStateListFile,
     MissingEngine,
     EngineNotExecutable,
     EngineIsFolder,
@@ -104,7 +183,7 @@ enum class Fault {
 };
 
 // Untouched: still what an earlier press left there.
-enum class FileState { Absent, Untouched, Empty, Complete, FaultItself };
+enum class FileState { Absent, Untouched, Complete, FaultItself };
 
 const QByteArray kEarlierParameterFile = "left from an earlier press, longer than nothing\r\n";
 const QByteArray kEarlierStateListFile = " 99 \r\n";
@@ -119,36 +198,44 @@ struct FaultCase {
     FileState parameterFile;
     FileState stateListFile;
     int requestReads;
+    bool retried = true; // the fault can stay while a dialog and a message box are shown
 };
 
 const QList<FaultCase>& FaultCases()
 {
     using S = HandOffStep;
     static const QList<FaultCase> cases = {
-        {"missing directory", Fault::MissingDirectory, {S::OpenParameterFile}, kParameterFileName, ENOENT,
-         "No such file or directory", FileState::Absent, FileState::Absent, 0},
-        {"directory is a plain file", Fault::DirectoryIsPlainFile, {S::OpenParameterFile}, kParameterFileName,
-         ENOTDIR, "Not a directory", FileState::Absent, FileState::Absent, 0},
-        {"directory is a link to a missing folder", Fault::DirectoryIsDanglingLink, {S::OpenParameterFile},
-         kParameterFileName, ENOENT, "No such file or directory", FileState::Absent, FileState::Absent, 0},
-        {"folder at variable.txt", Fault::FolderAtParameterFile, {S::OpenParameterFile}, kParameterFileName, EISDIR,
-         "Is a directory", FileState::FaultItself, FileState::Untouched, 0},
-        {"folder at getstate.txt", Fault::FolderAtStateListFile, {S::OpenStateListFile}, kStateListFileName, EISDIR,
-         "Is a directory", FileState::Empty, FileState::FaultItself, 0},
-        {"full disk under variable.txt", Fault::FullDiskParameterFile,
-         {S::WriteParameterFile, S::CloseParameterFile}, kParameterFileName, ENOSPC, "No space left on device",
-         FileState::FaultItself, FileState::Empty, 1},
-        {"full disk under getstate.txt", Fault::FullDiskStateListFile,
-         {S::WriteStateListFile, S::CloseStateListFile}, kStateListFileName, ENOSPC, "No space left on device",
-         FileState::Complete, FileState::FaultItself, 1},
-        {"missing engine", Fault::MissingEngine, {S::StartEngine}, kEngineFileName, ENOENT,
-         "No such file or directory", FileState::Complete, FileState::Complete, 1},
-        {"engine not executable", Fault::EngineNotExecutable, {S::StartEngine}, kEngineFileName, EACCES,
-         "Permission denied", FileState::Complete, FileState::Complete, 1},
-        {"engine is a folder", Fault::EngineIsFolder, {S::StartEngine}, kEngineFileName, EACCES, "Permission denied",
-         FileState::Complete, FileState::Complete, 1},
-        {"engine is no program", Fault::EngineNotAProgram, {S::StartEngine}, kEngineFileName, ENOEXEC,
-         "Exec format error", FileState::Complete, FileState::Complete, 1},
+        { "missing directory", Fault::MissingDirectory, { S::OpenParameterFile }, kParameterFileName, ENOENT,
+            "No such file or directory", FileState::Absent, FileState::Absent, 0 },
+        { "directory is a plain file", Fault::DirectoryIsPlainFile, { S::OpenParameterFile },
+            kParameterFileName, ENOTDIR, "Not a directory", FileState::Absent, FileState::Absent, 0 },
+        { "directory is a link to a missing folder", Fault::DirectoryIsDanglingLink, { S::OpenParameterFile },
+            kParameterFileName, ENOENT, "No such file or directory", FileState::Absent, FileState::Absent,
+            0 },
+        { "folder at variable.txt", Fault::FolderAtParameterFile, { S::ReplaceParameterFile },
+            kParameterFileName, EISDIR, "Is a directory", FileState::FaultItself, FileState::Untouched, 1 },
+        { "folder at getstate.txt", Fault::FolderAtStateListFile, { S::ReplaceStateListFile },
+            kStateListFileName, EISDIR, "Is a directory", FileState::Untouched, FileState::FaultItself, 1 },
+        { "full disk under variable.txt", Fault::FullDiskParameterFile,
+            { S::WriteParameterFile, S::CloseParameterFile }, kParameterFileName, ENOSPC,
+            "No space left on device", FileState::Untouched, FileState::Untouched, 1 },
+        { "full disk under getstate.txt", Fault::FullDiskStateListFile,
+            { S::WriteStateListFile, S::CloseStateListFile }, kStateListFileName, ENOSPC,
+            "No space left on device", FileState::Untouched, FileState::Untouched, 1 },
+        { "too many open files for variable.txt", Fault::TooManyFilesParameterFile, { S::OpenParameterFile },
+            kParameterFileName, EMFILE, "Too many open files", FileState::Untouched, FileState::Untouched, 0,
+            false },
+        { "too many open files for getstate.txt", Fault::TooManyFilesStateListFile, { S::OpenStateListFile },
+            kStateListFileName, EMFILE, "Too many open files", FileState::Untouched, FileState::Untouched, 0,
+            false },
+        { "missing engine", Fault::MissingEngine, { S::StartEngine }, kEngineFileName, ENOENT,
+            "No such file or directory", FileState::Complete, FileState::Complete, 1 },
+        { "engine not executable", Fault::EngineNotExecutable, { S::StartEngine }, kEngineFileName, EACCES,
+            "Permission denied", FileState::Complete, FileState::Complete, 1 },
+        { "engine is a folder", Fault::EngineIsFolder, { S::StartEngine }, kEngineFileName, EACCES,
+            "Permission denied", FileState::Complete, FileState::Complete, 1 },
+        { "engine is no program", Fault::EngineNotAProgram, { S::StartEngine }, kEngineFileName, ENOEXEC,
+            "Exec format error", FileState::Complete, FileState::Complete, 1 },
     };
     return cases;
 }
@@ -172,10 +259,17 @@ void MakeLink(const QString& target, const QString& link)
     QVERIFY(QFile::link(target, link));
 }
 
+bool IsFullDisk(Fault fault)
+{
+    return fault == Fault::FullDiskParameterFile || fault == Fault::FullDiskStateListFile;
+}
+
 // Sets up the fault in base/ventorium (the working directory). Every file
-// the fault does not concern is there from an earlier press, so that
-// "created or emptied" shows.
-void MakeFault(Fault fault, const QString& workdir)
+// the fault does not concern is there from an earlier press, so that it
+// shows whether a press replaced it or left it alone. A full disk is a
+// small file system mounted there (disk, which stays mounted until the
+// test ends); where mounting is refused, the test is skipped.
+void MakeFault(Fault fault, const QString& workdir, std::unique_ptr<SmallFileSystem>* disk = nullptr)
 {
     const QString base = QFileInfo(workdir).path();
     switch (fault) {
@@ -191,19 +285,21 @@ void MakeFault(Fault fault, const QString& workdir)
         break;
     }
     MakeFolder(workdir);
+    if (IsFullDisk(fault)) {
+        QVERIFY(disk);
+        *disk = std::make_unique<SmallFileSystem>(workdir);
+        if (!(*disk)->mounted())
+            return; // the test says it was skipped
+    }
     const QString parameterFile = WorkdirFile(workdir, kParameterFileName);
     const QString stateListFile = WorkdirFile(workdir, kStateListFileName);
     const QString engine = WorkdirFile(workdir, kEngineFileName);
     if (fault == Fault::FolderAtParameterFile)
         MakeFolder(parameterFile);
-    else if (fault == Fault::FullDiskParameterFile)
-        MakeLink(QStringLiteral("/dev/full"), parameterFile);
     else
         QVERIFY(WriteFile(parameterFile, kEarlierParameterFile));
     if (fault == Fault::FolderAtStateListFile)
         MakeFolder(stateListFile);
-    else if (fault == Fault::FullDiskStateListFile)
-        MakeLink(QStringLiteral("/dev/full"), stateListFile);
     else
         QVERIFY(WriteFile(stateListFile, kEarlierStateListFile));
 
@@ -227,6 +323,9 @@ void MakeFault(Fault fault, const QString& workdir)
         QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
         break;
     }
+    // No room at all, or room for the new variable.txt (one page) only.
+    if (IsFullDisk(fault))
+        QVERIFY((*disk)->fill(fault == Fault::FullDiskStateListFile ? 1 : 0));
 }
 
 void RemoveFault(Fault fault, const QString& workdir)
@@ -253,10 +352,11 @@ void RemoveFault(Fault fault, const QString& workdir)
         QVERIFY(QDir().rmdir(WorkdirFile(workdir, kStateListFileName)));
         return;
     case Fault::FullDiskParameterFile:
-        QVERIFY(QFile::remove(WorkdirFile(workdir, kParameterFileName)));
-        return;
     case Fault::FullDiskStateListFile:
-        QVERIFY(QFile::remove(WorkdirFile(workdir, kStateListFileName)));
+        QVERIFY(QFile::remove(WorkdirFile(workdir, "filler")));
+        return;
+    case Fault::TooManyFilesParameterFile:
+    case Fault::TooManyFilesStateListFile:
         return;
     case Fault::EngineNotExecutable:
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -281,10 +381,6 @@ void CheckFileState(const QString& path, FileState state, const QueryRequest& re
         break;
     case FileState::Untouched:
         QCOMPARE(ReadAll(path), parameterFile ? kEarlierParameterFile : kEarlierStateListFile);
-        break;
-    case FileState::Empty:
-        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
-        QCOMPARE(QFileInfo(path).size(), Q_INT64_C(0));
         break;
     case FileState::Complete:
         QCOMPARE(ReadAll(path),
@@ -357,6 +453,10 @@ private slots:
     void faultStopsTheHandOffAtItsStep();
     void failureIsToldInPlainWords_data();
     void failureIsToldInPlainWords();
+    void linkAtAFixedNameIsReplacedNotFollowed_data();
+    void linkAtAFixedNameIsReplacedNotFollowed();
+    void pressesFromTwoProcessesNeverShowAPartialFile();
+    void engineHasASessionAndTheUsersEnvironment();
 
     void faultRemovedWhileDialogOpenCompletesOnClose_data();
     void faultRemovedWhileDialogOpenCompletesOnClose();
@@ -372,9 +472,26 @@ private slots:
 
 private:
     QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    // MakeFault, and a skip where a full disk cannot be made; false when
+    // the test is to end there.
+    bool makeFault(Fault fault);
 
     std::unique_ptr<QTemporaryDir> m_base;
+    std::unique_ptr<SmallFileSystem> m_disk;
 };
+
+bool tst_HandOff::makeFault(Fault fault)
+{
+    MakeFault(fault, workdir(), &m_disk);
+    if (QTest::currentTestFailed())
+        return false;
+    if (m_disk && !m_disk->mounted()) {
+        QTest::qSkip(
+            qPrintable(m_disk->reason() + QStringLiteral(": no full disk to write to")), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
 
 void tst_HandOff::initTestCase()
 {
@@ -391,6 +508,7 @@ void tst_HandOff::cleanup()
 {
     // Every engine a test started has ended and been collected.
     QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
+    m_disk.reset();
     m_base.reset();
 }
 
@@ -459,16 +577,20 @@ void tst_HandOff::faultStopsTheHandOffAtItsStep()
 {
     QFETCH(int, caseIndex);
     const FaultCase& c = FaultCases()[caseIndex];
-    MakeFault(c.fault, workdir());
-    if (QTest::currentTestFailed())
+    if (!makeFault(c.fault))
         return;
 
     int reads = 0;
     const QueryRequest request = CountyRequest();
-    const EngineStart start = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), [&] {
-        ++reads;
-        return request;
-    });
+    const std::string dir = QFile::encodeName(workdir()).toStdString();
+    EngineStart start;
+    if (c.fault == Fault::TooManyFilesParameterFile || c.fault == Fault::TooManyFilesStateListFile)
+        start = RunWithFewDescriptors(dir, request, c.fault == Fault::TooManyFilesParameterFile ? 0 : 1);
+    else
+        start = RunHandOffSteps(dir, [&] {
+            ++reads;
+            return request;
+        });
 
     QVERIFY(start.failure);
     QVERIFY2(c.steps.contains(start.failure->step), qPrintable(QString::number(int(start.failure->step))));
@@ -479,6 +601,8 @@ void tst_HandOff::faultStopsTheHandOffAtItsStep()
 
     CheckFileState(WorkdirFile(workdir(), kParameterFileName), c.parameterFile, request, true);
     CheckFileState(WorkdirFile(workdir(), kStateListFileName), c.stateListFile, request, false);
+    if (QFileInfo(workdir()).isDir())
+        QCOMPARE(Leftovers(workdir()), QStringList());
     QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
     QVERIFY(ChildProcesses().isEmpty()); // a failed exec leaves no child behind
     QVERIFY(EngineRuns(workdir()).isEmpty());
@@ -509,11 +633,169 @@ void tst_HandOff::failureIsToldInPlainWords()
     QVERIFY(HandOffWarningText(failure).endsWith(expected));
 }
 
+void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("variable.txt to a file elsewhere") << QString::fromLatin1(kParameterFileName) << true;
+    QTest::newRow("getstate.txt to a file elsewhere") << QString::fromLatin1(kStateListFileName) << true;
+    QTest::newRow("variable.txt to nothing") << QString::fromLatin1(kParameterFileName) << false;
+    QTest::newRow("getstate.txt to nothing") << QString::fromLatin1(kStateListFileName) << false;
+}
+
+void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, targetExists);
+    MakeFault(Fault::None, workdir());
+    const QString elsewhere = m_base->path() + QStringLiteral("/elsewhere");
+    MakeFolder(elsewhere);
+    const QString target = elsewhere + QStringLiteral("/precious.txt");
+    const QByteArray precious = "someone else's file\n";
+    if (targetExists)
+        QVERIFY(WriteFile(target, precious));
+    const QString link = WorkdirFile(workdir(), name.toLatin1().constData());
+    QVERIFY(QFile::remove(link));
+    MakeLink(target, link);
+
+    const EngineStart start
+        = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), [] { return CountyRequest(); });
+    QVERIFY(!start.failure);
+    QCOMPARE(waitpid(static_cast<pid_t>(start.processId), nullptr, 0), static_cast<pid_t>(start.processId));
+
+    // Nothing outside the working directory was written or made.
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        targetExists ? QStringList { QStringLiteral("precious.txt") } : QStringList());
+    if (targetExists)
+        QCOMPARE(ReadAll(target), precious);
+    // The link is gone; a plain file with the new content stands there.
+    const QFileInfo replaced(link);
+    QVERIFY(!replaced.isSymLink());
+    QVERIFY(replaced.isFile());
+    CheckFileState(WorkdirFile(workdir(), kParameterFileName), FileState::Complete, CountyRequest(), true);
+    CheckFileState(WorkdirFile(workdir(), kStateListFileName), FileState::Complete, CountyRequest(), false);
+    const QList<EngineRun> runs = EngineRuns(workdir());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].parameterFile, Bytes(ParameterFileBytes(CountyRequest())));
+    QCOMPARE(runs[0].stateListFile, Bytes(StateListFileBytes(CountyRequest())));
+    QCOMPARE(Leftovers(workdir()), QStringList());
+}
+
+void tst_HandOff::pressesFromTwoProcessesNeverShowAPartialFile()
+{
+    // Two processes press one after another as fast as they can into the
+    // same folder, while every engine they start copies both files. Each
+    // press has a request of its own (its title counts), and the two
+    // processes' state lists differ in length, so a file truncated, half
+    // written or made of two requests matches none of them.
+    constexpr int kPresses = 120;
+    MakeFolder(workdir());
+    QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
+    const auto request = [](int process, int press) {
+        QueryRequest request = process == 0 ? CountyRequest() : Tier2Request();
+        request.reportTitle = (process == 0 ? "first process, press " : "second, ") + std::to_string(press);
+        return request;
+    };
+    std::set<QByteArray> parameterFiles;
+    std::set<QByteArray> stateListFiles;
+    for (int process = 0; process < 2; ++process) {
+        stateListFiles.insert(Bytes(StateListFileBytes(request(process, 0))));
+        for (int press = 0; press < kPresses; ++press)
+            parameterFiles.insert(Bytes(ParameterFileBytes(request(process, press))));
+    }
+    QCOMPARE(stateListFiles.size(), size_t(2));
+
+    const std::string dir = QFile::encodeName(workdir()).toStdString();
+    pid_t presser[2] = {};
+    for (int process = 0; process < 2; ++process) {
+        presser[process] = ::fork();
+        QVERIFY(presser[process] >= 0);
+        if (presser[process] == 0) {
+            std::vector<pid_t> engines;
+            int failures = 0;
+            for (int press = 0; press < kPresses; ++press) {
+                const EngineStart start = RunHandOffSteps(dir, [&] { return request(process, press); });
+                if (start.failure)
+                    ++failures;
+                else
+                    engines.push_back(pid_t(start.processId));
+            }
+            for (const pid_t engine : engines)
+                ::waitpid(engine, nullptr, 0);
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (const pid_t child : presser) {
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a press failed");
+    }
+
+    const QList<EngineRun> runs = EngineRuns(workdir());
+    QCOMPARE(runs.size(), 2 * kPresses);
+    int wrong = 0;
+    for (const EngineRun& run : runs) {
+        if (!parameterFiles.count(run.parameterFile) || !stateListFiles.count(run.stateListFile)) {
+            if (++wrong <= 3)
+                qWarning("engine %s found variable.txt %s and getstate.txt %s", qPrintable(run.pid),
+                    run.parameterFile.toPercentEncoding(" ").constData(),
+                    run.stateListFile.toPercentEncoding(" ").constData());
+        }
+    }
+    QCOMPARE(wrong, 0);
+    QVERIFY(parameterFiles.count(ReadAll(WorkdirFile(workdir(), kParameterFileName))));
+    QVERIFY(stateListFiles.count(ReadAll(WorkdirFile(workdir(), kStateListFileName))));
+    QCOMPARE(Leftovers(workdir()), QStringList());
+}
+
+void tst_HandOff::engineHasASessionAndTheUsersEnvironment()
+{
+    // What the program set for itself alone goes back to how the user had
+    // it: a variable the user had not set is left out, one the user had
+    // set keeps the user's value.
+    qunsetenv("VENTORIUM_TEST_PROGRAMS_OWN");
+    qputenv("VENTORIUM_TEST_USERS", "the user's value");
+    qputenv("VENTORIUM_TEST_UNTOUCHED", "as it was");
+    SetForThisProgramOnly("VENTORIUM_TEST_PROGRAMS_OWN", "1");
+    SetForThisProgramOnly("VENTORIUM_TEST_USERS", "the program's value");
+    QCOMPARE(qgetenv("VENTORIUM_TEST_PROGRAMS_OWN"), QByteArray("1"));
+
+    MakeFolder(workdir());
+    QVERIFY(!WriteScriptEngine(workdir(), R"(W=$(dirname "$0")
+env > "$W/environment.tmp"
+cat /proc/$$/stat > "$W/stat.tmp"
+mv "$W/environment.tmp" "$W/environment"
+mv "$W/stat.tmp" "$W/stat")")
+                 .isEmpty());
+    const EngineStart start = StartEngine(QFile::encodeName(workdir()).toStdString(), EngineVariables());
+    QVERIFY(!start.failure);
+    QCOMPARE(waitpid(static_cast<pid_t>(start.processId), nullptr, 0), static_cast<pid_t>(start.processId));
+
+    // pid (comm) state ppid pgrp session ...: after the name's ")".
+    const QByteArray stat = ReadAll(WorkdirFile(workdir(), "stat"));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    QVERIFY2(fields.size() > 3, stat.constData());
+    const long long engine = start.processId;
+    QCOMPARE(fields[2].toLongLong(), engine); // its own process group
+    QCOMPARE(fields[3].toLongLong(), engine); // and session, led by itself
+    QVERIFY(getsid(0) != engine);
+
+    const QList<QByteArray> environment = ReadAll(WorkdirFile(workdir(), "environment")).split('\n');
+    QVERIFY(!environment.isEmpty());
+    QVERIFY(environment.contains("VENTORIUM_TEST_USERS=the user's value"));
+    QVERIFY(environment.contains("VENTORIUM_TEST_UNTOUCHED=as it was"));
+    QVERIFY(environment.contains("HOME=" + qgetenv("HOME")));
+    for (const QByteArray& line : environment)
+        QVERIFY2(!line.startsWith("VENTORIUM_TEST_PROGRAMS_OWN="), line.constData());
+}
+
 void tst_HandOff::faultRemovedWhileDialogOpenCompletesOnClose_data()
 {
     QTest::addColumn<int>("caseIndex");
     QTest::addColumn<int>("closeBy");
     for (int i = 0; i < FaultCases().size(); ++i) {
+        if (!FaultCases()[i].retried)
+            continue;
         QTest::addRow("%s, Close", FaultCases()[i].name) << i << int(CloseBy::CloseButton);
         QTest::addRow("%s, close box", FaultCases()[i].name) << i << int(CloseBy::CloseBox);
     }
@@ -524,8 +806,7 @@ void tst_HandOff::faultRemovedWhileDialogOpenCompletesOnClose()
     QFETCH(int, caseIndex);
     QFETCH(int, closeBy);
     const FaultCase& c = FaultCases()[caseIndex];
-    MakeFault(c.fault, workdir());
-    if (QTest::currentTestFailed())
+    if (!makeFault(c.fault))
         return;
 
     Stage stage(workdir());
@@ -572,8 +853,7 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
     QFETCH(int, caseIndex);
     QFETCH(int, closeBy);
     const FaultCase& c = FaultCases()[caseIndex];
-    MakeFault(c.fault, workdir());
-    if (QTest::currentTestFailed())
+    if (!makeFault(c.fault))
         return;
 
     Stage stage(workdir());
@@ -601,6 +881,11 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
     QCOMPARE(stage.dialogsMade, 1);
     QVERIFY(!stage.existingDialog() || stage.existingDialog()->isHidden());
     QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
+    // Both attempts left the earlier pair where they found it.
+    CheckFileState(WorkdirFile(workdir(), kParameterFileName), c.parameterFile, stage.request, true);
+    CheckFileState(WorkdirFile(workdir(), kStateListFileName), c.stateListFile, stage.request, false);
+    if (QFileInfo(workdir()).isDir())
+        QCOMPARE(Leftovers(workdir()), QStringList());
 }
 
 void tst_HandOff::newPressDropsTheWaitingAttempt()

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,6 +147,13 @@ void tst_HandOffMainWindow::failureTwiceIsWarnedByPath()
 {
     const QString getstate = m_workdir->filePath(QLatin1String(kStateListFileName));
     QVERIFY(QDir().mkdir(getstate));
+    const QString variable = m_workdir->filePath(QLatin1String(kParameterFileName));
+    const QByteArray earlier = "from an earlier press\r\n";
+    {
+        QFile file(variable);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
     QVERIFY(!WriteCopyingEngine(m_workdir->path()).isEmpty());
     execBut()->click();
     frmDefault* dialog = m_window->defaultDialog();
@@ -159,9 +167,10 @@ void tst_HandOffMainWindow::failureTwiceIsWarnedByPath()
     QTest::qWait(300);
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(EngineRuns(m_workdir->path()).isEmpty());
-    const QFileInfo parameterFile(m_workdir->filePath(QLatin1String(kParameterFileName)));
-    QVERIFY(parameterFile.isFile());
-    QCOMPARE(parameterFile.size(), Q_INT64_C(0));
+    // Neither attempt touched the earlier variable.txt or left a file behind.
+    QCOMPARE(ReadAll(variable), earlier);
+    QCOMPARE(QDir(m_workdir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "getstate.txt", "variable.txt", "vistas_query.exe" }));
 }
 
 void tst_HandOffMainWindow::closingTheMainWindowDropsTheWaitingAttempt()

@@ -1,5 +1,7 @@
 #include "app/WebEnginePreparation.h"
 
+#include "app/ProgramEnvironment.h"
+
 #include <QCoreApplication>
 
 #ifndef _WIN32
@@ -10,7 +12,9 @@ void PrepareWebEngineBeforeApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #ifndef _WIN32
+    // For this program's browser alone: the engine gets the variable as
+    // the user had it (or not at all).
     if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        SetForThisProgramOnly("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 // What one press of "Execute Database Query" does to the file system and
-// the process table: both engine files opened (created or emptied) before
-// anything is written, the request read, variable.txt written and closed,
-// getstate.txt written and closed, then the engine started in the working
-// directory without waiting for it. Paths are plain byte strings (UTF-8 on
-// Windows); nothing here interprets any character of them.
+// the process table: both engine files made new under names of their own
+// in the working directory before anything is written, the request read,
+// variable.txt written and closed, getstate.txt written and closed, each
+// renamed over its fixed name (variable.txt first), then the engine
+// started in the working directory without waiting for it. A reader of
+// either fixed name finds the earlier complete file or the new complete
+// one, never an empty or half-written one. Paths are plain byte strings
+// (UTF-8 on Windows); nothing here interprets any character of them.
 
 #include "query/QueryRequest.h"
 
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 enum class HandOffStep {
     OpenParameterFile,
@@ -21,11 +25,15 @@ enum class HandOffStep {
     CloseParameterFile,
     WriteStateListFile,
     CloseStateListFile,
+    ReplaceParameterFile,
+    ReplaceStateListFile,
     StartEngine,
 };
 
-// The step that failed, the full path it worked on and the system's reason.
-struct HandOffFailure {
+// The step that failed, the full path it worked on (a file's fixed name,
+// also while it is being made under another) and the system's reason.
+struct HandOffFailure
+{
     HandOffStep step = HandOffStep::OpenParameterFile;
     std::string path;
     std::error_code error;
@@ -37,7 +45,7 @@ struct HandOffFailure {
 // to start again from opening both.
 bool IsFileStep(HandOffStep step);
 
-// Called once per attempt, after both files are open.
+// Called once per attempt, after both new files are open.
 using QueryRequestSource = std::function<QueryRequest()>;
 
 struct HandOffPaths {
@@ -47,23 +55,38 @@ struct HandOffPaths {
 };
 HandOffPaths PathsIn(const std::string& workingDirectory);
 
-// The seven file steps. On failure every file the attempt opened has been
-// closed; files already closed stay as they are.
-std::optional<HandOffFailure> WriteEngineFiles(const std::string& workingDirectory,
-                                               const QueryRequestSource& readRequest);
+// The file steps. A failure before the renames leaves both fixed names as
+// they were; whatever the attempt made under other names is removed on
+// every failure. A link at a fixed name is replaced, never followed.
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const QueryRequestSource& readRequest);
 
 struct EngineStart {
     std::optional<HandOffFailure> failure; // empty: the engine is running
     long long processId = 0;               // for whoever reaps it; 0 on failure
 };
 
-// <workingDirectory>/vistas_query.exe with no arguments and no shell, the
-// current directory inherited, not waited for. A missing engine, one that
-// cannot be executed, or a folder in its place is a failure of the start.
-EngineStart StartEngine(const std::string& workingDirectory);
+// A variable the engine is to get otherwise than this program has it now:
+// with this value, or left out when there is none.
+struct EngineVariable
+{
+    std::string name;
+    std::optional<std::string> value;
 
-// All eight steps: the files, then the engine when they are complete.
-EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest);
+    bool operator==(const EngineVariable&) const = default;
+};
+
+// <workingDirectory>/vistas_query.exe with no arguments and no shell, in a
+// session of its own, the current directory and environment inherited
+// (but for the variables given), not waited for. A missing engine, one
+// that cannot be executed, or a folder in its place is a failure of the
+// start.
+EngineStart StartEngine(
+    const std::string& workingDirectory, const std::vector<EngineVariable>& variables = {});
+
+// All the steps: the files, then the engine when they are in place.
+EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
+    const std::vector<EngineVariable>& variables = {});
 
 // One sentence in plain words: what could not be done, to which full path,
 // and the system's reason, e.g. The file "/x/variable.txt" could not be

@@ -8,10 +8,13 @@ namespace testsupport {
 
 namespace {
 
-// It finds the files next to itself, so no path is written into it.
+// It finds the files next to itself, so no path is written into it. It
+// reads each file as an engine would, opening it once (cp would refuse a
+// file that another press renamed into place between its look and its
+// open).
 const QByteArray kCopyingEngine = R"(W=$(dirname "$0")
-cp "$W/variable.txt" "$W/run-$$.variable.txt"
-cp "$W/getstate.txt" "$W/run-$$.getstate.txt"
+cat "$W/variable.txt" > "$W/run-$$.variable.txt"
+cat "$W/getstate.txt" > "$W/run-$$.getstate.txt"
 echo "$#" > "$W/run-$$.argc"
 pwd > "$W/run-$$.cwd"
 printf '%s' "$0" > "$W/run-$$.self"

@@ -1,5 +1,6 @@
 #include "ui/main/QueryHandOff.h"
 
+#include "app/ProgramEnvironment.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
 
@@ -61,7 +62,7 @@ std::optional<HandOffFailure> QueryHandOff::attempt(From from)
         if (std::optional<HandOffFailure> failure = WriteEngineFiles(m_workingDirectory, m_readRequest))
             return failure;
     }
-    const EngineStart start = StartEngine(m_workingDirectory);
+    const EngineStart start = StartEngine(m_workingDirectory, EngineVariables());
     if (start.failure)
         return start.failure;
     EngineReaper::instance()->watch(start.processId);
