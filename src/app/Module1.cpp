@@ -1,7 +1,9 @@
 #include "app/Module1.h"
 
 #include "app/OpenWindows.h"
+#include "app/ProgramEnvironment.h"
 #include "app/StringTable.h"
+#include "app/TerminationSignals.h"
 #include "app/WebEnginePreparation.h"
 #include "app/WindowTexts.h"
 #include "ui/main/frmMain.h"
@@ -28,6 +30,7 @@ int RunProgram(int argc, char* argv[])
 
 int RunProgram(int argc, char* argv[], void (*whenStarted)())
 {
+    SetHomeFromAccountWhenMissing();
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     // The settings store is addressed by these names.
@@ -38,6 +41,14 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/ventorium/ventorium.svg")));
     StartUp();
+    // A termination signal closes the main window as its close box does
+    // (the other windows closed, the placement saved), then leaves every
+    // event loop, a message box's included.
+    const TerminationSignals closeOnSignal([](int) {
+        if (frmMain* window = MainWindow(); window && window->isVisible())
+            window->close();
+        QCoreApplication::exit(0);
+    });
     if (whenStarted)
         whenStarted();
     const int result = QApplication::exec();

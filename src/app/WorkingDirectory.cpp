@@ -1,15 +1,19 @@
 #include "app/WorkingDirectory.h"
 
 #include "app/BuildConfig.h"
-
-#include <QDir>
+#include "app/ProgramEnvironment.h"
 
 QString ExpandWorkingDirectory(const QString& configured)
 {
     if (configured == QLatin1String("~"))
-        return QDir::homePath();
-    if (configured.startsWith(QLatin1String("~/")))
-        return QDir::homePath() + configured.mid(1);
+        return HomeFolder();
+    if (configured.startsWith(QLatin1String("~/"))) {
+        // A home folder of "/" (some accounts have it) gives "/ventorium".
+        QString home = HomeFolder();
+        if (home.endsWith(QLatin1Char('/')))
+            home.chop(1);
+        return home + configured.mid(1);
+    }
     return configured;
 }
 
