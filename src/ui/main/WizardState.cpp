@@ -69,6 +69,17 @@ void OpenInventoryPanel(ChangeList& changes, int family)
     }
 }
 
+// The category list a report kind asks for; none for an index outside
+// the table.
+CategoryListKind ReportListKind(int reportKind)
+{
+    for (const ReportKindRow& row : ReportKinds()) {
+        if (row.index == reportKind)
+            return row.listKind;
+    }
+    return CategoryListKind::None;
+}
+
 } // namespace
 
 std::string_view WizardFlagName(WizardFlag flag)
@@ -136,10 +147,17 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event)
         break;
     case WizardEventKind::ReportKindSelected:
         changes.hide(F::Tier1But).hide(F::Tier2But).show(F::FrmStep2);
-        if (event.index == 9 || event.index == 10)
+        // A kind that reports on chosen categories opens their picker.
+        switch (ReportListKind(event.index)) {
+        case CategoryListKind::Tier1:
             changes.hide(F::Frame1).show(F::fraTier1).show(F::Tier1But);
-        else if (event.index == 11 || event.index == 12)
+            break;
+        case CategoryListKind::Tier2:
             changes.hide(F::Frame1).show(F::fraTier2a).show(F::Tier2But);
+            break;
+        case CategoryListKind::None:
+            break;
+        }
         break;
     case WizardEventKind::FamilySelected:
         changes.show(F::EmissBut).show(F::FrmStep3);
