@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmDefault.h"
 
+#include "ui/dialogs/DesignColours.h"
 #include "ui/dialogs/DirectoryListBox.h"
 #include "ui/dialogs/DriveLetterPath.h"
 #include "ui/main/WizardControls.h"
@@ -20,8 +21,6 @@ QRect FromTwips(const wizard::TwipsScale& scale, int left, int top, int width, i
     return scale.rect({ left, top, width, height });
 }
 
-const QColor kLightGreen(128, 255, 128);
-
 template<typename Control> Control* Place(Control* control, const char* name, const QRect& place)
 {
     control->setObjectName(QLatin1String(name));
@@ -41,7 +40,7 @@ frmDefault::frmDefault(QWidget* parent)
     // Only the window's own background role is set, so the list, the text
     // box and the buttons keep the toolkit's colours.
     QPalette green = palette();
-    green.setColor(QPalette::Window, kLightGreen);
+    green.setColor(QPalette::Window, QColor(design::kLightGreen));
     setPalette(green);
     setAutoFillBackground(true);
 

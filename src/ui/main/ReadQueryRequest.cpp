@@ -22,24 +22,29 @@ bool Checked(const QCheckBox* box)
 
 } // namespace
 
-QueryRequest ReadQueryRequest(const frmMain& window)
+QueryRequest ReadQueryRequest(const MainWindowControls& controls)
 {
     QueryRequest request;
-    request.reportKind = Selected(window.m_options[1]);
-    request.inventoryFamily = Selected(window.m_options[2]);
-    request.vistasInventory = Selected(window.m_options[3]);
-    request.samiInventory = Selected(window.m_options[4]);
-    request.cairInventory = Selected(window.m_options[5]);
-    request.firstInventory = Selected(window.m_options[6]);
-    request.secondInventory = Selected(window.m_options[7]);
-    request.geographyMode = Selected(window.m_options[8]);
+    request.reportKind = Selected(controls.options(OptionGroup::ReportKind));
+    request.inventoryFamily = Selected(controls.options(OptionGroup::InventoryFamily));
+    request.vistasInventory = Selected(controls.options(OptionGroup::Vistas));
+    request.samiInventory = Selected(controls.options(OptionGroup::Sami));
+    request.cairInventory = Selected(controls.options(OptionGroup::Cair));
+    request.firstInventory = Selected(controls.options(OptionGroup::FirstInventory));
+    request.secondInventory = Selected(controls.options(OptionGroup::SecondInventory));
+    request.geographyMode = Selected(controls.options(OptionGroup::GeographyMode));
     for (int i = 0; i < kTier1Count; ++i)
-        request.tier1Categories[i] = Checked(window.m_checkT1[i]);
+        request.tier1Categories[i] = Checked(controls.checkT1[i]);
     for (int i = 0; i < kTier2Count; ++i)
-        request.tier2Categories[i] = Checked(window.m_check2[i]);
+        request.tier2Categories[i] = Checked(controls.check2[i]);
     for (int i = kFirstStateIndex; i <= kLastStateIndex; ++i)
-        request.stateBoxes[i] = HasStateBox(i) && Checked(window.m_check1[i]);
-    if (window.m_text1)
-        request.reportTitle = window.m_text1->text().toUtf8().toStdString();
+        request.stateBoxes[i] = HasStateBox(i) && Checked(controls.check1[i]);
+    if (controls.text1)
+        request.reportTitle = controls.text1->text().toUtf8().toStdString();
     return request;
+}
+
+QueryRequest ReadQueryRequest(const frmMain& window)
+{
+    return ReadQueryRequest(window.controls());
 }

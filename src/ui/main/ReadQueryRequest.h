@@ -3,7 +3,9 @@
 #include "query/QueryRequest.h"
 
 class frmMain;
+struct MainWindowControls;
 
 // Reads every selection of the wizard from the main window's controls.
 // Changes nothing in the window.
+QueryRequest ReadQueryRequest(const MainWindowControls& controls);
 QueryRequest ReadQueryRequest(const frmMain& window);

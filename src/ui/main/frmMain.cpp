@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
 #include "ui/main/MainMenuBar.h"
+#include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/RunQueryHandOff.h"
 #include "ui/main/StatusClock.h"
@@ -34,54 +35,18 @@ using namespace wizard;
 
 namespace {
 
-const QColor kStep1Colour(128, 255, 128);
-const QColor kStep2Colour(128, 255, 255);
-const QColor kStep3Colour(192, 192, 0);
-const QColor kStep4Colour(255, 192, 128);
-const QColor kInventoryPanelColour(0, 192, 192);
-const QColor kFirstInventoryColour(192, 255, 255);
-const QColor kSecondInventoryColour(0, 128, 128);
-const QColor kSecondInventoryText(255, 255, 192);
-
-// The window opens large enough to show the largest panel whole.
-constexpr int kDesignWidth = 9885;
-constexpr int kTallestPanelBottom = 360 + 8295;
-
 // The client area holds the design whole; the scroll area around it lets
 // every control be reached in a window smaller than that.
 void SizeClientArea(QWidget* client, const TwipsScale& scale)
 {
-    client->setMinimumSize(scale.x(kDesignWidth), scale.y(kTallestPanelBottom));
+    client->setMinimumSize(scale.x(design::kDesignWidth), scale.y(design::kTallestPanelBottom));
 }
 
-// The columns of step 1: heading label, its left and its underline.
-struct ReportColumn
+// A fixed caption of the design; none where it has none.
+QString Caption(const char* caption)
 {
-    const char* label;
-    int left;
-    int underlineFrom;
-    int underlineTo;
-};
-constexpr ReportColumn kReportColumns[] = {
-    { "Label1", 600, 600, 1680 },
-    { "Label2", 2400, 2400, 3480 },
-    { "Label3", 4200, 4200, 5040 },
-    { "Label4", 5400, 5400, 6840 },
-    { "Label5", 7200, 7200, 8520 },
-};
-constexpr int kStepFrameWidth = 9015;
-
-struct GroupHeading
-{
-    const char* label;
-    int left;
-    int underlineFrom;
-    int underlineTo;
-};
-constexpr GroupHeading kGroupHeadings[] = {
-    { "Label8", 1200, 960, 3240 },
-    { "Label9", 4800, 4560, 8040 },
-};
+    return *caption ? QString::fromLatin1(caption) : QString();
+}
 
 void MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1, int x2, int y)
 {
@@ -246,8 +211,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     setCentralWidget(central);
 
     m_layout.apply(font());
-    for (int array = 1; array <= 9; ++array)
-        m_options[array] = makeGroup(array);
+    makeOptionGroups();
     buildTabStrip(central);
 
     m_scroller = new QScrollArea(central);
@@ -270,11 +234,10 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this);
-    connectEvents();
     prepareKeyboard();
 
-    resize(m_layout.scale().x(kDesignWidth),
-        m_layout.scale().y(kTallestPanelBottom) + m_tabStrip->sizeHint().height()
+    resize(m_layout.scale().x(design::kDesignWidth),
+        m_layout.scale().y(design::kTallestPanelBottom) + m_tabStrip->sizeHint().height()
             + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     RegisterOpenWindow(this);
 }
@@ -362,9 +325,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::prepareKeyboard()
 {
-    for (QButtonGroup* group : m_options) {
-        if (!group)
-            continue;
+    for (QButtonGroup* group : m_controls.optionGroups) {
         for (QAbstractButton* option : group->buttons())
             option->installEventFilter(this);
     }
@@ -381,54 +342,98 @@ void frmMain::prepareKeyboard()
         button->setAutoDefault(true);
 }
 
-QButtonGroup* frmMain::makeGroup(int array)
+void frmMain::makeOptionGroups()
 {
-    auto* group = new QButtonGroup(this);
-    group->setObjectName(QStringLiteral("Option%1").arg(array));
-    group->setExclusive(true);
-    return group;
+    // Options report clicks, which also come from the arrow keys and come
+    // again on an option already selected.
+    struct GroupEvent
+    {
+        OptionGroup group;
+        WizardEventKind kind;
+    };
+    constexpr GroupEvent events[] = {
+        { OptionGroup::ReportKind, WizardEventKind::ReportKindSelected },
+        { OptionGroup::InventoryFamily, WizardEventKind::FamilySelected },
+        { OptionGroup::Vistas, WizardEventKind::InventorySelected },
+        { OptionGroup::Sami, WizardEventKind::InventorySelected },
+        { OptionGroup::Cair, WizardEventKind::InventorySelected },
+        { OptionGroup::FirstInventory, WizardEventKind::FirstInventorySelected },
+        { OptionGroup::SecondInventory, WizardEventKind::SecondInventorySelected },
+        { OptionGroup::GeographyMode, WizardEventKind::GeographyModeSelected },
+    };
+    for (std::size_t i = 0; i < kOptionGroupCount; ++i) {
+        auto* group = new QButtonGroup(this);
+        const auto which = static_cast<OptionGroup>(i);
+        group->setObjectName(QStringLiteral("Option%1").arg(OptionArrayNumber(which)));
+        group->setExclusive(true);
+        m_controls.options(which) = group;
+    }
+    for (const GroupEvent& event : events) {
+        connect(m_controls.options(event.group), &QButtonGroup::idClicked, this,
+            [this, kind = event.kind](int id) {
+                handle({ kind, id });
+            });
+    }
+    connect(m_controls.options(OptionGroup::Preset), &QButtonGroup::idClicked, this, &frmMain::applyPreset);
+}
+
+QRadioButton* frmMain::makeOption(
+    QWidget* parent, OptionGroup group, int index, std::string_view caption, const Twips& place)
+{
+    const QString array = QStringLiteral("Option%1").arg(OptionArrayNumber(group));
+    auto* option = MakeButton<QRadioButton>(
+        m_layout, parent, MemberName(array.toLatin1().constData(), index), ToQString(caption), place);
+    m_controls.options(group)->addButton(option, index);
+    return option;
+}
+
+QPushButton* frmMain::makeCommand(QWidget* parent, const design::Control& control)
+{
+    return MakeButton<QPushButton>(
+        m_layout, parent, QLatin1String(control.name), Caption(control.caption), control.place);
+}
+
+QPushButton* frmMain::makeCommand(QWidget* parent, const design::Control& control, WizardEventKind press)
+{
+    QPushButton* button = makeCommand(parent, control);
+    connect(button, &QPushButton::clicked, this, [this, press] { handle({ press }); });
+    return button;
+}
+
+QGroupBox* frmMain::makeFrame(QWidget* parent, const design::Frame& frame)
+{
+    QGroupBox* box = MakeFrame(
+        m_layout, parent, ToQString(WizardFlagName(frame.flag)), Caption(frame.caption), frame.place);
+    if (frame.background)
+        SetBackground(box, QColor(*frame.background));
+    if (frame.text)
+        SetForeground(box, QColor(*frame.text));
+    m_flagControls[static_cast<int>(frame.flag)] = box;
+    return box;
 }
 
 void frmMain::buildTabStrip(QWidget* central)
 {
     m_tabStrip = new QTabBar(central);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
-    m_tabStrip->addTab(QStringLiteral("Analysis Steps"));
+    m_tabStrip->addTab(QLatin1String(design::kTabCaption));
     // The tab keeps its caption's width at the left end of the strip, so the
     // caption is in view however narrow the window is.
     m_tabStrip->setExpanding(false);
     m_tabStrip->installEventFilter(this);
     static_cast<QBoxLayout*>(central->layout())->addWidget(m_tabStrip);
+    connect(m_tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            handle({ WizardEventKind::TabClicked });
+    });
 }
 
 void frmMain::buildSteps(QWidget* client)
 {
-    auto* frame1 = MakeFrame(m_layout, client, QStringLiteral("Frame1"), {}, { 0, 480, 9855, 7455 });
-    m_flagControls[static_cast<int>(WizardFlag::Frame1)] = frame1;
-
-    struct StepFrame
-    {
-        WizardFlag flag;
-        const char* caption;
-        int top;
-        int height;
-        QColor background;
-    };
-    const StepFrame steps[] = {
-        { WizardFlag::FrmStep1, "Step 1:  Choose Emisssion Query", 240, 2775, kStep1Colour },
-        { WizardFlag::FrmStep2, "Step 2:  Select The Emissions Inventory", 3240, 1335, kStep2Colour },
-        { WizardFlag::FrmStep3, "Step 3:  Choose Geographic Area", 4800, 1335, kStep3Colour },
-        { WizardFlag::FrmStep4, "Step 4:  Execute the Database Query", 6360, 975, kStep4Colour },
-    };
-    std::array<QGroupBox*, 4> frames {};
-    for (int i = 0; i < 4; ++i) {
-        const StepFrame& step = steps[i];
-        frames[i] = MakeFrame(m_layout, frame1, ToQString(WizardFlagName(step.flag)),
-            QString::fromLatin1(step.caption), { 360, step.top, kStepFrameWidth, step.height });
-        SetBackground(frames[i], step.background);
-        m_flagControls[static_cast<int>(step.flag)] = frames[i];
-    }
-    SetForeground(frames[1], Qt::black);
+    QGroupBox* frame1 = makeFrame(client, design::kFrame1);
+    std::array<QGroupBox*, std::size(design::kSteps)> frames {};
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = makeFrame(frame1, design::kSteps[i]);
 
     // Step 1: two group headings over five columns of report kinds.
     QGroupBox* step1 = frames[0];
@@ -441,141 +446,112 @@ void frmMain::buildSteps(QWidget* client)
             == columnHeadings.end())
             columnHeadings.push_back(row.columnHeading);
     }
-    for (std::size_t i = 0; i < groupHeadings.size() && i < std::size(kGroupHeadings); ++i) {
-        const GroupHeading& heading = kGroupHeadings[i];
+    for (std::size_t i = 0; i < groupHeadings.size() && i < std::size(design::kGroupHeadings); ++i) {
+        const design::Heading& heading = design::kGroupHeadings[i];
         MakeLabel(m_layout, step1, QLatin1String(heading.label), ToQString(groupHeadings[i]),
-            { heading.left, 360 });
+            { heading.left, design::kGroupHeadingTop });
         MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)),
-            heading.underlineFrom, heading.underlineTo, 600);
+            heading.underlineFrom, heading.underlineTo, design::kGroupUnderlineTop);
     }
-    for (std::size_t i = 0; i < columnHeadings.size() && i < std::size(kReportColumns); ++i) {
-        const ReportColumn& column = kReportColumns[i];
-        const int right
-            = i + 1 < std::size(kReportColumns) ? kReportColumns[i + 1].left - 60 : kStepFrameWidth - 120;
+    const std::span<const design::Heading> columns = design::kColumnHeadings;
+    for (std::size_t i = 0; i < columnHeadings.size() && i < columns.size(); ++i) {
+        const design::Heading& column = columns[i];
+        const int right = i + 1 < columns.size() ? columns[i + 1].left - design::kColumnHeadingGap
+                                                 : design::kStepWidth - design::kLastColumnMargin;
         QLabel* label = MakeLabel(m_layout, step1, QLatin1String(column.label), ToQString(columnHeadings[i]),
-            { column.left, 720, right - column.left, 480 });
+            { column.left, design::kColumnHeadingTop, right - column.left, design::kColumnHeadingHeight });
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(column.label)),
-            column.underlineFrom, column.underlineTo, 1200);
+            column.underlineFrom, column.underlineTo, design::kColumnUnderlineTop);
     }
     for (const ReportKindRow& row : ReportKinds()) {
-        auto* option = MakeButton<QRadioButton>(
-            m_layout, step1, MemberName("Option1", row.index), ToQString(row.caption), row.place);
-        m_options[1]->addButton(option, row.index);
+        QRadioButton* option = makeOption(step1, OptionGroup::ReportKind, row.index, row.caption, row.place);
         // "County" stands in four columns; its heading tells them apart.
         option->setAccessibleName(
             QStringLiteral("%1: %2").arg(ToQString(row.columnHeading), ToQString(row.caption)));
     }
-    auto* tier1But = MakeButton<QPushButton>(m_layout, step1, QStringLiteral("Tier1But"),
-        QStringLiteral("View Tier 1 Categories Selected"), { 5400, 2040, 1335, 615 });
-    auto* tier2But = MakeButton<QPushButton>(m_layout, step1, QStringLiteral("Tier2But"),
-        QStringLiteral("View Tier 2 Categories Selected"), { 7200, 2040, 1335, 615 });
-    m_flagControls[static_cast<int>(WizardFlag::Tier1But)] = tier1But;
-    m_flagControls[static_cast<int>(WizardFlag::Tier2But)] = tier2But;
+    m_flagControls[static_cast<int>(WizardFlag::Tier1But)]
+        = makeCommand(step1, design::kTier1But, WizardEventKind::Tier1ButPressed);
+    m_flagControls[static_cast<int>(WizardFlag::Tier2But)]
+        = makeCommand(step1, design::kTier2But, WizardEventKind::Tier2ButPressed);
 
     // Step 2: the families stand in the order of their places, not indices.
-    for (const InventoryFamilyRow& row : ColumnsFirst(InventoryFamilies())) {
-        auto* option = MakeButton<QRadioButton>(
-            m_layout, frames[1], MemberName("Option2", row.index), ToQString(row.caption), row.place);
-        m_options[2]->addButton(option, row.index);
-    }
-    m_emissBut = MakeButton<QPushButton>(
-        m_layout, frames[1], QStringLiteral("EmissBut"), {}, { 5520, 720, 1935, 495 });
-    m_flagControls[static_cast<int>(WizardFlag::EmissBut)] = m_emissBut;
+    for (const InventoryFamilyRow& row : ColumnsFirst(InventoryFamilies()))
+        makeOption(frames[1], OptionGroup::InventoryFamily, row.index, row.caption, row.place);
+    m_controls.emissBut = makeCommand(frames[1], design::kEmissBut);
+    m_flagControls[static_cast<int>(WizardFlag::EmissBut)] = m_controls.emissBut;
+    connect(m_controls.emissBut, &QPushButton::clicked, this, [this] {
+        handle({ WizardEventKind::EmissButPressed,
+            m_controls.options(OptionGroup::InventoryFamily)->checkedId() });
+    });
 
     // Step 3: the geography modes.
-    for (const GeographyModeRow& row : ColumnsFirst(GeographyModes())) {
-        auto* option = MakeButton<QRadioButton>(
-            m_layout, frames[2], MemberName("Option8", row.index), ToQString(row.caption), row.place);
-        m_options[8]->addButton(option, row.index);
-    }
-    auto* statesBut = MakeButton<QPushButton>(m_layout, frames[2], QStringLiteral("StatesBut"),
-        QStringLiteral("View Selected States"), { 5520, 720, 1815, 495 });
-    m_flagControls[static_cast<int>(WizardFlag::StatesBut)] = statesBut;
+    for (const GeographyModeRow& row : ColumnsFirst(GeographyModes()))
+        makeOption(frames[2], OptionGroup::GeographyMode, row.index, row.caption, row.place);
+    m_flagControls[static_cast<int>(WizardFlag::StatesBut)]
+        = makeCommand(frames[2], design::kStatesBut, WizardEventKind::StatesButPressed);
 
     // Step 4: the title and the query.
-    m_text1 = new QLineEdit(QStringLiteral("Enter a title for the reports"), frames[3]);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_layout.place(m_text1, { 120, 360, 4815, 375 });
-    MakeButton<QPushButton>(m_layout, frames[3], QStringLiteral("ExecBut"),
-        QStringLiteral("Execute Database Query"), { 5520, 240, 2055, 495 });
+    m_controls.text1 = new QLineEdit(Caption(design::kText1.caption), frames[3]);
+    m_controls.text1->setObjectName(QLatin1String(design::kText1.name));
+    m_layout.place(m_controls.text1, design::kText1.place);
+    QPushButton* execBut = makeCommand(frames[3], design::kExecBut);
+    connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(*this); });
 }
 
 void frmMain::buildInventoryPanel(QWidget* client)
 {
-    auto* frame4 = MakeFrame(m_layout, client, QStringLiteral("Frame4"), {}, { 360, 720, 9015, 4575 });
-    SetBackground(frame4, kInventoryPanelColour);
-    m_flagControls[static_cast<int>(WizardFlag::Frame4)] = frame4;
+    QGroupBox* frame4 = makeFrame(client, design::kFrame4);
 
     struct Picker
     {
-        WizardFlag frame;
-        const char* caption;
-        int width;
-        int height;
+        const design::Frame& frame;
         InventoryPicker picker;
-        int array;
     };
     const Picker pickers[] = {
-        { WizardFlag::Frame7, "VISTAS Inventory Years and Scenario", 3015, 3015, InventoryPicker::Vistas, 3 },
-        { WizardFlag::Frame6, "SAMI Inventory Years and Scenarios", 6255, 2775, InventoryPicker::Sami, 4 },
-        { WizardFlag::Frame13, "Clean Air Interstate Rule (CAIR)", 2895, 2295, InventoryPicker::Cair, 5 },
-        { WizardFlag::Frame8, "Select First Inventory To Substract Emissions From (choose one):", 8775, 4335,
-            InventoryPicker::First, 6 },
-        { WizardFlag::Frame9, "Select The Second Inventory To Subtract (choose one):", 8775, 4335,
-            InventoryPicker::Second, 7 },
+        { design::kFrame7, InventoryPicker::Vistas },
+        { design::kFrame6, InventoryPicker::Sami },
+        { design::kFrame13, InventoryPicker::Cair },
+        { design::kFrame8, InventoryPicker::First },
+        { design::kFrame9, InventoryPicker::Second },
     };
     for (const Picker& picker : pickers) {
-        QGroupBox* frame = MakeFrame(m_layout, frame4, ToQString(WizardFlagName(picker.frame)),
-            QString::fromLatin1(picker.caption), { 120, 120, picker.width, picker.height });
-        m_flagControls[static_cast<int>(picker.frame)] = frame;
-        if (picker.frame == WizardFlag::Frame8) {
-            SetBackground(frame, kFirstInventoryColour);
-        } else if (picker.frame == WizardFlag::Frame9) {
-            SetBackground(frame, kSecondInventoryColour);
-            SetForeground(frame, kSecondInventoryText);
-        } else {
+        QGroupBox* frame = makeFrame(frame4, picker.frame);
+        if (!picker.frame.background)
             KeepSystemBackground(frame);
-        }
-        const QString array = QStringLiteral("Option%1").arg(picker.array);
         for (const InventoryRow& row : Inventories(picker.picker)) {
-            auto* option = MakeButton<QRadioButton>(m_layout, frame,
-                MemberName(array.toLatin1().constData(), row.index), ToQString(row.caption), row.place);
+            QRadioButton* option
+                = makeOption(frame, OptionGroupOf(picker.picker), row.index, row.caption, row.place);
             option->setEnabled(row.enabled);
-            m_options[picker.array]->addButton(option, row.index);
         }
-        if (picker.frame == WizardFlag::Frame9)
-            MakeButton<QPushButton>(m_layout, frame, QStringLiteral("Command1"),
-                QStringLiteral("Return to First Inventory"), { 6360, 3480, 1695, 615 });
+        if (picker.picker == InventoryPicker::Second)
+            makeCommand(frame, design::kCommand1, WizardEventKind::Command1Pressed);
     }
 }
 
 void frmMain::buildTier1Panel(QWidget* client)
 {
-    auto* panel = MakeFrame(m_layout, client, QStringLiteral("fraTier1"),
-        QStringLiteral("Select At Least One Tier 1 Category"), { 240, 600, 9135, 3495 });
-    m_flagControls[static_cast<int>(WizardFlag::fraTier1)] = panel;
+    QGroupBox* panel = makeFrame(client, design::kFraTier1);
     for (const Tier1Row& row : Tier1Categories()) {
         if (row.index < 0 || row.index >= kTier1Count)
             continue;
-        m_checkT1[row.index] = MakeButton<QCheckBox>(
+        m_controls.checkT1[row.index] = MakeButton<QCheckBox>(
             m_layout, panel, MemberName("CheckT1", row.index), ToQString(row.caption), row.place);
     }
-    MakeButton<QPushButton>(m_layout, panel, QStringLiteral("Command3"),
-        QStringLiteral("Return to Analysis Steps"), { 1200, 3000, 2055, 375 });
-    MakeButton<QPushButton>(m_layout, panel, QStringLiteral("Command4"), QStringLiteral("Clear Selections"),
-        { 5760, 3000, 1575, 375 });
+    makeCommand(panel, design::kCommand3, WizardEventKind::Command3Pressed);
+    connect(makeCommand(panel, design::kCommand4), &QPushButton::clicked, this, [this] {
+        for (QCheckBox* box : m_controls.checkT1) {
+            if (box)
+                box->setChecked(false);
+        }
+    });
 }
 
 void frmMain::buildTier2Panels(QWidget* client)
 {
-    auto* first = MakeFrame(m_layout, client, QStringLiteral("fraTier2a"),
-        QStringLiteral("Select At Least One Tier 2 Category"), { 0, 360, 9615, 8295 });
-    auto* second = MakeFrame(m_layout, client, QStringLiteral("fraTier2b"),
-        QStringLiteral("Other Tier 2 Categories To Choose Among"), { 0, 360, 9855, 8295 });
-    m_flagControls[static_cast<int>(WizardFlag::fraTier2a)] = first;
-    m_flagControls[static_cast<int>(WizardFlag::fraTier2b)] = second;
+    QGroupBox* first = makeFrame(client, design::kFraTier2a);
+    QGroupBox* second = makeFrame(client, design::kFraTier2b);
     const std::array<QGroupBox*, 2> pages = { first, second };
 
     const std::span<const Tier2GroupRow> groups = Tier2Groups();
@@ -600,22 +576,18 @@ void frmMain::buildTier2Panels(QWidget* client)
             auto* box = new CheckBox(frame);
             box->setObjectName(MemberName("Check2", row.index));
             box->setText(Literal(ToQString(row.caption)));
-            m_check2[row.index] = box;
+            m_controls.check2[row.index] = box;
         }
     }
 
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command9"),
-        QStringLiteral("Return to Analysis Steps"), { 360, 7800, 2055, 375 });
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command7"),
-        QStringLiteral("Clear selections above"), { 3480, 7800, 2175, 375 });
-    MakeButton<QPushButton>(m_layout, first, QStringLiteral("Command5"),
-        QStringLiteral("View Remaining Categories"), { 6960, 7800, 2175, 375 });
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command10"),
-        QStringLiteral("Return to Analysis Steps"), { 480, 7800, 2055, 375 });
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command8"),
-        QStringLiteral("Clear selections above"), { 3720, 7800, 2175, 375 });
-    MakeButton<QPushButton>(m_layout, second, QStringLiteral("Command6"),
-        QStringLiteral("View First Categories"), { 6840, 7800, 2175, 375 });
+    makeCommand(first, design::kCommand9, WizardEventKind::Command9Pressed);
+    connect(
+        makeCommand(first, design::kCommand7), &QPushButton::clicked, this, [this] { clearTier2Page(0); });
+    makeCommand(first, design::kCommand5, WizardEventKind::Command5Pressed);
+    makeCommand(second, design::kCommand10, WizardEventKind::Command10Pressed);
+    connect(
+        makeCommand(second, design::kCommand8), &QPushButton::clicked, this, [this] { clearTier2Page(1); });
+    makeCommand(second, design::kCommand6, WizardEventKind::Command6Pressed);
 }
 
 void frmMain::layOutTier2Boxes()
@@ -626,14 +598,15 @@ void frmMain::layOutTier2Boxes()
         std::vector<QCheckBox*> controls;
         std::vector<GridBox> cells;
         for (const Tier2Row& row : Tier2Categories()) {
-            if (row.index < groups[g].firstIndex || row.index > groups[g].lastIndex || !m_check2[row.index])
+            if (row.index < groups[g].firstIndex || row.index > groups[g].lastIndex
+                || !m_controls.check2[row.index])
                 continue;
-            QCheckBox* box = m_check2[row.index];
+            QCheckBox* box = m_controls.check2[row.index];
             controls.push_back(box);
             cells.push_back({ row.row, row.column, box->sizeHint().width(), row.wraps ? TwoLineWidth(box) : 0,
                 row.wraps });
         }
-        const int margin = m_layout.scale().x(120);
+        const int margin = m_layout.scale().x(design::kTier2GridMargin);
         const QRect inside = frame->contentsRect();
         const QRect area(
             margin, inside.top(), frame->width() - 2 * margin, frame->height() - inside.top() - 3);
@@ -645,45 +618,28 @@ void frmMain::layOutTier2Boxes()
 
 void frmMain::buildStatesPanel(QWidget* client)
 {
-    auto* frame10 = MakeFrame(m_layout, client, QStringLiteral("Frame10"), {}, { 120, 600, 9615, 8055 });
-    m_flagControls[static_cast<int>(WizardFlag::Frame10)] = frame10;
-
-    auto* frame11 = MakeFrame(m_layout, frame10, QStringLiteral("Frame11"),
-        QStringLiteral("Select A Group Of States"), { 0, 240, 4215, 6975 });
-    m_flagControls[static_cast<int>(WizardFlag::Frame11)] = frame11;
+    QGroupBox* frame10 = makeFrame(client, design::kFrame10);
+    QGroupBox* frame11 = makeFrame(frame10, design::kFrame11);
     auto* picture = new PlanningMapPicture(frame11);
-    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setObjectName(QLatin1String(design::kPicture1.name));
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setAlignment(Qt::AlignCenter);
-    m_layout.place(picture, { 120, 240, 3855, 3015 });
+    m_layout.place(picture, design::kPicture1.place);
 
     // The headings stand between the options, in reading order.
-    struct Heading
-    {
-        const char* name;
-        const char* caption;
-        Twips place;
-    };
-    const Heading headings[] = {
-        { "Label6", "Regional Haze Planning Organizaions", { 240, 3960, 3615, 255 } },
-        { "Label7", "Other Planning Organizations", { 240, 5520, 3615, 255 } },
-    };
+    const std::span<const design::Control> headings = design::kPresetHeadings;
     std::size_t nextHeading = 0;
     for (const PresetRow& row : RowsFirst(Presets())) {
-        while (nextHeading < std::size(headings) && headings[nextHeading].place.top < row.place.top) {
-            const Heading& heading = headings[nextHeading++];
-            MakeLabel(m_layout, frame11, QLatin1String(heading.name), QLatin1String(heading.caption),
-                heading.place);
+        while (nextHeading < headings.size() && headings[nextHeading].place.top < row.place.top) {
+            const design::Control& heading = headings[nextHeading++];
+            MakeLabel(
+                m_layout, frame11, QLatin1String(heading.name), Caption(heading.caption), heading.place);
         }
-        auto* option = MakeButton<QRadioButton>(
-            m_layout, frame11, MemberName("Option9", row.index), ToQString(row.caption), row.place);
-        m_options[9]->addButton(option, row.index);
+        makeOption(frame11, OptionGroup::Preset, row.index, row.caption, row.place);
     }
 
-    auto* frame12 = MakeFrame(m_layout, frame10, QStringLiteral("Frame12"),
-        QStringLiteral("States With A Check Will Be Included In The Analysis"), { 4320, 240, 4935, 6975 });
-    m_flagControls[static_cast<int>(WizardFlag::Frame12)] = frame12;
+    QGroupBox* frame12 = makeFrame(frame10, design::kFrame12);
     // Read down the columns, Iowa's visible box in its alphabetical place.
     for (const StateRow& row : ColumnsFirst(States())) {
         if (!HasStateBox(row.index))
@@ -695,21 +651,19 @@ void frmMain::buildStatesPanel(QWidget* client)
             box->setFocusPolicy(Qt::NoFocus);
             LeaveOutOfAccessibility(box);
         }
-        m_check1[row.index] = box;
+        m_controls.check1[row.index] = box;
     }
-    MakeButton<QPushButton>(m_layout, frame12, QStringLiteral("Command2"), QStringLiteral("Clear Selections"),
-        { 2640, 6480, 1815, 375 });
+    connect(makeCommand(frame12, design::kCommand2), &QPushButton::clicked, this, &frmMain::clearStates);
 
-    MakeButton<QPushButton>(m_layout, frame10, QStringLiteral("Command12"),
-        QStringLiteral("Return to Analysis Steps"), { 480, 7440, 2055, 375 });
+    makeCommand(frame10, design::kCommand12, WizardEventKind::Command12Pressed);
 }
 
 void frmMain::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
-    bar->setMinimumHeight(m_layout.scale().y(270));
-    auto* status = new QLabel(QStringLiteral("Status"), bar);
+    bar->setMinimumHeight(m_layout.scale().y(design::kStatusBarHeight));
+    auto* status = new QLabel(QLatin1String(design::kStatusCaption), bar);
     status->setObjectName(QStringLiteral("statusPanel"));
     auto* date = new ClockPanel(ClockShows::Date, bar);
     date->setObjectName(QStringLiteral("datePanel"));
@@ -724,63 +678,6 @@ void frmMain::buildStatusBar()
     bar->addWidget(status, 1);
     bar->addPermanentWidget(date);
     bar->addPermanentWidget(time);
-}
-
-void frmMain::connectEvents()
-{
-    auto on = [this](const char* name, WizardEventKind kind) {
-        auto* button = findChild<QPushButton*>(QLatin1String(name));
-        connect(button, &QPushButton::clicked, this, [this, kind] { handle({ kind }); });
-    };
-    on("Tier1But", WizardEventKind::Tier1ButPressed);
-    on("Tier2But", WizardEventKind::Tier2ButPressed);
-    on("StatesBut", WizardEventKind::StatesButPressed);
-    on("Command1", WizardEventKind::Command1Pressed);
-    on("Command3", WizardEventKind::Command3Pressed);
-    on("Command5", WizardEventKind::Command5Pressed);
-    on("Command6", WizardEventKind::Command6Pressed);
-    on("Command9", WizardEventKind::Command9Pressed);
-    on("Command10", WizardEventKind::Command10Pressed);
-    on("Command12", WizardEventKind::Command12Pressed);
-    connect(m_emissBut, &QPushButton::clicked, this, [this] {
-        handle({ WizardEventKind::EmissButPressed, m_options[2]->checkedId() });
-    });
-    connect(m_tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0)
-            handle({ WizardEventKind::TabClicked });
-    });
-
-    // Options report clicks, which also come from the arrow keys and come
-    // again on an option already selected.
-    auto onOption = [this](int array, WizardEventKind kind) {
-        connect(m_options[array], &QButtonGroup::idClicked, this, [this, kind](int id) {
-            handle({ kind, id });
-        });
-    };
-    onOption(1, WizardEventKind::ReportKindSelected);
-    onOption(2, WizardEventKind::FamilySelected);
-    onOption(3, WizardEventKind::InventorySelected);
-    onOption(4, WizardEventKind::InventorySelected);
-    onOption(5, WizardEventKind::InventorySelected);
-    onOption(6, WizardEventKind::FirstInventorySelected);
-    onOption(7, WizardEventKind::SecondInventorySelected);
-    onOption(8, WizardEventKind::GeographyModeSelected);
-    connect(m_options[9], &QButtonGroup::idClicked, this, &frmMain::applyPreset);
-
-    connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,
-        &frmMain::clearStates);
-    connect(findChild<QPushButton*>(QStringLiteral("Command4")), &QPushButton::clicked, this, [this] {
-        for (QCheckBox* box : m_checkT1) {
-            if (box)
-                box->setChecked(false);
-        }
-    });
-    connect(findChild<QPushButton*>(QStringLiteral("Command7")), &QPushButton::clicked, this,
-        [this] { clearTier2Page(0); });
-    connect(findChild<QPushButton*>(QStringLiteral("Command8")), &QPushButton::clicked, this,
-        [this] { clearTier2Page(1); });
-    connect(findChild<QPushButton*>(QStringLiteral("ExecBut")), &QPushButton::clicked, this,
-        [this] { RunQueryHandOff(*this); });
 }
 
 void frmMain::handle(const WizardEvent& event)
@@ -805,7 +702,7 @@ void frmMain::handle(const WizardEvent& event)
         case WizardChange::Kind::SetCaption:
             for (const InventoryFamilyRow& row : InventoryFamilies()) {
                 if (row.index == change.family)
-                    m_emissBut->setText(Literal(ToQString(row.viewButtonCaption)));
+                    m_controls.emissBut->setText(Literal(ToQString(row.viewButtonCaption)));
             }
             break;
         }
@@ -848,28 +745,29 @@ void frmMain::handle(const WizardEvent& event)
 void frmMain::applyPreset()
 {
     // The selected option decides, whatever the event reported.
-    const int selected = m_options[9]->checkedId();
+    const int selected = m_controls.options(OptionGroup::Preset)->checkedId();
     for (const PresetRow& row : Presets()) {
         if (row.index != selected)
             continue;
         for (int index : row.boxes) {
-            if (index >= 0 && index <= kLastStateIndex && m_check1[index])
-                m_check1[index]->setChecked(true);
+            if (index >= 0 && index <= kLastStateIndex && m_controls.check1[index])
+                m_controls.check1[index]->setChecked(true);
         }
     }
 }
 
 void frmMain::clearStates()
 {
-    for (QCheckBox* box : m_check1) {
+    for (QCheckBox* box : m_controls.check1) {
         if (box)
             box->setChecked(false);
     }
     // An exclusive group keeps one option checked; let go of it for a moment.
-    m_options[9]->setExclusive(false);
-    for (QAbstractButton* option : m_options[9]->buttons())
+    QButtonGroup* presets = m_controls.options(OptionGroup::Preset);
+    presets->setExclusive(false);
+    for (QAbstractButton* option : presets->buttons())
         option->setChecked(false);
-    m_options[9]->setExclusive(true);
+    presets->setExclusive(true);
 }
 
 void frmMain::clearTier2Page(int page)
@@ -878,8 +776,8 @@ void frmMain::clearTier2Page(int page)
         if (group.page != page)
             continue;
         for (int index = group.firstIndex; index <= group.lastIndex; ++index) {
-            if (index >= 0 && index < kTier2Count && m_check2[index])
-                m_check2[index]->setChecked(false);
+            if (index >= 0 && index < kTier2Count && m_controls.check2[index])
+                m_controls.check2[index]->setChecked(false);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "app/WorkingDirectory.h"
 #include "query/CodeTables.h"
 #include "query/QueryRequest.h"
+#include "ui/main/MainWindowControls.h"
 #include "ui/main/WizardControls.h"
 #include "ui/main/WizardState.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 #include <array>
+#include <string_view>
 
 class frmDefault;
 class QButtonGroup;
@@ -17,8 +19,14 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QTabBar;
+
+namespace design {
+struct Control;
+struct Frame;
+} // namespace design
 
 // The wizard: four steps on the steps panel Frame1 and the five picker
 // panels that take its place while the user chooses. Every selection
@@ -32,6 +40,9 @@ public:
 
     QString workingDirectory() const;
 
+    // The controls the selections are read from.
+    const MainWindowControls& controls() const { return m_controls; }
+
     // The "Default Values" dialog, made anew when it was destroyed.
     frmDefault* defaultDialog();
 
@@ -43,10 +54,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Reads the selections straight from the control arrays below.
-    friend QueryRequest ReadQueryRequest(const frmMain& window);
-
-    QButtonGroup* makeGroup(int array);
+    // Each control is connected where it is made.
+    void makeOptionGroups();
+    QRadioButton* makeOption(
+        QWidget* parent, OptionGroup group, int index, std::string_view caption, const Twips& place);
+    QPushButton* makeCommand(QWidget* parent, const design::Control& control);
+    QPushButton* makeCommand(QWidget* parent, const design::Control& control, WizardEventKind press);
+    QGroupBox* makeFrame(QWidget* parent, const design::Frame& frame);
     void buildTabStrip(QWidget* client);
     void buildSteps(QWidget* client);
     void buildInventoryPanel(QWidget* client);
@@ -55,7 +69,6 @@ private:
     void buildStatesPanel(QWidget* client);
     void buildStatusBar();
     void layOutTier2Boxes();
-    void connectEvents();
     void prepareKeyboard();
     void loadStep();
 
@@ -76,13 +89,6 @@ private:
     // are in view; the control that opened the picker now shown.
     QPointer<QWidget> m_stepToShow;
     QPointer<QWidget> m_opener;
-    QPushButton* m_emissBut = nullptr;
-    QLineEdit* m_text1 = nullptr;
-    // Option1 to Option9 by array number; slot 0 is unused.
-    std::array<QButtonGroup*, 10> m_options {};
-    std::array<QCheckBox*, kTier1Count> m_checkT1 {};
-    std::array<QCheckBox*, kTier2Count> m_check2 {};
+    MainWindowControls m_controls;
     std::array<QGroupBox*, 14> m_tier2Frames {};
-    // By index 1 to 57; null where the array has no member.
-    std::array<QCheckBox*, kLastStateIndex + 1> m_check1 {};
 };
