@@ -21,7 +21,8 @@ constexpr int kRowPitch = 360; // option buttons and check boxes stand 360 apart
 
 // Owns the texts of generated codes such as "01" or "0912", so that rows
 // can hold views of them; a deque never moves what it holds.
-class CodeStore {
+class CodeStore
+{
 public:
     std::string_view Keep(int value, int digits)
     {
@@ -62,7 +63,7 @@ std::span<const GeographyModeRow> GeographyModes()
 {
     static const GeographyModeRow rows[] = {
         { 0, "Use the list of counties and states selected with ArcView or ArcMap. ", 1,
-          { 480, 240, 4095, 735 } },
+            { 480, 240, 4095, 735 } },
         { 1, "Select Individual States", 2, { 5400, 240 } },
     };
     return rows;
@@ -76,7 +77,7 @@ std::span<const InventoryFamilyRow> InventoryFamilies()
         { 1, "SAMI", "View SAMI Selection", "Frame6", { 4320, 360 } },
         { 2, "Clean Air Interstate Rule (CAIR)", "View CAIR Selection", "Frame13", { 1320, 360 } },
         { 3, "Calculate the difference between two inventories", "View Difference Calculation Selections",
-          "Frame8", { 6000, 240, 2535, 375 } },
+            "Frame8", { 6000, 240, 2535, 375 } },
     };
     return rows;
 }
@@ -84,7 +85,11 @@ std::span<const InventoryFamilyRow> InventoryFamilies()
 namespace {
 
 constexpr std::string_view kVistasCaptions[] = {
-    "1999 Base Case", "2002 Base Case", "2008 Base Case", "2009 Base Case", "2018 Base Case",
+    "1999 Base Case",
+    "2002 Base Case",
+    "2008 Base Case",
+    "2009 Base Case",
+    "2018 Base Case",
 };
 constexpr std::string_view kSamiCaptions[] = {
     "1990 Base Year",
@@ -124,12 +129,18 @@ constexpr std::string_view kFirstInventoryCaptions[] = {
 };
 // The second picker differs from the first only in the case of "VISTAS".
 constexpr std::string_view kSecondVistasCaptions[] = {
-    "VISTAS 1999 Base Case", "VISTAS 2002 Base Case", "VISTAS 2008 Base Case",
-    "VISTAS 2009 Base Case", "VISTAS 2018 Base Case",
+    "VISTAS 1999 Base Case",
+    "VISTAS 2002 Base Case",
+    "VISTAS 2008 Base Case",
+    "VISTAS 2009 Base Case",
+    "VISTAS 2018 Base Case",
 };
 
 // The 2008 and 2009 VISTAS base cases cannot be chosen in any picker.
-constexpr bool VistasEnabled(int vistasIndex) { return vistasIndex != 2 && vistasIndex != 3; }
+constexpr bool VistasEnabled(int vistasIndex)
+{
+    return vistasIndex != 2 && vistasIndex != 3;
+}
 
 int DifferenceCode(int index)
 {
@@ -238,7 +249,8 @@ std::span<const Tier1Row> Tier1Categories()
 
 namespace {
 
-struct Tier2GroupSource {
+struct Tier2GroupSource
+{
     std::string_view frameName;
     std::string_view caption;
     int page;
@@ -254,50 +266,52 @@ const std::vector<Tier2GroupSource>& Tier2Sources()
 {
     static const std::vector<Tier2GroupSource> groups = {
         { "fraT2Elec", "Fuel Combustion Electrical Utility", 0, 360, 615, "0 1 2 3 4",
-          { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
+            { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
         { "fraT2Indust", "Fuel Combustion Industrial", 0, 1080, 615, "5 6 7 8 9",
-          { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
+            { "Coal", "Oil", "Gas", "Other", "Internal Combustion" } },
         { "fraT2Other", "Fuel Combustion Other", 0, 1800, 855, "10 11 12; 13 14 15",
-          { "Commercial/Institutional Coal", "Commercial/Institutional Oil", "Commercial/Institutional Gas",
-            "Miscellaneous Fuel Combustion", "Residential Wood", "Residential Other" } },
+            { "Commercial/Institutional Coal", "Commercial/Institutional Oil", "Commercial/Institutional Gas",
+                "Miscellaneous Fuel Combustion", "Residential Wood", "Residential Other" } },
         { "fraT2Chem", "Chemical and Allied Product Manufacturing", 0, 2760, 855, "16 17 18 19; 20 21 22",
-          { "Organic Chemical", "Inorganic Chemical", "Polymer and Resin", "Agriculture and Chemical",
-            "Paint, Varnish, Lacquer, and Enamel", "Pharmaceutical", "Other Chemical Manufacturing" } },
+            { "Organic Chemical", "Inorganic Chemical", "Polymer and Resin", "Agriculture and Chemical",
+                "Paint, Varnish, Lacquer, and Enamel", "Pharmaceutical", "Other Chemical Manufacturing" } },
         { "fraT2Metal", "Metals Processing", 0, 3720, 615, "23 24 25",
-          { "Non-ferous ", "Ferrous", "Metals Processing NEC" } },
+            { "Non-ferous ", "Ferrous", "Metals Processing NEC" } },
         { "fraT2Pet", "Petroleum and Related Industries", 0, 4440, 615, "26 27 28",
-          { "Oil and Gas Production", "Petroleum and Refineries and Related", "Asphalt Manufacturing" } },
+            { "Oil and Gas Production", "Petroleum and Refineries and Related", "Asphalt Manufacturing" } },
         { "fraT2OtInd", "Other Industrial Processes", 0, 5160, 1335, "29* 30* 31* 32*; 33 34 35; 36 37 38",
-          { "Agriculture, Food and Kindred Products", "Textiles, Leather, and Apparel Products",
-            "Wood, Pulp, Paper and Publishing Products", "Rubber and Miscellaneous Plastic Products",
-            "Mineral Products", "Machinery Products", "Electronic Equipment", "Transportation Equipment",
-            "Construction", "Miscellaneous Industrial Processes" } },
+            { "Agriculture, Food and Kindred Products", "Textiles, Leather, and Apparel Products",
+                "Wood, Pulp, Paper and Publishing Products", "Rubber and Miscellaneous Plastic Products",
+                "Mineral Products", "Machinery Products", "Electronic Equipment", "Transportation Equipment",
+                "Construction", "Miscellaneous Industrial Processes" } },
         { "fraT2Sol", "Solvent Utilization", 0, 6600, 1095, "39 40 41 42; 43 44 45",
-          { "Degreasing", "Graphic Arts", "Dry Cleaning", "Surface Coating", "Other Industrial", "Nonindustrial",
-            "Solvent Utilization NEC" } },
+            { "Degreasing", "Graphic Arts", "Dry Cleaning", "Surface Coating", "Other Industrial",
+                "Nonindustrial", "Solvent Utilization NEC" } },
         { "fraT2Stor", "Storage and Transport", 1, 360, 1815, "46 47 48; 49 50 51; 52 53 56 57*; 54 55",
-          { "Bulk Terminals and Plants", "Petroleum an Betroleum Product Storage",
-            "Petroleum an Betroleum Product Transport", "Service Stations:  Stage I", "Service Stations:  Stage II",
-            "Service Stations:  Breathing and Emptying", "Organic Chemical Storage", "Organic Chemical Transport",
-            "Inorganic Chemical Storage", "Inorganic Chemical Transport", "Bulk Materials Storage",
-            "Bulk Materials Transport" } },
+            { "Bulk Terminals and Plants", "Petroleum an Betroleum Product Storage",
+                "Petroleum an Betroleum Product Transport", "Service Stations:  Stage I",
+                "Service Stations:  Stage II", "Service Stations:  Breathing and Emptying",
+                "Organic Chemical Storage", "Organic Chemical Transport", "Inorganic Chemical Storage",
+                "Inorganic Chemical Transport", "Bulk Materials Storage", "Bulk Materials Transport" } },
         { "fraT2Waste", "Waste Disposal and Recycling", 1, 2280, 1095, "58 59 60* 61; 62* 63 64",
-          { "Incineration", "Open Burning", "Publicly Owned Treatment Works", "Industrial Waste Water",
-            "Treatment Storage and Disposal Facility", "Landfills", "Other" } },
+            { "Incineration", "Open Burning", "Publicly Owned Treatment Works", "Industrial Waste Water",
+                "Treatment Storage and Disposal Facility", "Landfills", "Other" } },
         { "fraT2High", "Highway Vehicles", 1, 3480, 735, "65* 66 67 68",
-          { "Light-Duty Gas Vehicles and Motorcycles", "Light-Duty Gas Trucks", "Heavy-Duty Gas Vehicles",
-            "Diesels" } },
+            { "Light-Duty Gas Vehicles and Motorcycles", "Light-Duty Gas Trucks", "Heavy-Duty Gas Vehicles",
+                "Diesels" } },
         { "fraT2Off", "Off-highway", 1, 4320, 855, "69 70 71 72 73",
-          { "Non-Road Gasoline", "Non-Road Disesel", "Aircraft", "Marine Vessels", "Railroads" } },
-        { "fraT2Nat", "Natural Sources", 1, 5280, 735, "74 75 76", { "Biogenic", "Geogenic", "Miscellaneous" } },
+            { "Non-Road Gasoline", "Non-Road Disesel", "Aircraft", "Marine Vessels", "Railroads" } },
+        { "fraT2Nat", "Natural Sources", 1, 5280, 735, "74 75 76",
+            { "Biogenic", "Geogenic", "Miscellaneous" } },
         { "fraT2Misc", "Miscellaneous", 1, 6120, 1455, "77 78 79; 80 81 82; 83",
-          { "Agriculture and Forestry", "Other Combustion", "Catastrophic/Accidental Releases", "Repair Shops",
-            "Health Services", "Cooling Towers", "Fugitive Dust" } },
+            { "Agriculture and Forestry", "Other Combustion", "Catastrophic/Accidental Releases",
+                "Repair Shops", "Health Services", "Cooling Towers", "Fugitive Dust" } },
     };
     return groups;
 }
 
-struct Tier2Tables {
+struct Tier2Tables
+{
     CodeStore codes;
     std::vector<Tier2GroupRow> groups;
     std::vector<Tier2Row> boxes;
@@ -312,8 +326,8 @@ const Tier2Tables& BuildTier2()
         int groupNumber = 1;
         for (const Tier2GroupSource& source : Tier2Sources()) {
             const int lastIndex = firstIndex + static_cast<int>(source.captions.size()) - 1;
-            built.groups.push_back({ built.codes.Keep(groupNumber, 2), source.frameName, source.caption, firstIndex,
-                                     lastIndex, source.page, { 120, source.top, 9255, source.height } });
+            built.groups.push_back({ built.codes.Keep(groupNumber, 2), source.frameName, source.caption,
+                firstIndex, lastIndex, source.page, { 120, source.top, 9255, source.height } });
             int row = 0, column = 0;
             std::size_t pos = 0;
             while (pos < source.layout.size()) {
@@ -326,14 +340,15 @@ const Tier2Tables& BuildTier2()
                     ++pos;
                 } else {
                     int index = 0;
-                    while (pos < source.layout.size() && source.layout[pos] >= '0' && source.layout[pos] <= '9')
+                    while (
+                        pos < source.layout.size() && source.layout[pos] >= '0' && source.layout[pos] <= '9')
                         index = index * 10 + (source.layout[pos++] - '0');
                     const bool wraps = pos < source.layout.size() && source.layout[pos] == '*';
                     if (wraps)
                         ++pos;
                     const int position = index - firstIndex + 1; // counted from 01 within the group
                     built.boxes[index] = { index, built.codes.Keep(groupNumber * 100 + position, 4),
-                                           source.captions[index - firstIndex], row, column++, wraps };
+                        source.captions[index - firstIndex], row, column++, wraps };
                 }
             }
             firstIndex = lastIndex + 1;
@@ -346,21 +361,78 @@ const Tier2Tables& BuildTier2()
 
 } // namespace
 
-std::span<const Tier2GroupRow> Tier2Groups() { return BuildTier2().groups; }
+std::span<const Tier2GroupRow> Tier2Groups()
+{
+    return BuildTier2().groups;
+}
 
-std::span<const Tier2Row> Tier2Categories() { return BuildTier2().boxes; }
+std::span<const Tier2Row> Tier2Categories()
+{
+    return BuildTier2().boxes;
+}
 
 namespace {
 
 // Captions by box index; an empty caption means the index has no box.
 constexpr std::array<std::string_view, kLastStateIndex + 1> kStateCaptions = {
-    "", "Alabama", "Alaska", "", "Arizona", "Arkansas", "California", "", "Colorado", "Connecticut",
-    "Delaware", "District of Columbia", "Florida", "Georgia", "", "Hawaii", "Idaho", "Illinois", "Indiana",
-    "Iowa", "Kansas", "Kentucky", "Louisiana", "Maine", "Maryland", "Massachusetts", "Michigan", "Minnesota",
-    "Mississippi", "Missouri", "Montana", "Nebraska", "Nevada", "New Hampshire", "New Jersey", "New Mexico",
-    "New York", "North Carolina", "Norh Dakota", "Ohio", "Oklahoma", "Oregon", "Pennsylvania", "",
-    "Rhode Island", "South Carolina", "South Dakota", "Tennessee", "Texas", "Utah", "Vermont", "Virginia", "",
-    "Washington", "West Virginia", "Wisconsin", "Wyoming", "Iowa",
+    "",
+    "Alabama",
+    "Alaska",
+    "",
+    "Arizona",
+    "Arkansas",
+    "California",
+    "",
+    "Colorado",
+    "Connecticut",
+    "Delaware",
+    "District of Columbia",
+    "Florida",
+    "Georgia",
+    "",
+    "Hawaii",
+    "Idaho",
+    "Illinois",
+    "Indiana",
+    "Iowa",
+    "Kansas",
+    "Kentucky",
+    "Louisiana",
+    "Maine",
+    "Maryland",
+    "Massachusetts",
+    "Michigan",
+    "Minnesota",
+    "Mississippi",
+    "Missouri",
+    "Montana",
+    "Nebraska",
+    "Nevada",
+    "New Hampshire",
+    "New Jersey",
+    "New Mexico",
+    "New York",
+    "North Carolina",
+    "Norh Dakota",
+    "Ohio",
+    "Oklahoma",
+    "Oregon",
+    "Pennsylvania",
+    "",
+    "Rhode Island",
+    "South Carolina",
+    "South Dakota",
+    "Tennessee",
+    "Texas",
+    "Utah",
+    "Vermont",
+    "Virginia",
+    "",
+    "Washington",
+    "West Virginia",
+    "Wisconsin",
+    "Wyoming",
+    "Iowa",
 };
 
 constexpr int kTallStateBox = 11; // "District of Columbia" wraps onto two lines
@@ -411,7 +483,8 @@ std::vector<StateRow> BuildStates()
         Twips place = places[index];
         place.height = tall ? 495 : 255;
         place.width = StateBoxWidth(kStateCaptions[index], tall);
-        rows.push_back({ index, kStateCaptions[index], index == kVisibleIowaBox ? kHiddenIowaBox : index, place });
+        rows.push_back(
+            { index, kStateCaptions[index], index == kVisibleIowaBox ? kHiddenIowaBox : index, place });
     }
     return rows;
 }
@@ -459,8 +532,7 @@ std::span<const PresetRow> Presets()
 
 namespace {
 
-template<class Rows, class Match>
-auto FindRow(Rows rows, Match match) -> decltype(&rows[0])
+template<class Rows, class Match> auto FindRow(Rows rows, Match match) -> decltype(&rows[0])
 {
     const auto it = std::find_if(rows.begin(), rows.end(), match);
     return it == rows.end() ? nullptr : &*it;
@@ -480,12 +552,14 @@ const InventoryRow* FindInventory(InventoryPicker picker, int index)
 
 const ReportKindRow* FindReportKindByQueryCode(int queryCode)
 {
-    return FindRow(ReportKinds(), [queryCode](const ReportKindRow& row) { return row.queryCode == queryCode; });
+    return FindRow(
+        ReportKinds(), [queryCode](const ReportKindRow& row) { return row.queryCode == queryCode; });
 }
 
 const GeographyModeRow* FindGeographyModeByCode(int modeCode)
 {
-    return FindRow(GeographyModes(), [modeCode](const GeographyModeRow& row) { return row.modeCode == modeCode; });
+    return FindRow(
+        GeographyModes(), [modeCode](const GeographyModeRow& row) { return row.modeCode == modeCode; });
 }
 
 const InventoryRow* FindInventoryByCode(InventoryPicker picker, int code)
@@ -511,5 +585,5 @@ const StateRow* FindStateByCode(int code)
 const Tier2GroupRow* Tier2GroupOf(int index)
 {
     return FindRow(Tier2Groups(),
-                   [index](const Tier2GroupRow& row) { return index >= row.firstIndex && index <= row.lastIndex; });
+        [index](const Tier2GroupRow& row) { return index >= row.firstIndex && index <= row.lastIndex; });
 }
