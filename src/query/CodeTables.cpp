@@ -17,7 +17,13 @@ constexpr std::string_view kTotal = "Total for All Categories";
 constexpr std::string_view kSelectTier1 = "Select One or more Tier 1 Categories";
 constexpr std::string_view kSelectTier2 = "Select One or more Tier 2 Categories";
 
+// The places of the rows made by rule rather than written out, inside
+// the frame that holds them.
 constexpr int kRowPitch = 360; // option buttons and check boxes stand 360 apart
+constexpr int kFirstRowTop = 360; // the first row, below the frame's caption
+constexpr int kEdgeColumn = 120; // a column at the frame's left edge
+constexpr int kIndentedColumn = 240; // a column a little further in
+constexpr int kSamiColumn = 3000; // SAMI's 2040 scenarios; SAMI in the difference pickers
 
 // Owns the texts of generated codes such as "01" or "0912", so that rows
 // can hold views of them; a deque never moves what it holds.
@@ -158,13 +164,15 @@ std::vector<InventoryRow> DifferenceRows(bool second)
         std::string_view caption = second && i <= 4 ? kSecondVistasCaptions[i] : kFirstInventoryCaptions[i];
         // Three columns: VISTAS, SAMI, CAIR. The CAIR column stands further
         // left in the second frame.
-        int left = 120, top = 360 + kRowPitch * i;
+        constexpr int kFirstCairColumn = 6960;
+        constexpr int kSecondCairColumn = 6600;
+        int left = kEdgeColumn, top = kFirstRowTop + kRowPitch * i;
         if (i >= 16) {
-            left = second ? 6600 : 6960;
-            top = 360 + kRowPitch * (i - 16);
+            left = second ? kSecondCairColumn : kFirstCairColumn;
+            top = kFirstRowTop + kRowPitch * (i - 16);
         } else if (i >= 5) {
-            left = 3000;
-            top = 360 + kRowPitch * (i - 5);
+            left = kSamiColumn;
+            top = kFirstRowTop + kRowPitch * (i - 5);
         }
         rows.push_back({ i, caption, DifferenceCode(i), i > 4 || VistasEnabled(i), { left, top } });
     }
@@ -178,15 +186,18 @@ std::span<const InventoryRow> Inventories(InventoryPicker picker)
     static const std::vector<InventoryRow> vistas = [] {
         std::vector<InventoryRow> rows;
         for (int i = 0; i < 5; ++i)
-            rows.push_back({ i, kVistasCaptions[i], 15 + i, VistasEnabled(i), { 240, 360 + kRowPitch * i } });
+            rows.push_back({ i, kVistasCaptions[i], 15 + i, VistasEnabled(i),
+                { kIndentedColumn, kFirstRowTop + kRowPitch * i } });
         return rows;
     }();
     static const std::vector<InventoryRow> sami = [] {
         // 1990 alone on top, then the 2010 and the 2040 scenarios side by side.
-        std::vector<InventoryRow> rows { { 0, kSamiCaptions[0], 1, true, { 1800, 360 } } };
+        constexpr int kBaseYearColumn = 1800;
+        std::vector<InventoryRow> rows { { 0, kSamiCaptions[0], 1, true,
+            { kBaseYearColumn, kFirstRowTop } } };
         for (int i = 1; i <= 10; ++i) {
-            const int left = i <= 5 ? 240 : 3000;
-            const int top = 720 + kRowPitch * ((i - 1) % 5);
+            const int left = i <= 5 ? kIndentedColumn : kSamiColumn;
+            const int top = kFirstRowTop + kRowPitch * (1 + (i - 1) % 5);
             rows.push_back({ i, kSamiCaptions[i], i + 1, true, { left, top } });
         }
         return rows;
@@ -194,7 +205,8 @@ std::span<const InventoryRow> Inventories(InventoryPicker picker)
     static const std::vector<InventoryRow> cair = [] {
         std::vector<InventoryRow> rows;
         for (int i = 0; i < 4; ++i)
-            rows.push_back({ i, kCairCaptions[i], 20 + i, true, { 120, 360 + kRowPitch * i } });
+            rows.push_back(
+                { i, kCairCaptions[i], 20 + i, true, { kEdgeColumn, kFirstRowTop + kRowPitch * i } });
         return rows;
     }();
     static const std::vector<InventoryRow> first = DifferenceRows(false);
@@ -238,8 +250,10 @@ std::span<const Tier1Row> Tier1Categories()
         std::vector<Tier1Row> built;
         for (int i = 0; i < kTier1Count; ++i) {
             // Two columns of seven.
-            const int left = i < 7 ? 720 : 5280;
-            const int top = 360 + kRowPitch * (i % 7);
+            constexpr int kLeftColumn = 720;
+            constexpr int kRightColumn = 5280;
+            const int left = i < 7 ? kLeftColumn : kRightColumn;
+            const int top = kFirstRowTop + kRowPitch * (i % 7);
             built.push_back({ i, codes.Keep(i + 1, 2), captions[i], { left, top } });
         }
         return built;
@@ -317,6 +331,9 @@ struct Tier2Tables
     std::vector<Tier2Row> boxes;
 };
 
+// Every group frame spans its page.
+constexpr int kTier2GroupWidth = 9255;
+
 const Tier2Tables& BuildTier2()
 {
     static const Tier2Tables tables = [] {
@@ -326,8 +343,9 @@ const Tier2Tables& BuildTier2()
         int groupNumber = 1;
         for (const Tier2GroupSource& source : Tier2Sources()) {
             const int lastIndex = firstIndex + static_cast<int>(source.captions.size()) - 1;
-            built.groups.push_back({ built.codes.Keep(groupNumber, 2), source.frameName, source.caption,
-                firstIndex, lastIndex, source.page, { 120, source.top, 9255, source.height } });
+            built.groups.push_back(
+                { built.codes.Keep(groupNumber, 2), source.frameName, source.caption, firstIndex, lastIndex,
+                    source.page, { kEdgeColumn, source.top, kTier2GroupWidth, source.height } });
             int row = 0, column = 0;
             std::size_t pos = 0;
             while (pos < source.layout.size()) {
@@ -436,6 +454,8 @@ constexpr std::array<std::string_view, kLastStateIndex + 1> kStateCaptions = {
 };
 
 constexpr int kTallStateBox = 11; // "District of Columbia" wraps onto two lines
+constexpr int kStateBoxHeight = 255;
+constexpr int kTallStateBoxHeight = 495;
 
 // Width that fits the caption, in 1095 to 1695: about 75 twips a character
 // after the box itself; a two-line caption needs its longer half.
@@ -449,7 +469,11 @@ int StateBoxWidth(std::string_view caption, bool twoLines)
                 best = std::min(best, std::max(i, caption.size() - i - 1));
         chars = best;
     }
-    return std::clamp(480 + 75 * static_cast<int>(chars), 1095, 1695);
+    constexpr int kBoxAndGap = 480;
+    constexpr int kPerCharacter = 75;
+    constexpr int kNarrowest = 1095;
+    constexpr int kWidest = 1695;
+    return std::clamp(kBoxAndGap + kPerCharacter * static_cast<int>(chars), kNarrowest, kWidest);
 }
 
 std::vector<StateRow> BuildStates()
@@ -458,22 +482,26 @@ std::vector<StateRow> BuildStates()
     // Column 1 is alphabetical with the visible Iowa box 57 in place; the
     // other two columns run in index order.
     constexpr int column1[] = { 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20 };
-    int top = 360;
+    constexpr int kSecondColumn = 1680;
+    constexpr int kThirdColumn = 3360;
+    int top = kFirstRowTop;
     for (int index : column1) {
-        places[index] = { 120, top };
-        top += kRowPitch + (index == kTallStateBox ? 240 : 0);
+        places[index] = { kEdgeColumn, top };
+        top += kRowPitch + (index == kTallStateBox ? kTallStateBoxHeight - kStateBoxHeight : 0);
     }
     const auto placeRun = [&](int from, int to, int left) {
-        int y = 360;
+        int y = kFirstRowTop;
         for (int index = from; index <= to; ++index)
             if (HasStateBox(index)) {
                 places[index] = { left, y };
                 y += kRowPitch;
             }
     };
-    placeRun(21, 37, 1680);
-    placeRun(38, 56, 3360);
-    places[kHiddenIowaBox] = { 120, 7200 }; // below the frame's bottom edge, never seen
+    placeRun(21, 37, kSecondColumn);
+    placeRun(38, 56, kThirdColumn);
+    // Below the frame's bottom edge, never seen.
+    constexpr int kBelowTheFrame = 7200;
+    places[kHiddenIowaBox] = { kEdgeColumn, kBelowTheFrame };
 
     std::vector<StateRow> rows;
     for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index) {
@@ -481,7 +509,7 @@ std::vector<StateRow> BuildStates()
             continue;
         const bool tall = index == kTallStateBox;
         Twips place = places[index];
-        place.height = tall ? 495 : 255;
+        place.height = tall ? kTallStateBoxHeight : kStateBoxHeight;
         place.width = StateBoxWidth(kStateCaptions[index], tall);
         rows.push_back(
             { index, kStateCaptions[index], index == kVisibleIowaBox ? kHiddenIowaBox : index, place });
