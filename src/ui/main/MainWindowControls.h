@@ -44,7 +44,7 @@ constexpr OptionGroup OptionGroupOf(InventoryPicker picker)
     case InventoryPicker::First:
         return OptionGroup::FirstInventory;
     case InventoryPicker::Second:
-        break;
+        return OptionGroup::SecondInventory;
     }
     return OptionGroup::SecondInventory;
 }
