@@ -12,25 +12,29 @@
 
 namespace {
 
+// What an entry does when chosen.
+enum class BarCommand { None, Exit, Defaults };
+
 struct BarEntry
 {
     const char* name;
     const char* caption;
     bool shown;
     bool enabled;
+    BarCommand command = BarCommand::None;
 };
 
 // Left to right. The blank entries have no command; they only take room,
 // six before "E&xit" and eight between it and "Help".
 constexpr BarEntry kEntries[] = {
-    { "blk16", "Defaults", false, false },
+    { "blk16", "Defaults", false, false, BarCommand::Defaults },
     { "blk17", "", true, true },
     { "blk18", "", true, true },
     { "blk1", "", true, false },
     { "blk2", "", true, false },
     { "blk3", "", true, false },
     { "blk4", "", true, false },
-    { "mnuFileExit_1", "E&xit", true, true },
+    { "mnuFileExit_1", "E&xit", true, true, BarCommand::Exit },
     { "blk5", "", true, false },
     { "blk6", "", true, false },
     { "blk7", "", true, false },
@@ -56,6 +60,7 @@ void ShowDefaultsDialog(QMainWindow* window)
 void BuildMainMenuBar(QMainWindow& window)
 {
     QMenuBar* bar = window.menuBar();
+    QMainWindow* target = &window;
     for (const BarEntry& entry : kEntries) {
         auto* item = new QAction(QString::fromLatin1(entry.caption), bar);
         item->setObjectName(QLatin1String(entry.name));
@@ -65,13 +70,17 @@ void BuildMainMenuBar(QMainWindow& window)
         if (item->text().isEmpty())
             LeaveOutOfAccessibility(item);
         bar->addAction(item);
+        switch (entry.command) {
+        case BarCommand::Exit:
+            QObject::connect(item, &QAction::triggered, target, [target] { target->close(); });
+            break;
+        case BarCommand::Defaults:
+            QObject::connect(item, &QAction::triggered, target, [target] { ShowDefaultsDialog(target); });
+            break;
+        case BarCommand::None:
+            break;
+        }
     }
-
-    QMainWindow* target = &window;
-    if (auto* exit = bar->findChild<QAction*>(QStringLiteral("mnuFileExit_1"), Qt::FindDirectChildrenOnly))
-        QObject::connect(exit, &QAction::triggered, target, [target] { target->close(); });
-    if (auto* defaults = bar->findChild<QAction*>(QStringLiteral("blk16"), Qt::FindDirectChildrenOnly))
-        QObject::connect(defaults, &QAction::triggered, target, [target] { ShowDefaultsDialog(target); });
 
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
