@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
-#include "ui/main/QueryHandOff.h"
+#include "ui/main/HandOffAttempts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -429,7 +429,7 @@ public:
     QueryRequest request = CountyRequest();
     int reads = 0;
     int dialogsMade = 0;
-    QueryHandOff handOff;
+    HandOffAttempts handOff;
 
 private:
     QPointer<frmDefault> m_dialog;
@@ -810,7 +810,7 @@ void tst_HandOff::faultRemovedWhileDialogOpenCompletesOnClose()
         return;
 
     Stage stage(workdir());
-    QSignalSpy gaveUp(&stage.handOff, &QueryHandOff::gaveUp);
+    QSignalSpy gaveUp(&stage.handOff, &HandOffAttempts::gaveUp);
     stage.handOff.press();
     QVERIFY(stage.existingDialog());
     QVERIFY(stage.existingDialog()->isVisible());
@@ -857,8 +857,8 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
         return;
 
     Stage stage(workdir());
-    QSignalSpy started(&stage.handOff, &QueryHandOff::engineStarted);
-    QSignalSpy gaveUp(&stage.handOff, &QueryHandOff::gaveUp);
+    QSignalSpy started(&stage.handOff, &HandOffAttempts::engineStarted);
+    QSignalSpy gaveUp(&stage.handOff, &HandOffAttempts::gaveUp);
     stage.handOff.press();
     QVERIFY(stage.handOff.retryPending());
 
@@ -949,7 +949,7 @@ void tst_HandOff::twoPressesStartTwoEnginesAndLeaveNoZombie()
     MakeFolder(workdir());
     QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     Stage stage(workdir());
-    QSignalSpy started(&stage.handOff, &QueryHandOff::engineStarted);
+    QSignalSpy started(&stage.handOff, &HandOffAttempts::engineStarted);
 
     stage.handOff.press();
     QTRY_COMPARE(EngineRuns(workdir()).size(), 1);

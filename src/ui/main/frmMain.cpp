@@ -5,10 +5,11 @@
 #include "app/WindowPlacement.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
+#include "ui/main/HandOffAttempts.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
-#include "ui/main/RunQueryHandOff.h"
+#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/StatusClock.h"
 #include "ui/main/WizardControls.h"
 #include "ui/main/WizardLayout.h"
@@ -235,6 +236,9 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     buildStatusBar();
     BuildMainMenuBar(*this);
     prepareKeyboard();
+    m_handOffAttempts = new HandOffAttempts(
+        m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
+        [this] { return defaultDialog(); }, this, this);
 
     resize(m_layout.scale().x(design::kDesignWidth),
         m_layout.scale().y(design::kTallestPanelBottom) + m_tabStrip->sizeHint().height()
@@ -286,6 +290,11 @@ void frmMain::loadStep()
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
     defaultDialog();
+}
+
+void frmMain::RunQueryHandOff()
+{
+    m_handOffAttempts->press();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -497,7 +506,7 @@ void frmMain::buildSteps(QWidget* client)
     m_controls.text1->setObjectName(QLatin1String(design::kText1.name));
     m_layout.place(m_controls.text1, design::kText1.place);
     QPushButton* execBut = makeCommand(frames[3], design::kExecBut);
-    connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(*this); });
+    connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(); });
 }
 
 void frmMain::buildInventoryPanel(QWidget* client)

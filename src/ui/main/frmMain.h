@@ -13,6 +13,7 @@
 #include <array>
 #include <string_view>
 
+class HandOffAttempts;
 class frmDefault;
 class QButtonGroup;
 class QCheckBox;
@@ -71,6 +72,11 @@ private:
     void layOutTier2Boxes();
     void prepareKeyboard();
     void loadStep();
+    // What "Execute Database Query" does: both engine files written into
+    // the working directory, then the engine started there. On failure the
+    // "Default Values" dialog is shown; closing it tries the failed step
+    // once more.
+    void RunQueryHandOff();
 
     void handle(const WizardEvent& event);
     void applyPreset();
@@ -80,6 +86,9 @@ private:
     QString m_workingDirectory;
     wizard::TwipsLayout m_layout;
     QPointer<frmDefault> m_defaultDialog;
+    // Each press and its further attempt: a new press needs to know about
+    // an attempt still waiting for the dialog.
+    HandOffAttempts* m_handOffAttempts = nullptr;
     bool m_loaded = false;
     std::array<QWidget*, kWizardFlagCount> m_flagControls {};
 

@@ -18,7 +18,7 @@ class QWidget;
 // steps from the first; after the start, the start alone). A second
 // failure is told in a warning naming the path and the system's reason.
 // A new press drops a further attempt still waiting for the dialog.
-class QueryHandOff : public QObject
+class HandOffAttempts : public QObject
 {
     Q_OBJECT
 public:
@@ -26,8 +26,8 @@ public:
 
     // window: the owner of the warning; while it is hidden (the program is
     // closing, which closes the dialog too) a waiting attempt is dropped.
-    QueryHandOff(QString workingDirectory, QueryRequestSource readRequest, DialogSource dialog, QWidget* window,
-                 QObject* parent = nullptr);
+    HandOffAttempts(QString workingDirectory, QueryRequestSource readRequest, DialogSource dialog,
+        QWidget* window, QObject* parent = nullptr);
 
     void press();
 

@@ -1,4 +1,4 @@
-#include "ui/main/QueryHandOff.h"
+#include "ui/main/HandOffAttempts.h"
 
 #include "app/ProgramEnvironment.h"
 #include "ui/dialogs/frmDefault.h"
@@ -36,18 +36,17 @@ QString HandOffWarningText(const HandOffFailure& failure)
         + FromLocal(DescribeHandOffFailure(failure));
 }
 
-QueryHandOff::QueryHandOff(QString workingDirectory, QueryRequestSource readRequest, DialogSource dialog,
-                           QWidget* window, QObject* parent)
+HandOffAttempts::HandOffAttempts(QString workingDirectory, QueryRequestSource readRequest,
+    DialogSource dialog, QWidget* window, QObject* parent)
     : QObject(parent)
     , m_workingDirectory(LocalPath(workingDirectory))
     , m_readRequest(std::move(readRequest))
     , m_dialog(std::move(dialog))
     , m_window(window)
     , m_hasWindow(window != nullptr)
-{
-}
+{ }
 
-void QueryHandOff::press()
+void HandOffAttempts::press()
 {
     ++m_generation;
     m_pendingFrom.reset();
@@ -56,7 +55,7 @@ void QueryHandOff::press()
         offerRetry(*failure);
 }
 
-std::optional<HandOffFailure> QueryHandOff::attempt(From from)
+std::optional<HandOffFailure> HandOffAttempts::attempt(From from)
 {
     if (from == From::FileSteps) {
         if (std::optional<HandOffFailure> failure = WriteEngineFiles(m_workingDirectory, m_readRequest))
@@ -70,7 +69,7 @@ std::optional<HandOffFailure> QueryHandOff::attempt(From from)
     return std::nullopt;
 }
 
-void QueryHandOff::offerRetry(const HandOffFailure& failure)
+void HandOffAttempts::offerRetry(const HandOffFailure& failure)
 {
     frmDefault* dialog = m_dialog ? m_dialog() : nullptr;
     if (!dialog)
@@ -81,12 +80,13 @@ void QueryHandOff::offerRetry(const HandOffFailure& failure)
     // destroyed) when it tells us; the warning must not open in there.
     m_dialogClosed = connect(dialog, &frmDefault::closedByUser, this, [this, generation] {
         disconnect(m_dialogClosed);
-        QMetaObject::invokeMethod(this, [this, generation] { retry(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation] { retry(generation); }, Qt::QueuedConnection);
     });
     dialog->showAsItIs();
 }
 
-void QueryHandOff::retry(unsigned generation)
+void HandOffAttempts::retry(unsigned generation)
 {
     if (generation != m_generation || !m_pendingFrom)
         return;
@@ -98,7 +98,7 @@ void QueryHandOff::retry(unsigned generation)
         warn(*failure);
 }
 
-void QueryHandOff::warn(const HandOffFailure& failure)
+void HandOffAttempts::warn(const HandOffFailure& failure)
 {
     const QString text = HandOffWarningText(failure);
     QMessageBox::warning(m_window, QStringLiteral("Ventorium Tool"), text);
