@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 using browserlayout::PixelsToTwips;
 using browserlayout::TwipsToPixels;
@@ -129,8 +130,14 @@ bool frmBrowser::event(QEvent* event)
 {
     // The native window is made anew when the web view first needs OpenGL,
     // so the request goes with every native window the widget gets.
-    if (event->type() == QEvent::WinIdChange)
+    if (event->type() == QEvent::WinIdChange) {
         KeepOutOfTaskBar(this);
+        // The new native window starts in no state while the widget is
+        // still maximized; it would be mapped at the restored size.
+        QWindow* window = windowHandle();
+        if (window && window->windowStates() != windowState())
+            window->setWindowStates(windowState());
+    }
     return QWidget::event(event);
 }
 
