@@ -11,6 +11,7 @@
 #include "ui/dialogs/frmBrowserLayout.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void startingLoad_listAndCaption();
     void addressList_mostRecentFirstEachOnce();
     void addressBox_pickOrEnterNavigatesOnce();
+    void addressBox_leavingTheBoxDoesNotNavigate();
+    void toolbarButtons_namedForScreenReaders();
     void busyIndicator_workingThenPageName();
     void stop_endsIndicatorAtOnce();
     void buttonWithoutEffect_onlyRunsIndicator_data();
@@ -338,18 +341,72 @@ void TestBrowser::addressBox_pickOrEnterNavigatesOnce()
     QCOMPARE(m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 2);
     QCOMPARE(browser->addresses(), (QStringList { url("/start.htm"), url("/second.htm") }));
 
-    // The text goes to the browser exactly as typed: a listed address in
-    // other letters is not completed to it, and no scheme is added.
+    // The text goes to the browser as typed: a listed address in other
+    // letters is not completed to it.
     CALL_HELPER(typeAndEnter(*browser, url("/START.htm")));
     WAIT_IDLE(*browser, QStringLiteral("Not found"));
     QCOMPARE(m_server.requests().last(), QStringLiteral("/START.htm"));
     QCOMPARE(browser->addresses().first(), url("/START.htm"));
+    // Without a scheme it is a web address, as in any browser's address bar.
     const QString withoutScheme = url("/second.htm").mid(QStringLiteral("http://").size());
     const int secondRequests = m_server.requestCount(QStringLiteral("/second.htm"));
     CALL_HELPER(typeAndEnter(*browser, withoutScheme));
-    QTRY_VERIFY_WITH_TIMEOUT(!browser->timTimer->isActive(), kLoadTimeoutMs);
-    QCOMPARE(m_server.requestCount(QStringLiteral("/second.htm")), secondRequests);
+    WAIT_IDLE(*browser, QStringLiteral("Second page"));
+    QCOMPARE(m_server.requestCount(QStringLiteral("/second.htm")), secondRequests + 1);
+    QCOMPARE(browser->addresses().first(), url("/second.htm"));
     QVERIFY(!browser->addresses().contains(withoutScheme));
+    // A bare host name gets the web's scheme too; it is out on the net, so
+    // only the request is watched.
+    CALL_HELPER(typeAndEnter(*browser, QStringLiteral("example.org")));
+    QTRY_COMPARE_WITH_TIMEOUT(browser->brwWebBrowser->page()->requestedUrl(),
+        QUrl(QStringLiteral("http://example.org/")), kLoadTimeoutMs);
+    browser->button(QStringLiteral("Stop"))->trigger();
+}
+
+void TestBrowser::addressBox_leavingTheBoxDoesNotNavigate()
+{
+    auto browser = OpenBrowser(url("/start.htm"));
+    WAIT_IDLE(*browser, QStringLiteral("Start page"));
+    CALL_HELPER(typeAndEnter(*browser, url("/second.htm")));
+    WAIT_IDLE(*browser, QStringLiteral("Second page"));
+    browser->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(browser->window));
+
+    // The older entry's text typed, then the focus goes into the page.
+    QLineEdit* edit = browser->cboAddress->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, url("/start.htm"));
+    const int startRequests = m_server.requestCount(QStringLiteral("/start.htm"));
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    browser->brwWebBrowser->setFocus();
+    QTRY_COMPARE(finished.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(m_server.requestCount(QStringLiteral("/start.htm")), startRequests);
+    QVERIFY(!browser->timTimer->isActive());
+    QCOMPARE(browser->brwWebBrowser->LocationURL(), url("/second.htm"));
+
+    // Enter on the same text does navigate.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 1, kLoadTimeoutMs);
+    WAIT_IDLE(*browser, QStringLiteral("Start page"));
+}
+
+void TestBrowser::toolbarButtons_namedForScreenReaders()
+{
+    auto browser = OpenBrowser(QString());
+    const QStringList names = { "Back", "Forward", "Stop", "Refresh", "Home", "Search" };
+    const QList<QAction*> actions = browser->tbToolBar->actions();
+    QCOMPARE(actions.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QWidget* button = browser->tbToolBar->widgetForAction(actions.at(i));
+        QVERIFY(button);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), names.at(i));
+    }
 }
 
 void TestBrowser::busyIndicator_workingThenPageName()

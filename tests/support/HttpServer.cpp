@@ -8,18 +8,20 @@ namespace testsupport {
 
 namespace {
 
-// A request head larger than this is not one of ours; drop it.
-constexpr qsizetype kMaxRequestHead = 16 * 1024;
+// A request head larger than this is not one of ours; drop it. Addresses
+// of up to the web engine's 2 MB limit arrive whole.
+constexpr qsizetype kMaxRequestHead = 3 * 1024 * 1024;
 
 QByteArray HtmlEscaped(const QString& text)
 {
     return text.toHtmlEscaped().toUtf8();
 }
 
-QByteArray Answer(const QByteArray& statusLine, const QByteArray& extraHeaders, const QByteArray& body)
+QByteArray Answer(const QByteArray& statusLine, const QByteArray& extraHeaders, const QByteArray& body,
+    const QByteArray& contentType = "text/html; charset=utf-8")
 {
-    return "HTTP/1.1 " + statusLine + "\r\n" + extraHeaders
-        + "Content-Type: text/html; charset=utf-8\r\n"
+    return "HTTP/1.1 " + statusLine + "\r\n" + extraHeaders + "Content-Type: " + contentType
+        + "\r\n"
           "Cache-Control: no-store\r\n"
           "Connection: close\r\n"
           "Content-Length: "
@@ -60,6 +62,22 @@ QString HttpServer::url(const QString& path) const
 void HttpServer::addPage(const QString& path, const QString& title)
 {
     m_routes.insert(path, Route { 200, title, {}, false, 0 });
+}
+
+void HttpServer::addHtml(const QString& path, const QByteArray& html)
+{
+    addAnswer(path, "text/html; charset=utf-8", {}, html);
+}
+
+void HttpServer::addAnswer(const QString& path, const QByteArray& contentType, const QByteArray& extraHeaders,
+    const QByteArray& body)
+{
+    Route route;
+    route.raw = true;
+    route.contentType = contentType;
+    route.extraHeaders = extraHeaders;
+    route.body = body;
+    m_routes.insert(path, route);
 }
 
 void HttpServer::addRedirect(const QString& path, const QString& location)
@@ -111,7 +129,10 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
     const QString path = requestLine.size() >= 2 ? QString::fromUtf8(requestLine.at(1)) : QString();
     m_requests.append(path);
 
-    const auto route = m_routes.constFind(path);
+    // A query string does not choose the route.
+    auto route = m_routes.constFind(path);
+    if (route == m_routes.constEnd())
+        route = m_routes.constFind(path.left(path.indexOf(QLatin1Char('?'))));
     const Route* found = route == m_routes.constEnd() ? nullptr : &route.value();
     const QByteArray answer = answerFor(path, found);
     if (found && found->held) {
@@ -129,6 +150,8 @@ QByteArray HttpServer::answerFor(const QString& path, const Route* route) const
     if (!route)
         return Answer("404 Not Found", {},
             "<html><head><title>Not found</title></head><body>" + HtmlEscaped(path) + "</body></html>");
+    if (route->raw)
+        return Answer("200 OK", route->extraHeaders, route->body, route->contentType);
     if (route->status == 302)
         return Answer("302 Found", "Location: " + route->location.toUtf8() + "\r\n", {});
     return Answer("200 OK", {},

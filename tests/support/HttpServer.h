@@ -32,6 +32,11 @@ public:
     // An HTML page whose <title> is title. Paths match exactly, letter case
     // included.
     void addPage(const QString& path, const QString& title);
+    // A page of the given HTML, or any answer: extraHeaders are whole
+    // header lines ("Name: value\r\n"), contentType its Content-Type.
+    void addHtml(const QString& path, const QByteArray& html);
+    void addAnswer(const QString& path, const QByteArray& contentType, const QByteArray& extraHeaders,
+        const QByteArray& body);
     // A 302 answer pointing at location.
     void addRedirect(const QString& path, const QString& location);
     // A page whose answer waits until releaseHeld(), or at most holdLimitMs.
@@ -51,6 +56,10 @@ private:
         QString location;
         bool held = false;
         int holdLimitMs = 0;
+        bool raw = false;
+        QByteArray contentType;
+        QByteArray extraHeaders;
+        QByteArray body;
     };
     struct Held
     {

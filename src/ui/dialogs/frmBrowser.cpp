@@ -4,16 +4,20 @@
 #include "app/OpenWindows.h"
 #include "ui/dialogs/frmBrowserControl.h"
 #include "ui/dialogs/frmBrowserLayout.h"
+#include "ui/dialogs/frmBrowserPage.h"
 #include "ui/dialogs/frmBrowserTaskBar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 using browserlayout::PixelsToTwips;
@@ -68,6 +72,8 @@ frmBrowser::frmBrowser(QWidget* parent)
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
     connect(
         brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
+    connect(brwWebBrowser->browserPage(), &BrowserPage::notice, this, &frmBrowser::showNotice);
+    createNoticeBar();
 
     timTimer = new QTimer(this);
     timTimer->setObjectName(QStringLiteral("timTimer"));
@@ -111,7 +117,14 @@ void frmBrowser::createAddressStrip()
 
     cboAddress = new QComboBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
-    cboAddress->setEditable(true);
+    // The combo box reports an entry as picked when editing ends (focus
+    // leaves the box) with that entry's text; only a pick from the list or
+    // Enter may navigate. These two run around the box's own handler.
+    auto* edit = new QLineEdit(cboAddress);
+    edit->setMaxLength(kMaxAddressLength);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = true; });
+    cboAddress->setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = false; });
     // The box navigates to the text exactly as typed: no completion, and
     // the list changes only when a navigation completes.
     cboAddress->setCompleter(nullptr);
@@ -121,9 +134,65 @@ void frmBrowser::createAddressStrip()
 
     // A pick from the drop-down list; Enter reaches the box as usual and
     // is reported on the way.
-    connect(cboAddress, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
+    connect(cboAddress, &QComboBox::activated, this, [this] {
+        if (!m_editingFinishing)
+            cboAddress_Click();
+    });
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
         [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
+}
+
+void frmBrowser::createNoticeBar()
+{
+    // Over the top of the page, so that no control moves.
+    m_noticeBar = new QFrame(this);
+    m_noticeBar->setObjectName(QStringLiteral("noticeBar"));
+    static_cast<QFrame*>(m_noticeBar)->setFrameShape(QFrame::StyledPanel);
+    m_noticeBar->setAutoFillBackground(true);
+    m_noticeBar->setBackgroundRole(QPalette::ToolTipBase);
+    m_noticeBar->setForegroundRole(QPalette::ToolTipText);
+    auto* layout = new QHBoxLayout(m_noticeBar);
+    layout->setContentsMargins(6, 2, 2, 2);
+    m_noticeText = new QLabel(m_noticeBar);
+    m_noticeText->setObjectName(QStringLiteral("noticeText"));
+    m_noticeText->setTextFormat(Qt::PlainText);
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setForegroundRole(QPalette::ToolTipText);
+    m_noticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_noticeText, 1);
+    auto* dismiss = new QToolButton(m_noticeBar);
+    dismiss->setObjectName(QStringLiteral("noticeClose"));
+    dismiss->setText(QStringLiteral("\u00d7"));
+    dismiss->setAutoRaise(true);
+    dismiss->setToolTip(tr("Close"));
+    dismiss->setAccessibleName(tr("Close"));
+    connect(dismiss, &QToolButton::clicked, m_noticeBar, &QWidget::hide);
+    layout->addWidget(dismiss);
+    m_noticeBar->hide();
+}
+
+void frmBrowser::showNotice(const QString& text)
+{
+    m_noticeText->setText(text);
+    placeNoticeBar();
+    m_noticeBar->show();
+    m_noticeBar->raise();
+}
+
+void frmBrowser::placeNoticeBar()
+{
+    const int width = brwWebBrowser->width();
+    m_noticeBar->setGeometry(brwWebBrowser->x(), brwWebBrowser->y(), width,
+        m_noticeBar->layout()->heightForWidth(width) > 0 ? m_noticeBar->layout()->heightForWidth(width)
+                                                         : m_noticeBar->sizeHint().height());
+}
+
+void frmBrowser::closeEvent(QCloseEvent* event)
+{
+    // A box of the page is up in a loop of its own: it goes, so that the
+    // window really closes.
+    brwWebBrowser->browserPage()->closeDialogs();
+    QWidget::closeEvent(event);
 }
 
 bool frmBrowser::event(QEvent* event)
@@ -157,11 +226,19 @@ void frmBrowser::resizeEvent(QResizeEvent* event)
     tbToolBar->resize(width(), tbToolBar->height());
     picAddress->resize(width(), picAddress->height());
     Form_Resize();
+    if (m_noticeBar->isVisible())
+        placeNoticeBar();
 }
 
 void frmBrowser::Form_Load()
 {
     LoadWindowTexts(this);
+    // The buttons carry no caption: a screen reader names them by their
+    // tooltips.
+    for (QAction* action : tbToolBar->actions()) {
+        if (QWidget* button = tbToolBar->widgetForAction(action))
+            button->setAccessibleName(action->toolTip());
+    }
     // Showing: the window is on its way to the screen, maximized.
     tbToolBar->update();
     Form_Resize();
@@ -208,6 +285,9 @@ void frmBrowser::brwWebBrowser_NavigateComplete2()
     if (found >= 0)
         cboAddress->removeItem(found);
     cboAddress->insertItem(0, address);
+    // A page that moves on by itself forever must not grow the list without end.
+    while (cboAddress->count() > kMaxAddresses)
+        cboAddress->removeItem(cboAddress->count() - 1);
     // Selecting the first entry puts it into the box and counts as a click
     // on the box, which the flag turns away.
     cboAddress->setCurrentIndex(0);
@@ -220,6 +300,7 @@ void frmBrowser::cboAddress_Click()
 {
     if (bSuppressNavigate)
         return;
+    m_noticeBar->hide();
     timTimer->start();
     brwWebBrowser->Navigate(cboAddress->currentText());
 }
@@ -242,6 +323,7 @@ void frmBrowser::timTimer_Timer()
 
 void frmBrowser::tbToolBar_ButtonClick(QAction* button)
 {
+    m_noticeBar->hide();
     timTimer->start();
     const QString key = button->property("Key").toString();
     // A call that fails (Back with no earlier page) is ignored.

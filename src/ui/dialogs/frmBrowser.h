@@ -25,14 +25,23 @@ public:
     QString StartingAddress() const { return m_startingAddress; }
     void setStartingAddress(const QString& address) { m_startingAddress = address; }
 
+    // Longest address the box keeps whole (the web engine's own limit).
+    static constexpr int kMaxAddressLength = 2 * 1024 * 1024;
+    // Most entries the address list keeps; the oldest goes first.
+    static constexpr int kMaxAddresses = 100;
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createToolBar();
     void createAddressStrip();
+    void createNoticeBar();
+    void showNotice(const QString& text);
+    void placeNoticeBar();
 
     void Form_Load();
     void Form_Resize();
@@ -49,8 +58,11 @@ private:
     QComboBox* cboAddress = nullptr;
     WebBrowser* brwWebBrowser = nullptr;
     QTimer* timTimer = nullptr;
+    QWidget* m_noticeBar = nullptr;
+    QLabel* m_noticeText = nullptr;
 
     QString m_startingAddress;
     bool bSuppressNavigate = false;
     bool m_loaded = false;
+    bool m_editingFinishing = false;
 };

@@ -1,9 +1,13 @@
 #include "ui/dialogs/frmBrowserControl.h"
 
 #include "app/BuildConfig.h"
+#include "ui/dialogs/frmBrowserPage.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QUrl>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -17,7 +21,9 @@ constexpr qint64 kLoadStartGraceMs = 2000;
 
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
+    , m_page(new BrowserPage(QWebEngineProfile::defaultProfile(), parent ? parent->window() : this, this))
 {
+    setPage(m_page);
     connect(this, &QWebEngineView::loadStarted, this, [this] {
         m_loadExpected = false;
         m_loading = true;
@@ -31,8 +37,33 @@ WebBrowser::WebBrowser(QWidget* parent)
     });
 }
 
+bool WebBrowser::event(QEvent* event)
+{
+    // The page's input arrives at a widget the view makes for it.
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_page->userActed();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
 void WebBrowser::expectLoad()
 {
+    m_page->userNavigated();
     m_loadExpected = true;
     m_sinceExpected.start();
 }
@@ -40,7 +71,9 @@ void WebBrowser::expectLoad()
 bool WebBrowser::Navigate(const QString& address)
 {
     expectLoad();
-    load(QUrl(address));
+    // As a browser's address bar takes it: "example.org" is a web address;
+    // one with a scheme stays as typed.
+    load(QUrl::fromUserInput(address));
     return true;
 }
 

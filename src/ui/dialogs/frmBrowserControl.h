@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWebEngineView>
 
+class BrowserPage;
+
 class WebBrowser : public QWebEngineView
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     bool Refresh();
     void Stop();
 
+    // The page, which decides what pages may do.
+    BrowserPage* browserPage() const { return m_page; }
+
     // A load asked for or in progress.
     bool Busy() const;
     // The current page's title and the top-level page's full address.
@@ -37,9 +42,14 @@ Q_SIGNALS:
     // its load ends, which the window treats like one more frame's report).
     void NavigateComplete2();
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void expectLoad();
 
+    BrowserPage* m_page = nullptr;
     bool m_loading = false;
     bool m_loadExpected = false;
     QElapsedTimer m_sinceExpected;

@@ -1,0 +1,61 @@
+#pragma once
+
+// What a page of frmBrowser may do, decided in one place: its script boxes
+// are modal to its own window at most, what it asks permission for is
+// denied, a refused certificate, a crashed renderer and a download are
+// told to the user, its console is not kept, and the windows it opens are
+// new browser windows of the program.
+
+#include <QPointer>
+#include <QWebEnginePage>
+
+class QDialog;
+class QEventLoop;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+
+class BrowserPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    // window: the browser window the page's boxes and questions belong to.
+    BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent);
+    ~BrowserPage() override;
+
+    // The window is closing: the box or question up now is dismissed, and
+    // every later one is answered at once as if dismissed.
+    void closeDialogs();
+    // The user did something in the page or started a navigation: the page
+    // may show boxes again, and counts them afresh.
+    void userActed();
+    void userNavigated();
+
+    // From this many boxes in a row on, a box offers to prevent more.
+    static constexpr int kBoxesBeforeOffer = 3;
+
+Q_SIGNALS:
+    // A message for the user, shown in the window.
+    void notice(const QString& text);
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+        QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+        const QString& sourceID) override;
+
+private:
+    enum class BoxKind { Alert, Confirm, Prompt };
+    // True when the user accepted the box; *text is the prompt's answer.
+    bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
+    bool runModalToWindow(QDialog* dialog);
+    void onDownloadRequested(QWebEngineDownloadRequest* download);
+
+    QPointer<QWidget> m_window;
+    QPointer<QDialog> m_openDialog;
+    QPointer<QEventLoop> m_openLoop;
+    int m_boxesInARow = 0;
+    bool m_suppressed = false;
+    bool m_closed = false;
+};
