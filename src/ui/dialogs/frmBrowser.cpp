@@ -87,6 +87,14 @@ frmBrowser::frmBrowser(QWidget* parent)
     RegisterOpenWindow(this);
 }
 
+frmBrowser::~frmBrowser()
+{
+    // The address box ends its editing as its children go, after this
+    // window's own part is gone.
+    cboAddress->lineEdit()->disconnect(this);
+    cboAddress->disconnect(this);
+}
+
 void frmBrowser::createToolBar()
 {
     tbToolBar = new QToolBar(this);

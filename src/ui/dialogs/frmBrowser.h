@@ -19,6 +19,7 @@ class frmBrowser : public QWidget
     Q_PROPERTY(QString StartingAddress READ StartingAddress WRITE setStartingAddress)
 public:
     explicit frmBrowser(QWidget* parent = nullptr);
+    ~frmBrowser() override;
 
     // Loaded when the window is first shown; set it before that. Empty:
     // nothing is loaded.
