@@ -267,7 +267,7 @@ void TestEngineFileReader::describesRequest_data()
     r.vistasInventory = 4;
     r.geographyMode = 0;
     r.tier2Categories[0] = r.tier2Categories[47] = true;
-    r.reportTitle = "\xC3\x89missions \xE2\x82\xAC";
+    r.reportTitle = "\xC3\x89missions \xE2\x82\xAC \xE2\x80\x9C\xC4\x80\xE2\x80\x9D";
     QTest::newRow("difference, tier 2 kind")
         << r
         << QStringList { "Select One or more Tier 2 Categories", "State",
@@ -275,7 +275,7 @@ void TestEngineFileReader::describesRequest_data()
                          "CAIR 2020", "Fuel Combustion Electrical Utility: Coal",
                          "Storage and Transport: Petroleum an Betroleum Product Storage",
                          "Use the list of counties and states selected with ArcView or ArcMap.",
-                         QString::fromUtf8("Title: \xC3\x89missions ?"), "States: none checked" }
+                         QString::fromUtf8("Title: \xC3\x89missions \xE2\x82\xAC \xE2\x80\x9C?\xE2\x80\x9D"), "States: none checked" }
         << QStringList { "2018 Base Case" };
 
     r = {};

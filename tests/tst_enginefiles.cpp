@@ -240,8 +240,17 @@ void TestEngineFiles::titleEncoding_data()
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("Latin-1 letters one byte each") << QByteArray("\xC3\x89missions \xC3\xBC" "ber")
                                                    << QByteArray("\xC9missions \xFC" "ber");
-    QTest::newRow("U+00FF, U+00A0, U+0080") << QByteArray("\xC3\xBF\xC2\xA0\xC2\x80") << QByteArray("\xFF\xA0\x80");
-    QTest::newRow("euro sign outside") << QByteArray("5 \xE2\x82\xAC") << QByteArray("5 ?");
+    QTest::newRow("U+00FF, U+00A0 kept") << QByteArray("\xC3\xBF\xC2\xA0") << QByteArray("\xFF\xA0");
+    QTest::newRow("euro sign in 0x80") << QByteArray("5 \xE2\x82\xAC") << QByteArray("5 \x80");
+    QTest::newRow("curly quotes and dashes") << QByteArray("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99 "
+                                                           "\xE2\x80\x93 \xE2\x80\x94")
+                                             << QByteArray("\x93q\x94 \x91s\x92 \x96 \x97");
+    QTest::newRow("ellipsis, trade mark, OE, Z caron, Y diaeresis")
+        << QByteArray("\xE2\x80\xA6\xE2\x84\xA2\xC5\x92\xC5\xBD\xC5\xB8") << QByteArray("\x85\x99\x8C\x8E\x9F");
+    QTest::newRow("control U+0080 where the euro sign is") << QByteArray("\xC2\x80") << QByteArray("?");
+    QTest::newRow("unassigned 0x81, 0x9D as their controls") << QByteArray("\xC2\x81\xC2\x9D")
+                                                               << QByteArray("\x81\x9D");
+    QTest::newRow("look-alike a macron") << QByteArray("\xC4\x81") << QByteArray("?");
     QTest::newRow("U+0100 just outside") << QByteArray("\xC4\x80") << QByteArray("?");
     QTest::newRow("emoji one question mark") << QByteArray("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
     QTest::newRow("CR LF two spaces") << QByteArray("a\r\nb") << QByteArray("a  b");

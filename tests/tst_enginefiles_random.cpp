@@ -13,8 +13,9 @@ namespace {
 
 std::string RandomUtf8Title(std::mt19937& rng, std::size_t length)
 {
-    // Mostly printable text, with line breaks, NUL, Latin-1 letters, code
-    // points beyond Latin-1 and stray bytes that are not UTF-8 at all.
+    // Mostly printable text, with line breaks, NUL, letters and signs of
+    // Windows-1252, code points beyond it and stray bytes that are not
+    // UTF-8 at all.
     static const char* const pieces[] = {"a", "Z", " ", ".", ",", "\"", "\r", "\n", "\r\n",
                                          std::string_view("\0", 1).data(), "\xC3\xA9", "\xC3\xBF",
                                          "\xE2\x82\xAC", "\xF0\x9F\x8C\x8D", "\x80", "\xC3", "\xFF", "\t"};

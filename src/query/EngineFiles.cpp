@@ -1,11 +1,9 @@
 #include "query/EngineFiles.h"
 
+#include "query/CodePage.h"
+
 #include <cerrno>
 #include <charconv>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -210,51 +208,19 @@ std::string EncodeTitle(std::string_view utf8Title)
 {
     // A pasted line break would split the one-line title and so the
     // seven-line file; each CR and each LF becomes a space.
-#ifdef _WIN32
-    std::wstring wide;
     std::string out;
-    const auto flush = [&] {
-        if (wide.empty())
-            return;
-        const int size = static_cast<int>(wide.size());
-        const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, "?",
-                                               nullptr);
-        std::string converted(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-        if (needed > 0)
-            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, converted.data(), needed, "?",
-                                nullptr);
-        out += converted;
-        wide.clear();
-    };
+    out.reserve(utf8Title.size());
+    std::u32string run;
     for (std::size_t pos = 0; pos < utf8Title.size();) {
         const long cp = DecodeUtf8(utf8Title, pos);
         if (cp < 0) {
-            flush();
+            out += ToEngineCodePage(run);
+            run.clear();
             out += '?';
-        } else if (cp == '\r' || cp == '\n') {
-            wide += L' ';
-        } else if (cp >= 0x10000) {
-            const long v = cp - 0x10000;
-            wide += static_cast<wchar_t>(0xD800 + (v >> 10));
-            wide += static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
         } else {
-            wide += static_cast<wchar_t>(cp);
+            run += cp == '\r' || cp == '\n' ? U' ' : static_cast<char32_t>(cp);
         }
     }
-    flush();
+    out += ToEngineCodePage(run);
     return out;
-#else
-    std::string out;
-    out.reserve(utf8Title.size());
-    for (std::size_t pos = 0; pos < utf8Title.size();) {
-        const long cp = DecodeUtf8(utf8Title, pos);
-        if (cp == '\r' || cp == '\n')
-            out += ' ';
-        else if (cp < 0 || cp > 0xFF)
-            out += '?';
-        else
-            out += static_cast<char>(static_cast<unsigned char>(cp));
-    }
-    return out;
-#endif
 }

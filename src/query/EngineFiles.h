@@ -24,9 +24,10 @@ std::error_code WriteStateListFile(std::FILE* out, const QueryRequest& request);
 std::string ParameterFileBytes(const QueryRequest& request);
 std::string StateListFileBytes(const QueryRequest& request);
 
-// The title as the engine gets it: the platform's 8-bit character set
-// (Latin-1 here, the ANSI code page on Windows), "?" for a character
-// outside it or a malformed UTF-8 sequence, and each carriage return or
-// line feed as one space so the title stays on its one line.
+// The title as the engine gets it: the engine's 8-bit character set
+// (Windows-1252 here, the active ANSI code page on Windows, see
+// CodePage.h), "?" for a character outside it or a malformed UTF-8
+// sequence, and each carriage return or line feed as one space so the
+// title stays on its one line.
 std::string EncodeTitle(std::string_view utf8Title);
 

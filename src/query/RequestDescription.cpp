@@ -1,5 +1,6 @@
 #include "query/RequestDescription.h"
 
+#include "query/CodePage.h"
 #include "query/EngineFiles.h"
 
 #include <cerrno>
@@ -7,21 +8,6 @@
 #include <cstring>
 
 namespace {
-
-std::string Latin1ToUtf8(std::string_view bytes)
-{
-    std::string text;
-    for (const char c : bytes) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | (b >> 6));
-            text += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return text;
-}
 
 std::string Str(std::string_view text) { return std::string(text); }
 
@@ -145,7 +131,7 @@ std::vector<std::string> DescribeRequest(const ParameterFile& file, const std::v
         lines.push_back(states);
     }
 
-    lines.push_back("Title: " + Latin1ToUtf8(file.title));
+    lines.push_back("Title: " + FromEngineCodePage(file.title));
     return lines;
 }
 

@@ -11,7 +11,8 @@
 
 // One line of UTF-8 text per part of the request: report kind (group,
 // column heading, caption), inventory or the two inventories of a
-// difference, geographic area, categories, states, title (from Latin-1).
+// difference, geographic area, categories, states, title (from the engine's
+// code page).
 std::vector<std::string> DescribeRequest(const ParameterFile& parameters, const std::vector<int>& stateCodes);
 
 struct EngineFolderDescription {

@@ -22,7 +22,12 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned 
   exit 77
 fi
 
-clang++ "${flags[@]}" -I"$src" -I"$build/generated" "$here/fuzz_engine_files.cpp" "$src"/query/*.cpp \
+# The core's sources for this system: not its Windows-only files.
+core=()
+for f in "$src"/query/*.cpp; do
+  [[ $f == *_win.cpp ]] || core+=("$f")
+done
+clang++ "${flags[@]}" -I"$src" -I"$build/generated" "$here/fuzz_engine_files.cpp" "${core[@]}" \
     -o "$out/fuzz_engine_files"
 rm -rf "$out/corpus" && mkdir -p "$out/corpus"
 cd "$out"
