@@ -5,8 +5,10 @@
 // failed press leaves the earlier pair, links planted at either name are
 // replaced, and presses from two processes at once never mix or truncate.
 
+#include "app/BuildConfig.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
+#include "query/HandOffError.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
@@ -46,6 +48,7 @@
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(QueryRequest)
+Q_DECLARE_METATYPE(std::error_code)
 
 namespace {
 
@@ -457,6 +460,8 @@ private slots:
     void linkAtAFixedNameIsReplacedNotFollowed();
     void pressesFromTwoProcessesNeverShowAPartialFile();
     void engineHasASessionAndTheUsersEnvironment();
+    void warningSaysWhereTheEngineGoes_data();
+    void warningSaysWhereTheEngineGoes();
 
     void faultRemovedWhileDialogOpenCompletesOnClose_data();
     void faultRemovedWhileDialogOpenCompletesOnClose();
@@ -630,7 +635,56 @@ void tst_HandOff::failureIsToldInPlainWords()
     QFETCH(QString, expected);
     const HandOffFailure failure {HandOffStep(step), path.toStdString(), {error, std::generic_category()}};
     QCOMPARE(QString::fromStdString(DescribeHandOffFailure(failure)), expected);
-    QVERIFY(HandOffWarningText(failure).endsWith(expected));
+    QVERIFY(HandOffWarningText(failure).contains(expected));
+}
+
+void tst_HandOff::warningSaysWhereTheEngineGoes_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<std::error_code>("error");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("untold");
+    const QString standIn = QString::fromUtf8(ventorium::build::kStandInEngine);
+    const std::error_code missing(ENOENT, std::generic_category());
+    QTest::newRow("no engine") << int(HandOffStep::StartEngine) << "/home/a/ventorium/vistas_query.exe" << missing
+                               << QStringList {"vistas_query.exe belongs in the working directory /home/a/ventorium.",
+                                               "stand-in engine", standIn}
+                               << QStringList {"does not exist"};
+    QTest::newRow("no working directory")
+        << int(HandOffStep::OpenParameterFile) << "/home/a/ventorium/variable.txt" << missing
+        << QStringList {"The working directory /home/a/ventorium does not exist.", "vistas_query.exe", standIn}
+        << QStringList {"belongs"};
+    QTest::newRow("engine not executable")
+        << int(HandOffStep::StartEngine) << "/w/vistas_query.exe" << std::error_code(EACCES, std::generic_category())
+        << QStringList {"Permission denied"} << QStringList {"stand-in", "belongs", "working directory"};
+    QTest::newRow("folder at getstate.txt")
+        << int(HandOffStep::OpenStateListFile) << "/w/getstate.txt" << std::error_code(EISDIR, std::generic_category())
+        << QStringList {"Is a directory"} << QStringList {"stand-in", "working directory"};
+    QTest::newRow("Windows engine, no Wine")
+        << int(HandOffStep::StartEngine) << "/w/vistas_query.exe"
+        << make_error_code(HandOffError::WindowsProgramWithoutWine)
+        << QStringList {"The program \"/w/vistas_query.exe\" could not be started: It is a Windows program, and "
+                        "Wine, which runs Windows programs here, is not installed; installing Wine (the package "
+                        "wine64) lets it run."}
+        << QStringList {"stand-in", "belongs"};
+}
+
+// The first press after installing finds no working directory or no
+// engine; the warning says what goes where.
+void tst_HandOff::warningSaysWhereTheEngineGoes()
+{
+    QFETCH(int, step);
+    QFETCH(QString, path);
+    QFETCH(std::error_code, error);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, untold);
+    const QString text = HandOffWarningText({HandOffStep(step), path.toStdString(), error});
+    for (const QString& part : told)
+        QVERIFY2(text.contains(part), qPrintable(text));
+    for (const QString& part : untold)
+        QVERIFY2(!text.contains(part), qPrintable(text));
+    QVERIFY(QString::fromUtf8(ventorium::build::kStandInEngine).endsWith(QLatin1String("/ventorium/vistas_query.exe")));
 }
 
 void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed_data()

@@ -1,6 +1,7 @@
 #include "query/HandOff.h"
 
 #include "query/EngineFiles.h"
+#include "query/HandOffError.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
+#include "query/WineLoader.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -322,7 +325,19 @@ EngineStart StartEngine(const std::string& workingDirectory, const std::vector<E
     // engine comes back here as the result instead of as a child exiting 127.
     char* argv[] = {const_cast<char*>(engine.c_str()), nullptr};
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, engine.c_str(), nullptr, &attributes, argv, environment);
+    int error = posix_spawn(&pid, engine.c_str(), nullptr, &attributes, argv, environment);
+    // A Windows engine that the system cannot run itself goes to Wine, even
+    // without its execute bit (as it comes from a Windows share): Wine
+    // does not need one. It starts as the engine would have.
+    if ((error == ENOEXEC || error == EACCES) && IsWindowsProgram(engine)) {
+        const std::string loader = FindWineLoader();
+        if (loader.empty()) {
+            posix_spawnattr_destroy(&attributes);
+            return { HandOffFailure { HandOffStep::StartEngine, engine, HandOffError::WindowsProgramWithoutWine }, 0 };
+        }
+        char* wineArgv[] = { const_cast<char*>(loader.c_str()), const_cast<char*>(engine.c_str()), nullptr };
+        error = posix_spawn(&pid, loader.c_str(), nullptr, &attributes, wineArgv, environment);
+    }
     posix_spawnattr_destroy(&attributes);
     if (error)
         return { HandOffFailure { HandOffStep::StartEngine, engine, { error, std::generic_category() } }, 0 };

@@ -80,7 +80,9 @@ struct EngineVariable
 // session of its own, the current directory and environment inherited
 // (but for the variables given), not waited for. A missing engine, one
 // that cannot be executed, or a folder in its place is a failure of the
-// start.
+// start. Off Windows, a Windows engine the system cannot run itself is
+// started through Wine's loader (WineLoader.h) in the same way; without
+// Wine that is a failure with HandOffError::WindowsProgramWithoutWine.
 EngineStart StartEngine(
     const std::string& workingDirectory, const std::vector<EngineVariable>& variables = {});
 

@@ -1,10 +1,14 @@
 #include "ui/main/HandOffAttempts.h"
 
+#include "app/BuildConfig.h"
 #include "app/ProgramEnvironment.h"
+#include "query/EngineFiles.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/EngineReaper.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -32,8 +36,24 @@ QString FromLocal(const std::string& text)
 
 QString HandOffWarningText(const HandOffFailure& failure)
 {
-    return QStringLiteral("The query could not be handed to the query engine.\n\n")
+    QString text = QStringLiteral("The query could not be handed to the query engine.\n\n")
         + FromLocal(DescribeHandOffFailure(failure));
+    // Right after installing there is no working directory, or no engine
+    // in it: say what goes where.
+    if (failure.error != std::errc::no_such_file_or_directory)
+        return text;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(FromLocal(failure.path)).path());
+    const QString standIn = QDir::toNativeSeparators(QString::fromUtf8(ventorium::build::kStandInEngine));
+    const QLatin1String engine(kEngineFileName);
+    if (failure.step == HandOffStep::OpenParameterFile)
+        text += QStringLiteral("\n\nThe working directory %1 does not exist. Make it and put the query engine %2 "
+                               "there: the real engine, or the stand-in engine that comes with this program, %3.")
+                    .arg(folder, engine, standIn);
+    else if (failure.step == HandOffStep::StartEngine)
+        text += QStringLiteral("\n\nThe query engine %1 belongs in the working directory %2. Put the real engine "
+                               "there, or copy there the stand-in engine that comes with this program, %3.")
+                    .arg(engine, folder, standIn);
+    return text;
 }
 
 HandOffAttempts::HandOffAttempts(QString workingDirectory, QueryRequestSource readRequest,
