@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils openbox fonts-dejavu-core openssl
   desktop-file-utils appstream dpkg-dev file valgrind
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

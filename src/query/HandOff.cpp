@@ -293,7 +293,7 @@ EngineStart StartEngine(const std::string& workingDirectory, const std::vector<E
     // The path quoted as the only word of the command line: no arguments,
     // and lpApplicationName keeps the system from searching or splitting.
     const std::wstring application = Wide(engine);
-    std::wstring commandLine = L"\"" + application + L"\"";
+    std::wstring commandLine = application;
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
