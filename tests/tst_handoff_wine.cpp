@@ -51,9 +51,10 @@ const QByteArray kWindowsProgram = QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) +
 QString WriteLoaderScript(const QString& dir)
 {
     const QString path = dir + QStringLiteral("/wine-loader");
-    const QByteArray script = "#!/bin/sh\n"
-                              "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
-                              "printf '%s\\n' \"$#\" \"$1\" \"$PWD\" > \"$out.partial\" && mv \"$out.partial\" \"$out\"\n";
+    const QByteArray script
+        = "#!/bin/sh\n"
+          "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
+          "printf '%s\\n' \"$#\" \"$1\" \"$PWD\" > \"$out.partial\" && mv \"$out.partial\" \"$out\"\n";
     return WriteFileWith(path, script, kExecutable) ? path : QString();
 }
 
@@ -145,10 +146,10 @@ void tst_HandOffWine::windowsEngineGoesThroughTheLoader()
 {
     QFETCH(bool, executable);
     QVERIFY(WriteFileWith(engine(), kWindowsProgram,
-                          executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString loader = WriteLoaderScript(m_workdir->path());
     QVERIFY(!loader.isEmpty());
-    SetWineLoaderCandidates({QStringLiteral("/nonexistent/wine64").toStdString(), loader.toStdString()});
+    SetWineLoaderCandidates({ QStringLiteral("/nonexistent/wine64").toStdString(), loader.toStdString() });
 
     const EngineStart start = StartEngine(m_workdir->path().toStdString());
     QVERIFY2(!start.failure, start.failure ? DescribeHandOffFailure(*start.failure).c_str() : "");
@@ -167,12 +168,12 @@ void tst_HandOffWine::windowsEngineGoesThroughTheLoader()
 void tst_HandOffWine::withoutWineTheStartFailsSayingSo()
 {
     QVERIFY(WriteFileWith(engine(), kWindowsProgram, kExecutable));
-    SetWineLoaderCandidates({"/nonexistent/wine64", "no-such-wine-loader"});
+    SetWineLoaderCandidates({ "/nonexistent/wine64", "no-such-wine-loader" });
 
     const EngineStart start = StartEngine(m_workdir->path().toStdString());
     QVERIFY(start.failure);
-    const HandOffFailure expected {HandOffStep::StartEngine, engine().toStdString(),
-                                   HandOffError::WindowsProgramWithoutWine};
+    const HandOffFailure expected { HandOffStep::StartEngine, engine().toStdString(),
+        HandOffError::WindowsProgramWithoutWine };
     QCOMPARE(*start.failure, expected);
     QCOMPARE(start.processId, 0LL);
     QVERIFY(ChildProcesses().isEmpty());
@@ -187,7 +188,8 @@ void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures_data()
     QTest::addColumn<bool>("executable");
     QTest::addColumn<int>("error");
     QTest::newRow("no program at all") << QByteArray("plain text, no program\n") << true << ENOEXEC;
-    QTest::newRow("not executable, no Windows program") << QByteArray("#!/bin/sh\nexit 0\n") << false << EACCES;
+    QTest::newRow("not executable, no Windows program")
+        << QByteArray("#!/bin/sh\nexit 0\n") << false << EACCES;
     QTest::newRow("one byte of the mark") << QByteArray("M") << true << ENOEXEC;
 }
 
@@ -196,9 +198,10 @@ void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures()
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(int, error);
-    QVERIFY(WriteFileWith(engine(), content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(WriteFileWith(
+        engine(), content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString loader = WriteLoaderScript(m_workdir->path());
-    SetWineLoaderCandidates({loader.toStdString()});
+    SetWineLoaderCandidates({ loader.toStdString() });
 
     const EngineStart start = StartEngine(m_workdir->path().toStdString());
     QVERIFY(start.failure);
@@ -215,9 +218,9 @@ void tst_HandOffWine::loaderIsFoundOnPath()
     QVERIFY(WriteFileWith(bin + QStringLiteral("/wine64"), "#!/bin/sh\n", kExecutable));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":/nonexistent");
-    SetWineLoaderCandidates({"/nonexistent/wine64", "wine64"});
+    SetWineLoaderCandidates({ "/nonexistent/wine64", "wine64" });
     const std::string found = FindWineLoader();
-    SetWineLoaderCandidates({"wine"});
+    SetWineLoaderCandidates({ "wine" });
     const std::string notFound = FindWineLoader();
     qputenv("PATH", path);
     QCOMPARE(QString::fromStdString(found), bin + QStringLiteral("/wine64"));
@@ -238,13 +241,14 @@ void tst_HandOffWine::pressRunsTheWindowsStandInThroughWine()
     QVERIFY(QFile::copy(standIn, engine()));
     QVERIFY(QFile::setPermissions(engine(), kExecutable));
     openWindow();
-    for (const char* name : {"Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
-                             "Check1_37", "Check1_51", "Check1_57"}) {
+    for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
+             "Check1_37", "Check1_51", "Check1_57" }) {
         auto* control = m_window->findChild<QAbstractButton*>(QLatin1String(name));
         QVERIFY2(control, name);
         control->setChecked(true);
     }
-    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Sulfur dioxide by county"));
+    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))
+        ->setText(QStringLiteral("Sulfur dioxide by county"));
 
     MessageBoxAnswerer answerer;
     execBut()->click();
@@ -253,8 +257,10 @@ void tst_HandOffWine::pressRunsTheWindowsStandInThroughWine()
     QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
     QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")), WorkedExampleStateListFile());
     // It ran in this program's current directory, as Wine's drive Z: has it.
-    const QString current = QStringLiteral("Z:") + QDir::currentPath().replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QCOMPARE(QString::fromUtf8(ReadAll(run + QStringLiteral("/current-directory.txt"))).toLower(), current.toLower());
+    const QString current
+        = QStringLiteral("Z:") + QDir::currentPath().replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QCOMPARE(QString::fromUtf8(ReadAll(run + QStringLiteral("/current-directory.txt"))).toLower(),
+        current.toLower());
     QVERIFY(!m_window->defaultDialog()->isVisible());
     QVERIFY(answerer.seen.isEmpty());
 #endif

@@ -4,7 +4,8 @@
 
 namespace {
 
-class Category : public std::error_category {
+class Category : public std::error_category
+{
 public:
     const char* name() const noexcept override { return "ventorium hand-off"; }
 
@@ -29,5 +30,5 @@ const std::error_category& HandOffCategory()
 
 std::error_code make_error_code(HandOffError error)
 {
-    return {static_cast<int>(error), HandOffCategory()};
+    return { static_cast<int>(error), HandOffCategory() };
 }

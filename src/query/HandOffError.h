@@ -14,6 +14,6 @@ enum class HandOffError {
 const std::error_category& HandOffCategory();
 std::error_code make_error_code(HandOffError error);
 
-template<>
-struct std::is_error_code_enum<HandOffError> : std::true_type {
+template<> struct std::is_error_code_enum<HandOffError> : std::true_type
+{
 };

@@ -16,7 +16,9 @@ std::vector<std::string>& Candidates()
 
 bool IsExecutableFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -39,7 +41,8 @@ std::string OnPath(const std::string& name)
     return {};
 }
 
-struct FileCloser {
+struct FileCloser
+{
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -54,7 +57,7 @@ bool IsWindowsProgram(const std::string& path)
 
 std::vector<std::string> DefaultWineLoaderCandidates()
 {
-    return {"/usr/lib/wine/wine64", "wine64", "wine"};
+    return { "/usr/lib/wine/wine64", "wine64", "wine" };
 }
 
 void SetWineLoaderCandidates(std::vector<std::string> candidates)

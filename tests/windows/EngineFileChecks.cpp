@@ -42,10 +42,9 @@ std::string RandomTitle(std::mt19937& random)
 {
     // ASCII, Windows-1252's own letters and signs, what it lacks, line
     // breaks and bytes that are no UTF-8 at all.
-    static const char* const pieces[] = {"a", "Z", " ", ".", "\"", "\r\n", "\n", "\t", "\xC3\xA9", "\xC3\xBF",
-                                         "\xC2\xA0", "\xE2\x82\xAC", "\xE2\x80\x9C", "\xE2\x80\x94", "\xC5\x93",
-                                         "\xC2\x81", "\xC2\x80", "\xC4\x80", "\xE2\x82\x82", "\xF0\x9F\x8C\x8D",
-                                         "\x80", "\xC3", "\xFF", "\xED\xA0\x80"};
+    static const char* const pieces[] = { "a", "Z", " ", ".", "\"", "\r\n", "\n", "\t", "\xC3\xA9",
+        "\xC3\xBF", "\xC2\xA0", "\xE2\x82\xAC", "\xE2\x80\x9C", "\xE2\x80\x94", "\xC5\x93", "\xC2\x81",
+        "\xC2\x80", "\xC4\x80", "\xE2\x82\x82", "\xF0\x9F\x8C\x8D", "\x80", "\xC3", "\xFF", "\xED\xA0\x80" };
     std::string title;
     const int length = Below(random, 40);
     for (int i = 0; i < length; ++i)
@@ -111,15 +110,16 @@ bool WriteCodePage(const std::filesystem::path& folder)
         encoded += EncodeTitle(utf8);
         encoded += '|';
     }
-    for (const char* title : {"\xF0\x9F\x8C\x8D", "a\xF4\x8F\xBF\xBFz", "\xC3", "\xE2\x82", "\x80\x80", "\xC0\xAF",
-                              "\xED\xA0\x80", "\xF8", "a\r\nb", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC"}) {
+    for (const char* title : { "\xF0\x9F\x8C\x8D", "a\xF4\x8F\xBF\xBFz", "\xC3", "\xE2\x82", "\x80\x80",
+             "\xC0\xAF", "\xED\xA0\x80", "\xF8", "a\r\nb", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC" }) {
         encoded += EncodeTitle(title);
         encoded += '|';
     }
     std::string bytes;
     for (int b = 1; b < 256; ++b)
         bytes += static_cast<char>(b);
-    return WriteBytes(folder / "encoded.bin", encoded) && WriteBytes(folder / "decoded.txt", FromEngineCodePage(bytes));
+    return WriteBytes(folder / "encoded.bin", encoded)
+        && WriteBytes(folder / "decoded.txt", FromEngineCodePage(bytes));
 }
 
 int Files(const std::filesystem::path& folder, int count, unsigned seed)
@@ -150,7 +150,7 @@ int HandOff(const std::string& folder)
     const std::string name = inFolder ? failure.path.substr(folder.size() + 1) : "outside: " + failure.path;
     const std::error_condition condition = failure.error.default_error_condition();
     std::printf("failed step %d file %s condition %s %d\n", static_cast<int>(failure.step), name.c_str(),
-                condition.category().name(), condition.value());
+        condition.category().name(), condition.value());
     return 0;
 }
 
@@ -160,7 +160,7 @@ int RunChecks(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 4 && arguments[0] == "files")
         return Files(std::filesystem::u8path(arguments[1]), std::stoi(arguments[2]),
-                     static_cast<unsigned>(std::stoul(arguments[3])));
+            static_cast<unsigned>(std::stoul(arguments[3])));
     if (arguments.size() == 2 && arguments[0] == "handoff")
         return HandOff(arguments[1]);
     std::fprintf(stderr, "usage: files FOLDER COUNT SEED | handoff FOLDER\n");
