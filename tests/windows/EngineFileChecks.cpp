@@ -98,7 +98,8 @@ bool WriteCase(const std::filesystem::path& folder, const QueryRequest& request)
 }
 
 // Every code point of the first plane but the surrogates, one title each,
-// then titles that are no UTF-8; and every byte read back.
+// then titles that are no UTF-8 and one with a NUL; and every byte read
+// back.
 bool WriteCodePage(const std::filesystem::path& folder)
 {
     std::string encoded;
@@ -115,8 +116,10 @@ bool WriteCodePage(const std::filesystem::path& folder)
         encoded += EncodeTitle(title);
         encoded += '|';
     }
+    encoded += EncodeTitle(std::string_view("a\0b", 3));
+    encoded += '|';
     std::string bytes;
-    for (int b = 1; b < 256; ++b)
+    for (int b = 0; b < 256; ++b)
         bytes += static_cast<char>(b);
     return WriteBytes(folder / "encoded.bin", encoded)
         && WriteBytes(folder / "decoded.txt", FromEngineCodePage(bytes));

@@ -61,8 +61,8 @@ files)
   diff -r "$work/linux" "$work/windows" || fail "the two builds wrote different bytes"
   [ "$(stat -c %s "$work/windows/example/variable.txt")" -eq 153 ] || fail "the worked example is not 153 bytes"
   [ "$(stat -c %s "$work/windows/example/getstate.txt")" -eq 18 ] || fail "the worked example's states are not 18 bytes"
-  # The title in code page 1252: the euro sign, curly quotes, a dash.
-  printf '\x93q\x94 \x80|' | cmp -s - <(tail -c 6 "$work/windows/encoded.bin") \
+  # The title in code page 1252: curly quotes, the euro sign; a NUL kept.
+  printf '\x93q\x94 \x80|a\x00b|' | cmp -s - <(tail -c 10 "$work/windows/encoded.bin") \
     || fail "the Windows build did not write the title in code page 1252"
   echo "$((count + 1)) requests and the code page: the same bytes from both builds"
   ;;
