@@ -64,6 +64,7 @@ files)
   # The title in code page 1252: curly quotes, the euro sign; a NUL kept.
   printf '\x93q\x94 \x80|a\x00b|' | cmp -s - <(tail -c 10 "$work/windows/encoded.bin") \
     || fail "the Windows build did not write the title in code page 1252"
+  /usr/lib/wine/wineserver -w
   echo "$((count + 1)) requests and the code page: the same bytes from both builds"
   ;;
 
@@ -115,6 +116,8 @@ handoff)
   "$build/bin/ventorium_windows_check" files "$linux/expected" 0 1 >/dev/null
   cmp "$run/variable.txt" "$linux/expected/example/variable.txt" || fail "the engine found another variable.txt"
   cmp "$run/getstate.txt" "$linux/expected/example/getstate.txt" || fail "the engine found another getstate.txt"
+  # Wine's own processes leave with the server; none outlives the test.
+  /usr/lib/wine/wineserver -w
   echo "engine started as [$command_line] in [$current_directory], window state 3, both files complete"
   ;;
 
