@@ -3,6 +3,7 @@
 #include "query/CodePage.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
+#include "query/RequestDescription.h"
 #include "query/Windows1252.h"
 
 #include <cstdio>
@@ -94,7 +95,13 @@ bool WriteCase(const std::filesystem::path& folder, const QueryRequest& request)
         std::fprintf(stderr, "%s\n", DescribeHandOffFailure(*failure).c_str());
         return false;
     }
-    return true;
+    // The reader and the description of the request, as the stand-in
+    // engine shows it, title decoded from the code page.
+    const EngineFolderDescription description = DescribeEngineFolder(folder);
+    std::string text = description.ok ? "read\n" : "refused\n";
+    for (const std::string& line : description.lines)
+        text += line + "\n";
+    return description.ok && WriteBytes(folder / "description.txt", text);
 }
 
 // Every code point of the first plane but the surrogates, one title each,

@@ -4,7 +4,8 @@
 // the Windows build; tests/windows/run.sh compares what the two write.
 //   files FOLDER COUNT SEED  the worked example and COUNT seeded random
 //                            requests through the hand-off's file steps,
-//                            one folder each, and the title's code page
+//                            one folder each with the files read back and
+//                            described, and the title's code page
 //   handoff FOLDER           the whole hand-off of the worked example in
 //                            FOLDER; prints "started" or the failure
 

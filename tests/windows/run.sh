@@ -6,7 +6,8 @@
 # Usage: run.sh BUILD_DIR setup | files | handoff
 #   setup    builds the Windows programs and makes the Wine prefix
 #   files    the worked example, seeded random requests and the title's
-#            code page: the same bytes from both builds
+#            code page: the same bytes from both builds, read back and
+#            described alike
 #   handoff  the hand-off in c:\ventorium starts the stand-in engine with
 #            its bare path, in the current directory; its faults give the
 #            same failure values as on Linux
@@ -57,7 +58,7 @@ files)
   "$build/bin/ventorium_windows_check" files "$work/linux" $count $seed
   wine "$check" files "$(windows_path "$work/windows")" $count $seed
   [ -f "$work/windows/example/variable.txt" ] || fail "the Windows build wrote no files"
-  [ "$(find "$work/linux" -type f | wc -l)" -eq $((2 * (count + 1) + 2)) ] || fail "the Linux build left files out"
+  [ "$(find "$work/linux" -type f | wc -l)" -eq $((3 * (count + 1) + 2)) ] || fail "the Linux build left files out"
   diff -r "$work/linux" "$work/windows" || fail "the two builds wrote different bytes"
   [ "$(stat -c %s "$work/windows/example/variable.txt")" -eq 153 ] || fail "the worked example is not 153 bytes"
   [ "$(stat -c %s "$work/windows/example/getstate.txt")" -eq 18 ] || fail "the worked example's states are not 18 bytes"
