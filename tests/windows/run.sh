@@ -102,6 +102,8 @@ handoff)
     [ "$on_windows" = "$on_linux" ] || fail "$f: the builds report different failures"
   done
   [ ! -e "$workdir/engine-run" ] || fail "an engine ran although a step failed"
+  leftovers() { find "$workdir" -maxdepth 1 -name '.*.txt.*' 2>/dev/null; }
+  [ -z "$(leftovers)" ] || fail "a failed hand-off left files of its own: $(leftovers)"
 
   fault none
   on_windows=$(wine "$check" handoff 'c:\ventorium' | tr -d '\r')
@@ -117,6 +119,7 @@ handoff)
   "$build/bin/ventorium_windows_check" files "$linux/expected" 0 1 >/dev/null
   cmp "$run/variable.txt" "$linux/expected/example/variable.txt" || fail "the engine found another variable.txt"
   cmp "$run/getstate.txt" "$linux/expected/example/getstate.txt" || fail "the engine found another getstate.txt"
+  [ -z "$(leftovers)" ] || fail "the hand-off left files of its own: $(leftovers)"
   # Wine's own processes leave with the server; none outlives the test.
   /usr/lib/wine/wineserver -w
   echo "engine started as [$command_line] in [$current_directory], window state 3, both files complete"
