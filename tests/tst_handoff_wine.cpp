@@ -46,15 +46,16 @@ bool WriteFileWith(const QString& path, const QByteArray& bytes, QFileDevice::Pe
 // What a Windows program's file starts with, and nothing this system runs.
 const QByteArray kWindowsProgram = QByteArray("MZ\x90\x00\x03\x00\x00\x00", 8) + QByteArray(120, '\0');
 
-// A stand-in for Wine's loader that notes its arguments and its current
-// directory in loader-run.txt beside itself.
+// A stand-in for Wine's loader that notes its arguments, its current
+// directory, its process and its session in loader-run.txt beside itself.
 QString WriteLoaderScript(const QString& dir)
 {
     const QString path = dir + QStringLiteral("/wine-loader");
-    const QByteArray script
-        = "#!/bin/sh\n"
-          "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
-          "printf '%s\\n' \"$#\" \"$1\" \"$PWD\" > \"$out.partial\" && mv \"$out.partial\" \"$out\"\n";
+    const QByteArray script = "#!/bin/sh\n"
+                              "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
+                              "printf '%s\\n' \"$#\" \"$1\" \"$PWD\" \"$$\" \"$(cut -d' ' -f6 "
+                              "/proc/$$/stat)\" > \"$out.partial\"\n"
+                              "mv \"$out.partial\" \"$out\"\n";
     return WriteFileWith(path, script, kExecutable) ? path : QString();
 }
 
@@ -155,14 +156,17 @@ void tst_HandOffWine::windowsEngineGoesThroughTheLoader()
     QVERIFY2(!start.failure, start.failure ? DescribeHandOffFailure(*start.failure).c_str() : "");
     QVERIFY(start.processId > 0);
     QTRY_VERIFY(QFileInfo::exists(m_workdir->filePath(QStringLiteral("loader-run.txt"))));
-    // The engine's full path as the only argument, the directory inherited.
     const QList<QByteArray> run = ReadAll(m_workdir->filePath(QStringLiteral("loader-run.txt"))).split('\n');
+    QTRY_VERIFY(ZombieChildren().contains(start.processId));
+    QCOMPARE(ChildProcesses().size(), 1);
+    waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
+    // The engine's full path as the only argument, the directory inherited.
     QCOMPARE(run.value(0), QByteArray("1"));
     QCOMPARE(run.value(1), QFile::encodeName(engine()));
     QCOMPARE(run.value(2), QFile::encodeName(QDir::currentPath()));
-    QTRY_VERIFY(ZombieChildren().contains(start.processId));
-    QVERIFY(ChildProcesses().size() == 1);
-    waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
+    // In a session of its own, as the engine itself would be.
+    QCOMPARE(run.value(4), run.value(3));
+    QCOMPARE(run.value(3).toLongLong(), start.processId);
 }
 
 void tst_HandOffWine::withoutWineTheStartFailsSayingSo()
