@@ -1,13 +1,16 @@
 // One press of "Execute Database Query" on a real main window against the
-// floor: the same two files written with plain stdio and the same engine
-// started with posix_spawn. Alternated, in one run, into one temporary
-// working directory whose engine is a trivial program.
+// floor: the least a press must do, in plain system calls. Each file made
+// under a new name, written, closed and renamed over its fixed name, then
+// the same engine started with posix_spawn in a session of its own.
+// Alternated, in one run, into one temporary working directory whose engine
+// is a trivial program.
 //   bench_handoff PRESSES
 // prints press_ms MEDIAN P99, floor_ms MEDIAN P99, press_over_floor RATIO
 // and zombies N (engines left uncollected once the event loop has run).
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 #include "query/HandOff.h"
+#include "ui/main/EngineReaper.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
@@ -21,8 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -43,13 +48,30 @@ double Quantile(std::vector<double> values, double q)
     return values[std::min(i, values.size() - 1)];
 }
 
-bool WriteWhole(const std::string& path, const QByteArray& bytes)
+// Readers see the old file or the new one whole, as after a press.
+bool ReplaceWhole(const std::string& path, const QByteArray& bytes)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const std::string temporary = path + ".floor";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
-    return std::fclose(file) == 0 && written;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SpawnInSession(pid_t* pid, char* engine, char** argv)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int error = posix_spawn(pid, engine, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    return error == 0;
 }
 
 // Lets the reaper see the engines that have ended.
@@ -104,12 +126,15 @@ int main(int argc, char* argv[])
         execBut->click();
         press.push_back(Ms(Clock::now() - pressStart));
 
-        RunEventLoopBriefly();
+        // The floor's engine is waited for before the next press, so the
+        // press's engine must be gone before the floor runs too.
+        while (!EngineReaper::instance()->watched().isEmpty())
+            RunEventLoopBriefly();
         const auto floorStart = Clock::now();
         pid_t pid = 0;
-        if (!WriteWhole(parameterName.toStdString(), parameterBytes)
-            || !WriteWhole(stateListName.toStdString(), stateListBytes)
-            || posix_spawn(&pid, engineName.constData(), nullptr, nullptr, engineArgv, environ) != 0) {
+        if (!ReplaceWhole(parameterName.toStdString(), parameterBytes)
+            || !ReplaceWhole(stateListName.toStdString(), stateListBytes)
+            || !SpawnInSession(&pid, engineName.data(), engineArgv)) {
             std::fprintf(stderr, "the floor failed\n");
             return 1;
         }
@@ -136,11 +161,11 @@ int main(int argc, char* argv[])
         }
         waitpid(pid_t(start.processId), nullptr, 0);
         auto t4 = Clock::now();
-        WriteWhole(parameterName.toStdString(), parameterBytes);
-        WriteWhole(stateListName.toStdString(), stateListBytes);
+        ReplaceWhole(parameterName.toStdString(), parameterBytes);
+        ReplaceWhole(stateListName.toStdString(), stateListBytes);
         auto t5 = Clock::now();
         pid_t pid = 0;
-        posix_spawn(&pid, engineName.constData(), nullptr, nullptr, engineArgv, environ);
+        SpawnInSession(&pid, engineName.data(), engineArgv);
         auto t6 = Clock::now();
         waitpid(pid, nullptr, 0);
         stdioPart.push_back(Ms(t5 - t4));
