@@ -2,10 +2,8 @@
 
 #include "app/OpenWindows.h"
 #include "app/ProgramEnvironment.h"
-#include "app/StringTable.h"
 #include "app/TerminationSignals.h"
 #include "app/WebEnginePreparation.h"
-#include "app/WindowTexts.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -71,9 +69,4 @@ frmMain* StartUp()
 frmMain* MainWindow()
 {
     return MainWindowReference().data();
-}
-
-void LoadWindowTexts(QWidget* window)
-{
-    ApplyWindowTexts(window, &LoadResString);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // Routines shared by the windows: the start-up routine and LoadWindowTexts.
+// LoadWindowTexts is defined with the window texts it applies, below every
+// window, so that a window's load step needs nothing from this module.
 
-class QWidget;
+#include "app/WindowTexts.h"
 
 class frmMain;
 
@@ -20,8 +22,4 @@ frmMain* StartUp();
 
 // The main window held by StartUp, or nullptr.
 frmMain* MainWindow();
-
-// Gives every control of window the window's font and replaces numbered
-// texts by string-table entries. Never fails; a failing step is skipped.
-void LoadWindowTexts(QWidget* window);
 

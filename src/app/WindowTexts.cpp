@@ -1,5 +1,7 @@
 #include "app/WindowTexts.h"
 
+#include "app/StringTable.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
@@ -273,4 +275,9 @@ void ApplyWindowTexts(QWidget* window, const TextTable& texts)
         if (control && (!control->isWindow() || qobject_cast<QMenu*>(control)))
             loader.visitWidget(control);
     }
+}
+
+void LoadWindowTexts(QWidget* window)
+{
+    ApplyWindowTexts(window, &LoadResString);
 }

@@ -28,6 +28,11 @@ class QWidget;
 using TextTable = std::function<std::optional<QString>(int)>;
 void ApplyWindowTexts(QWidget* window, const TextTable& texts);
 
+// Gives every control of window the window's font and replaces numbered
+// texts by the program's string-table entries. Never fails; a failing step
+// is skipped.
+void LoadWindowTexts(QWidget* window);
+
 // A text that is a decimal number throughout, blanks around it allowed, as
 // a whole number: a fraction goes to the nearest one, an exact half to the
 // even one. nullopt when it is no such number or the result does not fit a

@@ -1,7 +1,7 @@
 #include "ui/dialogs/frmBrowser.h"
 
-#include "app/Module1.h"
 #include "app/OpenWindows.h"
+#include "app/WindowTexts.h"
 #include "ui/dialogs/frmBrowserControl.h"
 #include "ui/dialogs/frmBrowserLayout.h"
 #include "ui/dialogs/frmBrowserPage.h"

@@ -1,8 +1,8 @@
 #include "ui/main/frmMain.h"
 
-#include "app/Module1.h"
 #include "app/OpenWindows.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowTexts.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
 #include "ui/main/HandOffAttempts.h"
