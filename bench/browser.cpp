@@ -11,7 +11,7 @@
 //   browser_window_mib MIB            median memory opening one window added
 //   browser_kept_percent PERCENT      memory still held after all WINDOWS are
 //                                     closed, as a share of what opening them added
-#include "app/WebEnginePreparation.h"
+#include "shell/WebEnginePreparation.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"

@@ -7,10 +7,10 @@
 //   bench_handoff PRESSES
 // prints press_ms MEDIAN P99, floor_ms MEDIAN P99, press_over_floor RATIO
 // and zombies N (engines left uncollected once the event loop has run).
+#include "query/HandOff.h"
+#include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
-#include "query/HandOff.h"
-#include "ui/main/EngineReaper.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 

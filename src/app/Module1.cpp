@@ -1,9 +1,9 @@
 #include "app/Module1.h"
 
-#include "app/OpenWindows.h"
-#include "app/ProgramEnvironment.h"
-#include "app/TerminationSignals.h"
-#include "app/WebEnginePreparation.h"
+#include "shell/OpenWindows.h"
+#include "shell/ProgramEnvironment.h"
+#include "shell/TerminationSignals.h"
+#include "shell/WebEnginePreparation.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // LoadWindowTexts is defined with the window texts it applies, below every
 // window, so that a window's load step needs nothing from this module.
 
-#include "app/WindowTexts.h"
+#include "shell/WindowTexts.h"
 
 class frmMain;
 

@@ -4,8 +4,8 @@
 // paths. Runs on the offscreen platform with a home folder, settings and
 // working directory of its own, and loads no page from off the machine.
 
-#include "app/WebEnginePreparation.h"
-#include "ui/dialogs/LazyModules.h"
+#include "shell/LazyModules.h"
+#include "shell/WebEnginePreparation.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
 

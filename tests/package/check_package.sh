@@ -24,7 +24,7 @@ dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
      --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
 for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe \
-         usr/lib/ventorium/libventorium_gui.so usr/lib/ventorium/libventorium_browser.so \
+         usr/lib/ventorium/libventorium_shell.so usr/lib/ventorium/libventorium_browser.so \
          usr/lib/ventorium/libventorium_helpviewer.so \
          usr/share/applications/ventorium.desktop \
          usr/share/icons/hicolor/scalable/apps/ventorium.svg usr/share/doc/ventorium/README.md; do
@@ -69,7 +69,8 @@ fi
 # It is in the package, and the installed program's Help > Contents opens
 # it. The program takes no command line, so a probe beside it, linked
 # against the installed libraries through its run path, chooses the menu
-# command of the installed libventorium_gui the way the program does.
+# command the way the program does: with the Help menu built in and the
+# installed libventorium_shell loading the installed help viewer.
 help=usr/share/ventorium/help
 dpkg-deb -c "$deb" >"$work/contents.txt"
 for f in $help/ventorium.qhc $help/ventorium.qch; do
@@ -82,8 +83,8 @@ if [ -n "$help_probe" ]; then
     fail "the help probe's libraries do not resolve"
   fi
   ldd "$root/usr/bin/ventorium_help_probe" >"$work/probe.ldd"
-  grep -Eq "libventorium_gui\.so => $root/usr/(bin/\.\./)?lib/ventorium/libventorium_gui\.so" "$work/probe.ldd" ||
-    fail "the help probe does not use the installed libventorium_gui"
+  grep -Eq "libventorium_shell\.so => $root/usr/(bin/\.\./)?lib/ventorium/libventorium_shell\.so" "$work/probe.ldd" ||
+    fail "the help probe does not use the installed libventorium_shell"
   before=$(cat "$root/$help"/* | md5sum)
   probe_home=$work/probe-home
   mkdir -p "$probe_home/runtime" && chmod 700 "$probe_home/runtime"

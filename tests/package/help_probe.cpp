@@ -1,8 +1,8 @@
 // ventorium_help_probe, copied beside an installed ventorium: chooses
-// Help > Contents as the installed program does, through the installed
-// libventorium_gui (its Help menu and its HelpFile setting, found from
-// this folder as the program finds it from its own) and the installed
-// help viewer library. Prints what the viewer shows and which viewer
+// Help > Contents as the installed program does: its Help menu and its
+// HelpFile setting built in (the setting found from this folder as the
+// program finds it from its own), the installed libventorium_shell to load
+// the installed help viewer library. Prints what the viewer shows and which viewer
 // library it came from; exits 0 when it shows the manual's first page.
 
 #include "ui/dialogs/HelpMenu.h"

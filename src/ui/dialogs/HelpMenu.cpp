@@ -1,7 +1,7 @@
 #include "ui/dialogs/HelpMenu.h"
 
-#include "app/BuildConfig.h"
-#include "ui/dialogs/LazyModules.h"
+#include "shell/BuildConfig.h"
+#include "shell/LazyModules.h"
 
 #include <QAction>
 #include <QCoreApplication>

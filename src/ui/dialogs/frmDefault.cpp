@@ -1,9 +1,9 @@
 #include "ui/dialogs/frmDefault.h"
 
 #include "ui/dialogs/DesignColours.h"
-#include "ui/dialogs/DirectoryListBox.h"
-#include "ui/dialogs/DriveLetterPath.h"
-#include "ui/main/WizardControls.h"
+#include "widgets/DirectoryListBox.h"
+#include "widgets/DriveLetterPath.h"
+#include "widgets/TwipsControls.h"
 
 #include <QCloseEvent>
 #include <QLabel>

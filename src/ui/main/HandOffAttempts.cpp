@@ -1,10 +1,10 @@
 #include "ui/main/HandOffAttempts.h"
 
-#include "app/BuildConfig.h"
-#include "app/ProgramEnvironment.h"
 #include "query/EngineFiles.h"
+#include "shell/BuildConfig.h"
+#include "shell/EngineReaper.h"
+#include "shell/ProgramEnvironment.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/EngineReaper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/main/PlanningMap.h"
 
 #include "query/CodeTables.h"
-#include "ui/main/WizardControls.h"
+#include "widgets/TwipsControls.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/main/frmMain.h"
 
-#include "app/OpenWindows.h"
-#include "app/WindowPlacement.h"
-#include "app/WindowTexts.h"
+#include "shell/OpenWindows.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WindowTexts.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
 #include "ui/main/HandOffAttempts.h"
@@ -11,8 +11,8 @@
 #include "ui/main/PlanningMap.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/StatusClock.h"
-#include "ui/main/WizardControls.h"
 #include "ui/main/WizardLayout.h"
+#include "widgets/TwipsControls.h"
 
 #include <QApplication>
 #include <QButtonGroup>

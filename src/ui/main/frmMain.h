@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/WorkingDirectory.h"
 #include "query/CodeTables.h"
 #include "query/QueryRequest.h"
+#include "shell/WorkingDirectory.h"
 #include "ui/main/MainWindowControls.h"
-#include "ui/main/WizardControls.h"
 #include "ui/main/WizardState.h"
+#include "widgets/TwipsControls.h"
 
 #include <QMainWindow>
 #include <QPointer>

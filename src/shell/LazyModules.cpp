@@ -1,0 +1,86 @@
+#include "shell/LazyModules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+using BrowserFactory = QWidget* (*)(const QString*);
+using HelpViewerFactory = QWidget* (*)(const QString*, int);
+
+// The library stays loaded for the rest of the run: the windows it made
+// still need its code.
+QFunctionPointer ResolveFromFolders(
+    const QString& baseName, const char* symbol, const QStringList& folders, QString* error)
+{
+    QStringList failures;
+    for (const QString& folder : folders) {
+        QLibrary library(QDir(folder).filePath(baseName));
+        if (!library.load()) {
+            failures.append(library.errorString());
+            continue;
+        }
+        if (QFunctionPointer function = library.resolve(symbol))
+            return function;
+        failures.append(library.errorString());
+    }
+    if (failures.isEmpty())
+        failures.append(
+            QCoreApplication::translate("LazyModules", "Cannot load library %1: no folder to look in.")
+                .arg(baseName));
+    if (error)
+        *error = failures.join(QLatin1Char('\n'));
+    return nullptr;
+}
+
+// The folder of the library that holds this code: installed, the lazily
+// loaded libraries sit beside it, whatever the library folder is called.
+QString OwnLibraryFolder()
+{
+#ifndef _WIN32
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&OwnLibraryFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return {};
+}
+
+} // namespace
+
+QStringList LazyModuleFolders()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList folders { programFolder };
+    const QString ownFolder = OwnLibraryFolder();
+    if (!ownFolder.isEmpty())
+        folders.append(ownFolder);
+    folders.append(QDir::cleanPath(programFolder + QStringLiteral("/../lib/ventorium")));
+    folders.removeDuplicates();
+    return folders;
+}
+
+QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error)
+{
+    const auto factory = reinterpret_cast<BrowserFactory>(ResolveFromFolders(
+        QStringLiteral("ventorium_browser"), "VentoriumCreateBrowserWindow", LazyModuleFolders(), error));
+    return factory ? factory(&startingAddress) : nullptr;
+}
+
+QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QString* error)
+{
+    return CreateHelpViewer(collectionFile, page, LazyModuleFolders(), error);
+}
+
+QWidget* CreateHelpViewer(
+    const QString& collectionFile, HelpViewerPage page, const QStringList& folders, QString* error)
+{
+    const auto factory = reinterpret_cast<HelpViewerFactory>(ResolveFromFolders(
+        QStringLiteral("ventorium_helpviewer"), "VentoriumCreateHelpViewer", folders, error));
+    return factory ? factory(&collectionFile, static_cast<int>(page)) : nullptr;
+}

@@ -1,0 +1,27 @@
+#include "ui/browser/frmBrowserLayout.h"
+
+namespace browserlayout {
+
+namespace {
+
+std::optional<int> UnlessNegative(int size)
+{
+    if (size < 0)
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
+ControlSizes ResizeControls(int innerWidth, int innerHeight, int stripBottom)
+{
+    // The address box keeps a right margin of 50 (it starts at 50), the
+    // browser one of 100 (it starts at 0), and 100 below the browser.
+    return ControlSizes {
+        UnlessNegative(innerWidth - 100),
+        UnlessNegative(innerWidth - 100),
+        UnlessNegative(innerHeight - stripBottom - 100),
+    };
+}
+
+} // namespace browserlayout

@@ -1,0 +1,227 @@
+#include "ui/browser/frmBrowserPage.h"
+
+#include "ui/dialogs/HelpMenu.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_window(window)
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+
+    // Location, notifications, camera, microphone, screen capture, pointer
+    // lock: denied at once, so that no page waits for an answer forever.
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+        [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+        [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+        [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+
+    // Left unanswered, the certificate is refused; the user is told why.
+    connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+        Q_EMIT notice(tr("The certificate of %1 was refused: %2")
+                          .arg(error.url().host(QUrl::FullyDecoded), error.description()));
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+        [this](RenderProcessTerminationStatus status, int) {
+            if (status != NormalTerminationStatus)
+                Q_EMIT notice(tr("The page stopped working. Refresh loads it again."));
+        });
+
+    // window.open and links with a target: a new browser window of the
+    // program, opened the way Help > Web Site opens one.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+        [](QWebEngineNewWindowRequest& request) { OpenWebSite(nullptr, request.requestedUrl().toString()); });
+
+    // The profile is shared by every window; each takes its own page's.
+    connect(this->profile(), &QWebEngineProfile::downloadRequested, this, &BrowserPage::onDownloadRequested);
+}
+
+BrowserPage::~BrowserPage()
+{
+    closeDialogs();
+}
+
+void BrowserPage::closeDialogs()
+{
+    m_closed = true;
+    if (m_openDialog)
+        m_openDialog->reject();
+    if (m_openLoop)
+        m_openLoop->quit();
+}
+
+void BrowserPage::userActed()
+{
+    m_boxesInARow = 0;
+}
+
+void BrowserPage::userNavigated()
+{
+    m_boxesInARow = 0;
+    m_suppressed = false;
+}
+
+void BrowserPage::javaScriptAlert(const QUrl&, const QString& msg)
+{
+    runBox(BoxKind::Alert, msg, QString(), nullptr);
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl&, const QString& msg)
+{
+    return runBox(BoxKind::Confirm, msg, QString(), nullptr);
+}
+
+bool BrowserPage::javaScriptPrompt(
+    const QUrl&, const QString& msg, const QString& defaultValue, QString* result)
+{
+    return runBox(BoxKind::Prompt, msg, defaultValue, result);
+}
+
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
+{
+    // The program keeps no log.
+}
+
+bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
+{
+    // Suppressed: alert shows nothing, confirm answers false, prompt null.
+    if (m_closed || m_suppressed || !m_window)
+        return false;
+    ++m_boxesInARow;
+
+    auto* box = new QDialog(m_window);
+    box->setObjectName(QStringLiteral("javaScriptDialog"));
+    box->setWindowTitle(tr("The page at %1 says").arg(url().host(QUrl::FullyDecoded)));
+    auto* layout = new QVBoxLayout(box);
+    auto* label = new QLabel(message, box);
+    label->setObjectName(QStringLiteral("message"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    QLineEdit* answer = nullptr;
+    if (kind == BoxKind::Prompt) {
+        answer = new QLineEdit(defaultValue, box);
+        answer->setObjectName(QStringLiteral("answer"));
+        layout->addWidget(answer);
+    }
+    QCheckBox* prevent = nullptr;
+    if (m_boxesInARow >= kBoxesBeforeOffer) {
+        prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
+        prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
+        layout->addWidget(prevent);
+    }
+    auto* buttons = new QDialogButtonBox(
+        kind == BoxKind::Alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
+    connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    QPointer<QDialog> guard(box);
+    const QPointer<BrowserPage> self(this);
+    const bool accepted = runModalToWindow(box);
+    if (!self || !guard)
+        return false;
+    if (prevent && prevent->isChecked())
+        m_suppressed = true;
+    if (accepted && answer && text)
+        *text = answer->text();
+    delete box;
+    return accepted && !m_closed;
+}
+
+bool BrowserPage::runModalToWindow(QDialog* dialog)
+{
+    // Not modal to anything: a modal box would also turn away the window's
+    // own close box, and an application-modal one every other window. The
+    // window's controls and page wait instead, while its close box works.
+    QList<QPointer<QWidget>> disabled;
+    for (QWidget* child : m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isEnabled()) {
+            child->setEnabled(false);
+            disabled.append(child);
+        }
+    }
+    QEventLoop loop;
+    m_openDialog = dialog;
+    m_openLoop = &loop;
+    connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    const QPointer<BrowserPage> self(this);
+    loop.exec(QEventLoop::DialogExec);
+    for (const QPointer<QWidget>& child : disabled) {
+        if (child)
+            child->setEnabled(true);
+    }
+    if (!self)
+        return false;
+    m_openDialog.clear();
+    m_openLoop.clear();
+    return dialog && dialog->result() == QDialog::Accepted;
+}
+
+void BrowserPage::onDownloadRequested(QWebEngineDownloadRequest* download)
+{
+    if (download->page() != this || download->state() != QWebEngineDownloadRequest::DownloadRequested)
+        return;
+    // Unaccepted, a download is cancelled when this returns: nothing is
+    // saved unless the user names a file.
+    if (m_closed || !m_window)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    auto* dialog
+        = new QFileDialog(m_window, tr("Save File"), QDir(folder).filePath(download->downloadFileName()));
+    dialog->setObjectName(QStringLiteral("downloadDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QPointer<QDialog> guard(dialog);
+    const QPointer<BrowserPage> self(this);
+    const QPointer<QWebEngineDownloadRequest> request(download);
+    const bool accepted = runModalToWindow(dialog);
+    const QStringList chosen = guard ? dialog->selectedFiles() : QStringList();
+    delete guard.data();
+    if (!self || !request || !accepted || m_closed || chosen.isEmpty())
+        return;
+    const QFileInfo target(chosen.first());
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
+        if (!download->isFinished())
+            return;
+        const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+            Q_EMIT notice(tr("Download finished: %1").arg(QDir::toNativeSeparators(path)));
+        else
+            Q_EMIT notice(tr("Download of %1 failed: %2")
+                              .arg(QDir::toNativeSeparators(path), download->interruptReasonString()));
+    });
+    download->accept();
+}

@@ -1,0 +1,215 @@
+#include "widgets/TwipsControls.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wizard {
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Literal(const QString& caption)
+{
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
+QString WrapCaption(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        while (piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        lines << piece;
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+constexpr double kDesignLetterWidth = 5.75;
+constexpr double kDesignLineHeight = 13.0;
+constexpr double kTwipsPerPixel = 15.0;
+
+} // namespace
+
+TwipsScale TwipsScale::ForFont(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const double letter = metrics.horizontalAdvance(alphabet) / alphabet.size();
+    TwipsScale scale;
+    scale.across = std::max(1.0, letter / kDesignLetterWidth) / kTwipsPerPixel;
+    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / kTwipsPerPixel;
+    return scale;
+}
+
+int TwipsScale::x(int twips) const
+{
+    return static_cast<int>(std::lround(twips * across));
+}
+
+int TwipsScale::y(int twips) const
+{
+    return static_cast<int>(std::lround(twips * down));
+}
+
+QRect TwipsScale::rect(const Twips& place) const
+{
+    const int left = x(place.left);
+    const int top = y(place.top);
+    return { left, top, x(place.left + place.width) - left, y(place.top + place.height) - top };
+}
+
+void TwipsLayout::place(QWidget* control, const Twips& place)
+{
+    m_entries.push_back({ control, place });
+    put(m_entries.back());
+}
+
+void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
+{
+    m_entries.push_back({ line, { x1, y, x2 - x1, 0 }, true });
+    put(m_entries.back());
+}
+
+void TwipsLayout::apply(const QFont& font)
+{
+    m_scale = TwipsScale::ForFont(font);
+    m_font = font;
+    for (const Entry& entry : m_entries)
+        put(entry);
+}
+
+void TwipsLayout::put(const Entry& entry) const
+{
+    QWidget* control = entry.control.data();
+    if (!control)
+        return;
+    QRect rect = m_scale.rect(entry.place);
+    if (entry.isLine) {
+        rect.setTop(rect.top() - 1);
+        rect.setHeight(2);
+    } else if (entry.place.width == 0 || entry.place.height == 0) {
+        const QSize natural = control->sizeHint();
+        if (entry.place.width == 0)
+            rect.setWidth(natural.width());
+        if (entry.place.height == 0)
+            rect.setHeight(natural.height());
+    }
+    control->setGeometry(rect);
+}
+
+QGroupBox* MakeFrame(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+{
+    auto* frame = new QGroupBox(Literal(caption), parent);
+    frame->setObjectName(name);
+    layout.place(frame, place);
+    return frame;
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+constexpr double kReadableContrast = 4.5;
+
+// Greyed text on a background: as near the background as it can be while
+// still readable; the text colour itself where nothing nearer is.
+QColor GreyedText(const QColor& background, const QColor& text)
+{
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed
+            = QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
+                static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
+                static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
+        if (ContrastRatio(mixed, background) >= kReadableContrast + 0.05)
+            return mixed;
+    }
+    return text;
+}
+
+void SetText(QPalette& palette, const QColor& background, const QColor& text)
+{
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        palette.setColor(group, QPalette::WindowText, text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, GreyedText(background, text));
+}
+
+} // namespace
+
+void SetBackground(QWidget* widget, const QColor& background)
+{
+    // A fixed background takes fixed text with it, so a dark desktop theme
+    // cannot put its light text on the light colours. Indicators and the
+    // text box are drawn from Base and Text: white and black, as the design
+    // knew them. Buttons keep the toolkit's colours.
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setColor(group, QPalette::Window, background);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    SetText(palette, background, black);
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Text, black);
+        palette.setColor(group, QPalette::Base, white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, GreyedText(white, black));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(224, 224, 224));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetForeground(QWidget* widget, const QColor& text)
+{
+    QPalette palette = widget->palette();
+    SetText(palette, palette.color(QPalette::Active, QPalette::Window), text);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(
+    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    layout.place(label, place);
+    return label;
+}
+
+QString MemberName(const char* array, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace wizard

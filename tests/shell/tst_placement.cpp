@@ -1,0 +1,263 @@
+// The main window's placement in the settings store: defaults on the first
+// run, what is saved and found again, values that are no numbers, and
+// placements partly or wholly off the present screens.
+//
+// Runs on two offscreen screens side by side: the primary A at 0,0 800x600
+// and B at 800,0 640x480. Offscreen windows have a 2-pixel frame.
+
+#include "shell/WindowPlacement.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A window as the program's start makes it: placed, then shown.
+std::unique_ptr<QMainWindow> OpenWindow()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QWidget);
+    RestoreWindowPlacement(window.get());
+    window->show();
+    return window;
+}
+
+} // namespace
+
+class tst_Placement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstRunOpensAtTheDefaults();
+    void savedPlacementIsFoundAtTheNextStart();
+    void savedSizeIsTheOuterSize();
+    void minimizedWindowSavesNothing();
+    void maximizedWindowSavesItsMaximizedGeometry();
+    void storedPlacement_data();
+    void storedPlacement();
+    void placementMovedOnScreenIsNotStoredUntilSaved();
+    void negativeSizesGiveTheSmallestWindow();
+
+private:
+    QTemporaryDir m_store;
+};
+
+void tst_Placement::initTestCase()
+{
+    testsupport::IsolateSettings();
+    // A store of this run's own: other test programs running beside this
+    // one share the isolated folder.
+    QVERIFY(m_store.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
+}
+
+void tst_Placement::init()
+{
+    testsupport::ClearPlacementTexts();
+}
+
+void tst_Placement::firstRunOpensAtTheDefaults()
+{
+    const auto window = OpenWindow();
+    // 1000 twips are 66.7 pixels, 6500 twips 433.3.
+    QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
+    QVERIFY(!window->isMaximized());
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "", "", "", "" }));
+}
+
+void tst_Placement::savedPlacementIsFoundAtTheNextStart()
+{
+    {
+        const auto window = OpenWindow();
+        QTRY_COMPARE(window->frameGeometry().size(), QSize(433, 433));
+        window->move(120, 90);
+        window->resize(496, 396);
+        QTRY_COMPARE(window->frameGeometry(), QRect(120, 90, 500, 400));
+        SaveWindowPlacement(window.get());
+    }
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1800", "1350", "7500", "6000" }));
+
+    const auto next = OpenWindow();
+    QTRY_COMPARE(next->frameGeometry(), QRect(120, 90, 500, 400));
+}
+
+void tst_Placement::savedSizeIsTheOuterSize()
+{
+    // Saved and restored again and again, the window must not grow by its
+    // frame at every start.
+    testsupport::StorePlacementTexts({ "3000", "3000", "6000", "4500" });
+    for (int start = 0; start < 3; ++start) {
+        const auto window = OpenWindow();
+        QTRY_COMPARE(window->frameGeometry(), QRect(200, 200, 400, 300));
+        QCOMPARE(window->size(), QSize(396, 296));
+        SaveWindowPlacement(window.get());
+        QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "3000", "3000", "6000", "4500" }));
+    }
+}
+
+void tst_Placement::minimizedWindowSavesNothing()
+{
+    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
+    const auto window = OpenWindow();
+    window->move(300, 300);
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+
+    SaveWindowPlacement(window.get());
+
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
+}
+
+void tst_Placement::maximizedWindowSavesItsMaximizedGeometry()
+{
+    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
+    {
+        const auto window = OpenWindow();
+        window->showMaximized();
+        QTRY_COMPARE(window->frameGeometry(), QRect(0, 0, 800, 600));
+        SaveWindowPlacement(window.get());
+    }
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "0", "0", "12000", "9000" }));
+
+    const auto next = OpenWindow();
+    QTRY_COMPARE(next->frameGeometry(), QRect(0, 0, 800, 600));
+    QVERIFY(!next->isMaximized());
+}
+
+void tst_Placement::storedPlacement_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QRect>("opens");
+
+    const QString absent;
+    // As stored, whatever part of it lies off the screens.
+    QTest::newRow("inside A") << QStringList { "1500", "3000", "4500", "3000" } << QRect(100, 200, 300, 200);
+    QTest::newRow("partly off A's bottom")
+        << QStringList { "1500", "7500", "4500", "3000" } << QRect(100, 500, 300, 200);
+    QTest::newRow("partly left of A")
+        << QStringList { "-3000", "1500", "4500", "3000" } << QRect(-200, 100, 300, 200);
+    QTest::newRow("on B") << QStringList { "15000", "1500", "4500", "3000" } << QRect(1000, 100, 300, 200);
+    QTest::newRow("across A and B") << QStringList { "10500", "0", "4500", "3000" }
+                                    << QRect(700, 0, 300, 200);
+    QTest::newRow("one pixel on B") << QStringList { "21585", "7185", "4500", "3000" }
+                                    << QRect(1439, 479, 300, 200);
+    QTest::newRow("fractions of a pixel")
+        << QStringList { "1507.4", "1492.6", "4500.0", " 3000 " } << QRect(100, 100, 300, 200);
+    QTest::newRow("exponent notation")
+        << QStringList { "1.5e3", "1500", "4500", "3000" } << QRect(100, 100, 300, 200);
+
+    // No part on any screen: on A, centred, at the stored size.
+    QTest::newRow("right of B") << QStringList { "30000", "1500", "4500", "3000" }
+                                << QRect(250, 200, 300, 200);
+    QTest::newRow("below B, right of A")
+        << QStringList { "13500", "7500", "4500", "3000" } << QRect(250, 200, 300, 200);
+    QTest::newRow("above both") << QStringList { "1500", "-6000", "4500", "3000" }
+                                << QRect(250, 200, 300, 200);
+    QTest::newRow("far off, larger than A")
+        << QStringList { "-90000", "-90000", "18000", "15000" } << QRect(0, 0, 800, 600);
+    QTest::newRow("far off, wider than A")
+        << QStringList { "-90000", "1500", "15000", "3000" } << QRect(0, 200, 800, 200);
+
+    // Values that are no numbers count as absent (1000, 1000, 6500, 6500).
+    QTest::newRow("all absent") << QStringList { absent, absent, absent, absent } << QRect(67, 67, 433, 433);
+    QTest::newRow("left absent") << QStringList { absent, "1500", "4500", "3000" }
+                                 << QRect(67, 100, 300, 200);
+    QTest::newRow("garbage") << QStringList { "abc", "1500", "4500", "3000" } << QRect(67, 100, 300, 200);
+    QTest::newRow("number then garbage")
+        << QStringList { "1500", "1500px", "4500", "3000" } << QRect(100, 67, 300, 200);
+    QTest::newRow("empty text") << QStringList { "1500", "1500", "", "3000" } << QRect(100, 100, 433, 200);
+    QTest::newRow("nan") << QStringList { "1500", "1500", "4500", "nan" } << QRect(100, 100, 300, 433);
+    QTest::newRow("inf") << QStringList { "inf", "1500", "4500", "3000" } << QRect(67, 100, 300, 200);
+    QTest::newRow("-inf") << QStringList { "1500", "-inf", "4500", "3000" } << QRect(100, 67, 300, 200);
+    QTest::newRow("1e309") << QStringList { "1500", "1500", "1e309", "3000" } << QRect(100, 100, 433, 200);
+    QTest::newRow("comma in the text")
+        << QStringList { "1500,1500", "1500", "4500", "3000" } << QRect(67, 100, 300, 200);
+
+    // Larger than the screen it is on, or than all of them: as stored.
+    QTest::newRow("taller than A") << QStringList { "1500", "0", "4500", "13500" } << QRect(100, 0, 300, 900);
+    QTest::newRow("larger than A, on A")
+        << QStringList { "0", "0", "18000", "15000" } << QRect(0, 0, 1200, 1000);
+    QTest::newRow("wider than A and B")
+        << QStringList { "1500", "1500", "30000", "4500" } << QRect(100, 100, 2000, 300);
+    QTest::newRow("saved on a 4K screen")
+        << QStringList { "0", "0", "57600", "32400" } << QRect(0, 0, 3840, 2160);
+
+    // Huge numbers: no crash, and no side beyond 8192 pixels.
+    QTest::newRow("huge left") << QStringList { "1e30", "1500", "4500", "3000" } << QRect(250, 200, 300, 200);
+    QTest::newRow("huge negative top")
+        << QStringList { "1500", "-1e30", "4500", "3000" } << QRect(250, 200, 300, 200);
+    QTest::newRow("huge width") << QStringList { "0", "0", "1e30", "3000" } << QRect(0, 0, 8192, 200);
+    QTest::newRow("huge height") << QStringList { "0", "0", "4500", "3.4e38" } << QRect(0, 0, 300, 8192);
+    QTest::newRow("beyond single precision")
+        << QStringList { "0", "0", "1e300", "3000" } << QRect(0, 0, 8192, 200);
+}
+
+void tst_Placement::storedPlacement()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QRect, opens);
+
+    testsupport::StorePlacementTexts(stored);
+    const auto window = OpenWindow();
+    QTRY_COMPARE(window->frameGeometry(), opens);
+}
+
+void tst_Placement::placementMovedOnScreenIsNotStoredUntilSaved()
+{
+    testsupport::StorePlacementTexts({ "30000", "1500", "4500", "3000" });
+    const auto window = OpenWindow();
+    QTRY_COMPARE(window->frameGeometry(), QRect(250, 200, 300, 200));
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
+}
+
+void tst_Placement::negativeSizesGiveTheSmallestWindow()
+{
+    testsupport::StorePlacementTexts({ "1500", "1500", "-4500", "-1e30" });
+    const auto tiny = OpenWindow();
+    QTest::qWait(50);
+    QVERIFY(tiny->isVisible());
+    QVERIFY(tiny->frameGeometry().width() < 300);
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().intersects(tiny->frameGeometry()));
+}
+
+int main(int argc, char* argv[])
+{
+    // Two screens side by side, written where the platform can read them.
+    const QString config = QDir::temp().filePath(
+        QStringLiteral("tst_placement_screens_%1.json").arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"windowFrameMargins": true, "screens": [)"
+               R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
+               R"({"name": "B", "x": 800, "y": 0, "width": 640, "height": 480}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        tst_Placement test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QFile::remove(config);
+    return result;
+}
+
+#include "tst_placement.moc"

@@ -1,0 +1,712 @@
+// frmBrowser against pages that misbehave: script boxes in a loop,
+// permission requests, downloads, a refused certificate, a killed renderer,
+// console output, huge addresses, endless redirects and new windows. Real
+// pages from servers on 127.0.0.1, real faults.
+
+#include "shell/OpenWindows.h"
+#include "shell/WebEnginePreparation.h"
+#include "support/HttpServer.h"
+#include "support/TestSupport.h"
+#include "ui/browser/frmBrowser.h"
+#include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/frmBrowserPage.h"
+#include "ui/dialogs/HelpMenu.h"
+#include "ui/main/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+
+frmBrowser* OpenBrowser(const QString& startingAddress)
+{
+    auto* window = new frmBrowser();
+    window->setStartingAddress(startingAddress);
+    window->show();
+    return window;
+}
+
+template<typename T> T* Child(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+QAction* Button(frmBrowser* window, const QString& key)
+{
+    for (QAction* action : Child<QToolBar>(window, "tbToolBar")->actions()) {
+        if (action->property("Key").toString() == key)
+            return action;
+    }
+    return nullptr;
+}
+
+// The windows a test left open go, so that the next starts clean.
+void CloseAllBrowsers()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmBrowser*>(window))
+            window->close();
+    }
+}
+
+QList<frmBrowser*> BrowserWindows()
+{
+    QList<frmBrowser*> windows;
+    for (QWidget* window : OpenWindows()) {
+        if (auto* browser = qobject_cast<frmBrowser*>(window); browser && browser->isVisible())
+            windows.append(browser);
+    }
+    return windows;
+}
+
+// What a script box showed, and how it was answered.
+struct SeenBox
+{
+    QPointer<QWidget> owner;
+    QString message;
+    bool offeredToPrevent = false;
+    bool applicationModal = false;
+    bool windowModal = false;
+    bool ownerControlsWaiting = false;
+};
+
+// Answers every script box as it appears, from a timer: a box runs a loop
+// of its own, inside which the test's own code does not get to run.
+class BoxAnswerer : public QObject
+{
+public:
+    // Called with each box and its number (from 1); it answers the box or
+    // leaves it to the default, which is OK.
+    using Answer = std::function<void(QDialog* box, int number)>;
+
+    explicit BoxAnswerer(Answer answer = {})
+        : m_answer(std::move(answer))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start(5);
+    }
+
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QDialog*>(widget);
+            if (!box || box->objectName() != QLatin1String("javaScriptDialog") || !box->isVisible()
+                || box == m_last)
+                continue;
+            m_last = box;
+            SeenBox entry;
+            entry.owner = box->parentWidget();
+            entry.message = Child<QLabel>(box, "message")->text();
+            entry.offeredToPrevent = Child<QCheckBox>(box, "preventMoreDialogs") != nullptr;
+            entry.applicationModal = QApplication::activeModalWidget() != nullptr || box->isModal();
+            entry.windowModal = box->windowModality() != Qt::NonModal;
+            if (auto* owner = qobject_cast<frmBrowser*>(entry.owner))
+                entry.ownerControlsWaiting = !Child<QComboBox>(owner, "cboAddress")->isEnabled()
+                    && !Child<QToolBar>(owner, "tbToolBar")->isEnabled();
+            seen.append(entry);
+            const QPointer<QDialog> alive(box);
+            if (m_answer)
+                m_answer(box, int(seen.size()));
+            if (alive && alive->isVisible())
+                alive->accept();
+            return;
+        }
+    }
+
+    Answer m_answer;
+    QTimer m_poll;
+    QPointer<QDialog> m_last;
+};
+
+// Pages that run the same script on every load.
+const QByteArray kAlertLoop = "<html><head><title>Boxes</title></head><body><script>"
+                              "let n = 0;"
+                              "function next() { n++; document.title = 'box ' + n; alert('box ' + n);"
+                              " setTimeout(next, 0); }"
+                              "next();"
+                              "</script></body></html>";
+
+QByteArray Page(const QByteArray& script)
+{
+    return "<html><head><title>Waiting</title></head><body><script>" + script + "</script></body></html>";
+}
+
+} // namespace
+
+class TestBrowserContained : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString url(const QString& path) const { return m_server.url(path); }
+    testsupport::HttpServer m_server;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void scriptBoxes_belongToTheirWindowOnly();
+    void scriptBoxes_windowClosesWhileOneIsUp();
+    void scriptBoxes_mainWindowClosesEverythingWhileOneIsUp();
+    void scriptBoxes_pageCanBeStopped_data();
+    void scriptBoxes_pageCanBeStopped();
+    void scriptBoxes_loopEndsWhenTheUserStopsIt();
+    void permissions_deniedAtOnce_data();
+    void permissions_deniedAtOnce();
+    void download_asksWhereAndTells_data();
+    void download_asksWhereAndTells();
+    void certificateError_refusedAndTold();
+    void killedRenderer_toldAndRefreshReloads();
+    void consoleMessages_goNowhere();
+    void longAddress_keptWhole();
+    void addressList_keepsTheNewest_data();
+    void addressList_keepsTheNewest();
+    void addressList_endlessRedirectStaysBounded();
+    void newWindows_openAsBrowserWindowsOfTheirOwn_data();
+    void newWindows_openAsBrowserWindowsOfTheirOwn();
+};
+
+void TestBrowserContained::initTestCase()
+{
+    testsupport::IsolateSettings();
+    m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
+    m_server.addPage(QStringLiteral("/second.htm"), QStringLiteral("Second page"));
+    m_server.addPage(QStringLiteral("/final.htm"), QStringLiteral("Final page"));
+    m_server.addPage(QStringLiteral("/long"), QStringLiteral("Long page"));
+    m_server.addHtml(QStringLiteral("/alerts.htm"), kAlertLoop);
+    m_server.addHtml(QStringLiteral("/answers.htm"),
+        Page("const r = [];"
+             "for (let i = 0; i < 3; i++) alert('alert ' + i);"
+             "r.push(confirm('confirm'));"
+             "r.push(prompt('prompt', 'default'));"
+             "alert('last');"
+             "document.title = JSON.stringify(r);"));
+    m_server.addHtml(QStringLiteral("/hop"),
+        Page("const q = new URLSearchParams(location.search);"
+             "const n = +q.get('n'), end = +q.get('end');"
+             "document.title = 'hop ' + n;"
+             "if (end === 0 || n < end) setTimeout(() => location.href = '/hop?n=' + (n + 1) + '&end=' + "
+             "end, 0);"
+             "else document.title = 'done';"));
+    m_server.addHtml(QStringLiteral("/console.htm"),
+        Page("console.log('\\x1b[31mconsole-marker-4711\\x1b[0m');"
+             "console.error('console-marker-4711 error');"
+             "document.title = 'logged';"));
+    m_server.addHtml(
+        QStringLiteral("/open.htm"), Page("window.open('/final.htm'); document.title = 'opened';"));
+    m_server.addHtml(QStringLiteral("/link.htm"),
+        "<html><head><title>Link</title></head><body>"
+        "<a id='link' href='/second.htm' target='_blank'>second</a>"
+        "<script>document.getElementById('link').click();</script></body></html>");
+    m_server.addAnswer(QStringLiteral("/file.bin"), "application/octet-stream",
+        "Content-Disposition: attachment; filename=\"data.bin\"\r\n", QByteArray("downloaded bytes\n"));
+    QVERIFY(m_server.start());
+}
+
+void TestBrowserContained::cleanup()
+{
+    CloseAllBrowsers();
+    QTRY_VERIFY(BrowserWindows().isEmpty());
+    QTest::qWait(50);
+}
+
+void TestBrowserContained::scriptBoxes_belongToTheirWindowOnly()
+{
+    // While a box is up, a timer elsewhere in the program keeps ticking and
+    // another window takes input.
+    QWidget other;
+    auto* otherEdit = new QLineEdit(&other);
+    other.show();
+    int ticks = 0;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    clock.start(1);
+    int ticksDuringBox = -1;
+    QString typedDuringBox;
+    BoxAnswerer answerer([&](QDialog*, int number) {
+        if (number != 2)
+            return;
+        const int before = ticks;
+        QTest::keyClicks(otherEdit, QStringLiteral("typed"));
+        QTest::qWait(50);
+        ticksDuringBox = ticks - before;
+        typedDuringBox = otherEdit->text();
+    });
+
+    QPointer<frmBrowser> window = OpenBrowser(url("/alerts.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.seen.size() >= 3, kLoadTimeoutMs);
+    for (const SeenBox& box : answerer.seen) {
+        QCOMPARE(box.owner.data(), window.data());
+        QVERIFY(!box.applicationModal);
+        QVERIFY(!box.windowModal);
+        // The window's own controls wait for the box instead.
+        QVERIFY(box.ownerControlsWaiting);
+    }
+    QCOMPARE(answerer.seen.at(0).message, QStringLiteral("box 1"));
+    QCOMPARE(answerer.seen.at(1).message, QStringLiteral("box 2"));
+    QVERIFY(ticksDuringBox > 0);
+    QCOMPARE(typedDuringBox, QStringLiteral("typed"));
+}
+
+void TestBrowserContained::scriptBoxes_windowClosesWhileOneIsUp()
+{
+    QPointer<frmBrowser> window;
+    bool closedWithBoxUp = false;
+    BoxAnswerer answerer([&](QDialog* box, int number) {
+        if (number != 3)
+            return;
+        // The box is left up; the user closes the window.
+        closedWithBoxUp = box->isVisible();
+        window->close();
+    });
+    window = OpenBrowser(url("/alerts.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kLoadTimeoutMs);
+    QVERIFY(closedWithBoxUp);
+    QTest::qWait(300);
+    // No more boxes once it is gone, and none left behind.
+    QCOMPARE(answerer.seen.size(), 3);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(widget->objectName() != QLatin1String("javaScriptDialog") || !widget->isVisible());
+}
+
+void TestBrowserContained::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
+{
+    QTemporaryDir workdir;
+    QVERIFY(workdir.isValid());
+    auto* main = new frmMain(workdir.path());
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmMain> mainAlive(main);
+    main->show();
+    QPointer<QWidget> first = OpenWebSite(main, url("/alerts.htm"));
+    QPointer<QWidget> second = OpenWebSite(main, url("/alerts.htm"));
+    QVERIFY(first && second);
+    QVERIFY(!first->parentWidget());
+    bool closedWithBoxUp = false;
+    BoxAnswerer answerer([&](QDialog* box, int number) {
+        // Both windows have shown boxes; one is up now.
+        if (number < 4 || !mainAlive)
+            return;
+        closedWithBoxUp = box->isVisible();
+        mainAlive->close();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(mainAlive.isNull(), kLoadTimeoutMs);
+    QVERIFY(closedWithBoxUp);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), kLoadTimeoutMs);
+}
+
+void TestBrowserContained::scriptBoxes_pageCanBeStopped_data()
+{
+    QTest::addColumn<bool>("prevent");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("boxes");
+    // Answered: OK to the confirm, "typed" into the prompt.
+    QTest::newRow("answered") << false << QStringLiteral("[true,\"typed\"]") << 6;
+    // The third box in a row offers to prevent more; taken, confirm is
+    // false, prompt null and the last alert never shows.
+    QTest::newRow("prevented at the third") << true << QStringLiteral("[false,null]") << 3;
+}
+
+void TestBrowserContained::scriptBoxes_pageCanBeStopped()
+{
+    QFETCH(bool, prevent);
+    QFETCH(QString, title);
+    QFETCH(int, boxes);
+    BoxAnswerer answerer([&](QDialog* box, int number) {
+        if (auto* check = Child<QCheckBox>(box, "preventMoreDialogs"); check && prevent)
+            check->setChecked(true);
+        if (auto* answer = Child<QLineEdit>(box, "answer")) {
+            QCOMPARE(answer->text(), QStringLiteral("default"));
+            answer->setText(QStringLiteral("typed"));
+        }
+        Q_UNUSED(number);
+    });
+    QPointer<frmBrowser> window = OpenBrowser(url("/answers.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), title, kLoadTimeoutMs);
+    QCOMPARE(answerer.seen.size(), boxes);
+    for (int i = 0; i < answerer.seen.size(); ++i)
+        QCOMPARE(answerer.seen.at(i).offeredToPrevent, i + 1 >= BrowserPage::kBoxesBeforeOffer);
+}
+
+void TestBrowserContained::scriptBoxes_loopEndsWhenTheUserStopsIt()
+{
+    // A page that loops on alert: the user takes the offer, the page runs
+    // on without boxes, and a navigation of the user's lets it show boxes
+    // again, counted afresh.
+    BoxAnswerer answerer([](QDialog* box, int) {
+        if (auto* check = Child<QCheckBox>(box, "preventMoreDialogs"))
+            check->setChecked(true);
+    });
+    QPointer<frmBrowser> window = OpenBrowser(url("/alerts.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), BrowserPage::kBoxesBeforeOffer, kLoadTimeoutMs);
+    // The page's own title counts its alerts.
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QTRY_VERIFY_WITH_TIMEOUT(browser->LocationName().mid(4).toInt() >= 50, kLoadTimeoutMs);
+    QCOMPARE(answerer.seen.size(), BrowserPage::kBoxesBeforeOffer);
+
+    Button(window, QStringLiteral("Refresh"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 2 * BrowserPage::kBoxesBeforeOffer, kLoadTimeoutMs);
+    QVERIFY(!answerer.seen.at(BrowserPage::kBoxesBeforeOffer).offeredToPrevent);
+}
+
+void TestBrowserContained::permissions_deniedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("denied");
+    QTest::addColumn<bool>("asks");
+
+    QTest::newRow("location") << QByteArray("navigator.geolocation.getCurrentPosition("
+                                            "() => document.title = 'granted',"
+                                            " e => document.title = 'error ' + e.code);")
+                              << QStringLiteral("error 1") << true;
+    QTest::newRow("notifications") << QByteArray(
+        "Notification.requestPermission().then(p => document.title = p);")
+                                   << QStringLiteral("denied") << true;
+    QTest::newRow("camera") << QByteArray("navigator.mediaDevices.getUserMedia({ video: true })"
+                                          ".then(() => document.title = 'granted',"
+                                          " e => document.title = e.name);")
+                            << QStringLiteral("NotAllowedError") << true;
+    QTest::newRow("microphone") << QByteArray("navigator.mediaDevices.getUserMedia({ audio: true })"
+                                              ".then(() => document.title = 'granted',"
+                                              " e => document.title = e.name);")
+                                << QStringLiteral("NotAllowedError") << true;
+    QTest::newRow("clipboard") << QByteArray("navigator.clipboard.readText()"
+                                             ".then(() => document.title = 'granted',"
+                                             " e => document.title = e.name);")
+                               << QStringLiteral("NotAllowedError") << false;
+}
+
+void TestBrowserContained::permissions_deniedAtOnce()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, denied);
+    QFETCH(bool, asks);
+    const QString path
+        = QStringLiteral("/permission-%1.htm").arg(QString::fromLatin1(QTest::currentDataTag()));
+    m_server.addHtml(path, Page(script));
+
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy asked(browser->page(), &QWebEnginePage::featurePermissionRequested);
+    browser->Navigate(url(path));
+    // The answer comes after the load; the page's title tells it.
+    QTRY_COMPARE_WITH_TIMEOUT(browser->LocationName(), denied, kLoadTimeoutMs);
+    if (asks)
+        QCOMPARE(asked.count(), 1);
+}
+
+void TestBrowserContained::download_asksWhereAndTells_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("saved where the user said")
+        << QStringLiteral("target/data.bin") << true << QStringLiteral("Download finished: ");
+    QTest::newRow("cancelled: nothing saved") << QString() << false << QString();
+    // A plain file where the folder should be: the download fails.
+    QTest::newRow("folder is a file")
+        << QStringLiteral("blocker/data.bin") << false << QStringLiteral("Download of ");
+}
+
+void TestBrowserContained::download_asksWhereAndTells()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, notice);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("target")));
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The user's download folder, in the test's own home.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(QDir().mkpath(downloads));
+
+    QString offered;
+    bool applicationModal = true;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() != QLatin1String("downloadDialog"))
+                continue;
+            answerer.stop();
+            offered = dialog->selectedFiles().value(0);
+            applicationModal = QApplication::activeModalWidget() != nullptr;
+            if (answer.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(dir.filePath(answer));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+            return;
+        }
+    });
+    answerer.start(5);
+
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* noticeBar = Child<QWidget>(window, "noticeBar");
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    browser->Navigate(url("/file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(!offered.isEmpty(), kLoadTimeoutMs);
+    QCOMPARE(offered, QDir(downloads).filePath(QStringLiteral("data.bin")));
+    QVERIFY(!applicationModal);
+
+    const QString target = dir.filePath(answer);
+    if (!notice.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(noticeBar->isVisible(), kLoadTimeoutMs);
+        const QString text = Child<QLabel>(window, "noticeText")->text();
+        QVERIFY2(text.startsWith(notice), qPrintable(text));
+        QVERIFY2(text.contains(target), qPrintable(text));
+    } else {
+        QTest::qWait(500);
+        QVERIFY(!noticeBar->isVisible());
+    }
+    QCOMPARE(QFileInfo::exists(target) && QFileInfo(target).isFile(), saved);
+    if (saved)
+        QCOMPARE(testsupport::ReadAll(target), QByteArray("downloaded bytes\n"));
+    // Never saved unasked.
+    QVERIFY(!QFileInfo::exists(QDir(downloads).filePath(QStringLiteral("data.bin"))));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
+}
+
+void TestBrowserContained::certificateError_refusedAndTold()
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    QVERIFY2(!openssl.isEmpty(), "openssl is missing (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("certificate.pem"));
+    QProcess make;
+    make.start(openssl,
+        { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-days", "1", "-keyout",
+            key, "-out", certificate });
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+
+    // A free port for the TLS server.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(openssl,
+        { "s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert", certificate, "-key", key,
+            "-www" });
+    QVERIFY(server.waitForStarted());
+    // It serves once it takes connections.
+    const auto accepts = [port] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(1000);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(accepts() || server.state() != QProcess::Running, 30000);
+    QCOMPARE(server.state(), QProcess::Running);
+
+    QPointer<frmBrowser> window = OpenBrowser(QStringLiteral("https://127.0.0.1:%1/").arg(port));
+    auto* noticeBar = Child<QWidget>(window, "noticeBar");
+    QTRY_VERIFY_WITH_TIMEOUT(noticeBar->isVisible(), kLoadTimeoutMs);
+    const QString text = Child<QLabel>(window, "noticeText")->text();
+    const QString lead = QStringLiteral("The certificate of 127.0.0.1 was refused: ");
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 5, qPrintable(text));
+    // The server's page never shows.
+    QTRY_VERIFY_WITH_TIMEOUT(!Child<QTimer>(window, "timTimer")->isActive(), kLoadTimeoutMs);
+    QVERIFY(!Child<WebBrowser>(window, "brwWebBrowser")->LocationName().contains(QLatin1String("s_server")));
+    server.kill();
+    server.waitForFinished();
+}
+
+void TestBrowserContained::killedRenderer_toldAndRefreshReloads()
+{
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    auto* noticeBar = Child<QWidget>(window, "noticeBar");
+    QVERIFY(!noticeBar->isVisible());
+    const qint64 renderer = browser->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    QSignalSpy ended(browser->page(), &QWebEnginePage::renderProcessTerminated);
+    QCOMPARE(::kill(pid_t(renderer), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kLoadTimeoutMs);
+    QTRY_VERIFY(noticeBar->isVisible());
+    QCOMPARE(Child<QLabel>(window, "noticeText")->text(),
+        QStringLiteral("The page stopped working. Refresh loads it again."));
+
+    const int requests = m_server.requestCount(QStringLiteral("/start.htm"));
+    Button(window, QStringLiteral("Refresh"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_server.requestCount(QStringLiteral("/start.htm")), requests + 1, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Child<QTimer>(window, "timTimer")->isActive(), kLoadTimeoutMs);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
+    QVERIFY(!noticeBar->isVisible());
+    QVERIFY(browser->page()->renderProcessPid() > 0);
+    QVERIFY(browser->page()->renderProcessPid() != renderer);
+}
+
+namespace {
+QStringList g_messages;
+void NoteMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+} // namespace
+
+void TestBrowserContained::consoleMessages_goNowhere()
+{
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(NoteMessage);
+    Child<WebBrowser>(window, "brwWebBrowser")->Navigate(url("/console.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("logged"), kLoadTimeoutMs);
+    QTest::qWait(200);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::as_const(g_messages))
+        QVERIFY2(!message.contains(QLatin1String("console-marker-4711")), qPrintable(message));
+}
+
+void TestBrowserContained::longAddress_keptWhole()
+{
+    // Right at the web engine's own limit of 2 MB, as the server sees it.
+    const QString head = url("/long?");
+    const QString address = head + QString(frmBrowser::kMaxAddressLength - head.size(), QLatin1Char('a'));
+    QCOMPARE(address.size(), 2 * 1024 * 1024);
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+
+    cboAddress->lineEdit()->setText(address);
+    QCOMPARE(cboAddress->currentText().size(), address.size());
+    QTest::keyClick(cboAddress->lineEdit(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Long page"), kLoadTimeoutMs);
+    const QString path = address.mid(url(QString()).size());
+    QCOMPARE(m_server.requests().last().size(), path.size());
+    QCOMPARE(m_server.requests().last(), path);
+    QTRY_COMPARE_WITH_TIMEOUT(cboAddress->itemText(0).size(), address.size(), kLoadTimeoutMs);
+    QCOMPARE(cboAddress->itemText(0), address);
+    QCOMPARE(cboAddress->currentText(), address);
+}
+
+void TestBrowserContained::addressList_keepsTheNewest_data()
+{
+    QTest::addColumn<int>("navigations");
+    QTest::newRow("1") << 1;
+    QTest::newRow("99") << 99;
+    QTest::newRow("100") << 100;
+    QTest::newRow("101: the oldest goes") << 101;
+    QTest::newRow("130") << 130;
+}
+
+void TestBrowserContained::addressList_keepsTheNewest()
+{
+    QFETCH(int, navigations);
+    const auto hop = [this, navigations](
+                         int n) { return url(QStringLiteral("/hop?n=%1&end=%2").arg(n).arg(navigations)); };
+    QPointer<frmBrowser> window = OpenBrowser(hop(1));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("done"), 120000);
+    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    QTRY_COMPARE(cboAddress->itemText(0), hop(navigations));
+    const int kept = qMin(navigations, frmBrowser::kMaxAddresses);
+    QCOMPARE(cboAddress->count(), kept);
+    for (int i = 0; i < kept; ++i)
+        QCOMPARE(cboAddress->itemText(i), hop(navigations - i));
+}
+
+void TestBrowserContained::addressList_endlessRedirectStaysBounded()
+{
+    const QString start = url(QStringLiteral("/hop?n=1&end=0"));
+    QPointer<frmBrowser> window = OpenBrowser(start);
+    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    int most = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] { most = qMax(most, cboAddress->count()); });
+    watch.start(1);
+    // Well past the list's size (the web engine itself throttles a page
+    // after 200 navigations in a few seconds).
+    QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestCount(QStringLiteral("/hop?n=150&end=0")) > 0,
+        qPrintable(m_server.requests().join(QLatin1Char(' ')).right(300)), 120000);
+    QTRY_COMPARE(cboAddress->count(), frmBrowser::kMaxAddresses);
+    QVERIFY(most <= frmBrowser::kMaxAddresses);
+    QCOMPARE(cboAddress->findText(start, Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+    window->close();
+}
+
+void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("openerTitle");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("openedTitle");
+    QTest::newRow("window.open") << QStringLiteral("/open.htm") << QStringLiteral("opened")
+                                 << QStringLiteral("/final.htm") << QStringLiteral("Final page");
+    QTest::newRow("link with a target") << QStringLiteral("/link.htm") << QStringLiteral("Link")
+                                        << QStringLiteral("/second.htm") << QStringLiteral("Second page");
+}
+
+void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, openerTitle);
+    QFETCH(QString, opened);
+    QFETCH(QString, openedTitle);
+    QPointer<frmBrowser> window = OpenBrowser(url(opener));
+    QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 2, kLoadTimeoutMs);
+    frmBrowser* child = BrowserWindows().last();
+    QVERIFY(child != window);
+    QVERIFY(!child->parentWidget());
+    QVERIFY(!child->isModal());
+    QCOMPARE(child->windowModality(), Qt::NonModal);
+    QCOMPARE(child->StartingAddress(), url(opened));
+    QTRY_COMPARE_WITH_TIMEOUT(child->windowTitle(), openedTitle, kLoadTimeoutMs);
+    QCOMPARE(Child<QComboBox>(child, "cboAddress")->itemText(0), url(opened));
+    // The opener stays where it was.
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), openerTitle, kLoadTimeoutMs);
+    QCOMPARE(Child<WebBrowser>(window, "brwWebBrowser")->LocationURL(), url(opener));
+    QVERIFY(OpenWindows().contains(child));
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngineBeforeApplication();
+    // Stand-in camera and microphone, so that a page's request for them
+    // reaches the permission question (no machine here has real ones).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestBrowserContained test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browser_contained.moc"

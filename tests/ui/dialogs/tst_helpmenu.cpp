@@ -1,0 +1,521 @@
+// The Help menu: no-help message, the help viewer on a real help
+// collection, Web Site and About.
+
+#include "shell/BuildConfig.h"
+#include "shell/LazyModules.h"
+#include "shell/WebEnginePreparation.h"
+#include "support/HttpServer.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestSupport.h"
+#include "ui/browser/frmBrowser.h"
+#include "ui/dialogs/HelpMenu.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+const QString kNoHelpText
+    = QStringLiteral("Unable to display Help Contents. There is no Help associated with this project.");
+
+QList<QWidget*> TopLevels(const QString& objectName)
+{
+    QList<QWidget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName)
+            found.append(widget);
+    }
+    return found;
+}
+
+QStringList Rows(const QAbstractItemModel* model, const QModelIndex& parent = {})
+{
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(parent); ++i)
+        rows.append(model->index(i, 0, parent).data().toString());
+    return rows;
+}
+
+bool WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    void buildHelpCollection();
+
+    QTemporaryDir m_dir;
+    QString m_collection;
+    testsupport::HttpServer m_server;
+    std::unique_ptr<QWidget> m_mainWindow;
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menu_entriesInOrder();
+    void noHelpFile_messageAndNoViewer_data();
+    void noHelpFile_messageAndNoViewer();
+    void menuHelpCommands_withHelpFileEmpty();
+    void menuHelpCommands_withAHelpFileBesideTheProgram();
+    void resolveHelpFile_data();
+    void resolveHelpFile();
+    void contents_opensViewerOnItsContents();
+    void search_opensKeywordIndexWithEmptyKeyword();
+    void viewer_servesBothCommandsUntilClosed();
+    void unopenableHelpFile_reportedInTheViewer_data();
+    void unopenableHelpFile_reportedInTheViewer();
+    void viewerThatCannotStart_messageWithTheFailure_data();
+    void viewerThatCannotStart_messageWithTheFailure();
+    void webSite_eachChoiceOpensAnotherBrowser();
+    void webSite_loadsThePageInTheLazyLoadedBrowser();
+    void aboutText_data();
+    void aboutText();
+    void about_boxWithTheBuildsVersion();
+};
+
+void TestHelpMenu::initTestCase()
+{
+    testsupport::IsolateSettings();
+    QVERIFY(m_dir.isValid());
+    buildHelpCollection();
+    m_server.addPage(QStringLiteral("/why_monitor.htm"), QStringLiteral("Why monitor"));
+    QVERIFY(m_server.start());
+}
+
+// A help collection of two pages and two keywords, made by Qt's own help
+// generator.
+void TestHelpMenu::buildHelpCollection()
+{
+    const QDir dir(m_dir.path());
+    QVERIFY(WriteFile(dir.filePath("doc.qhp"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<QtHelpProject version="1.0">
+  <namespace>org.ventorium.test</namespace>
+  <virtualFolder>doc</virtualFolder>
+  <filterSection>
+    <toc>
+      <section title="Ventorium help" ref="index.html">
+        <section title="Queries" ref="queries.html"/>
+      </section>
+    </toc>
+    <keywords>
+      <keyword name="inventory" ref="index.html"/>
+      <keyword name="query" ref="queries.html"/>
+    </keywords>
+    <files>
+      <file>index.html</file>
+      <file>queries.html</file>
+    </files>
+  </filterSection>
+</QtHelpProject>
+)"));
+    QVERIFY(WriteFile(dir.filePath("index.html"),
+        "<html><head><title>Welcome</title></head><body><p>Welcome to the test help.</p></body></html>"));
+    QVERIFY(WriteFile(dir.filePath("queries.html"),
+        "<html><head><title>Queries</title></head><body><p>How to run a query.</p></body></html>"));
+    QVERIFY(WriteFile(dir.filePath("help.qhcp"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<QHelpCollectionProject version="1.0">
+  <assistant><title>Test help</title></assistant>
+  <docFiles>
+    <generate><file><input>doc.qhp</input><output>doc.qch</output></file></generate>
+    <register><file>doc.qch</file></register>
+  </docFiles>
+</QHelpCollectionProject>
+)"));
+    const QString generator = QStringLiteral("/usr/lib/qt6/libexec/qhelpgenerator");
+    QVERIFY2(QFile::exists(generator), "Qt's help generator is missing (package qt6-tools-dev-tools)");
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(
+        generator, { QStringLiteral("help.qhcp"), QStringLiteral("-o"), QStringLiteral("help.qhc") });
+    QVERIFY(process.waitForFinished(kTimeoutMs));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+        process.readAllStandardError().constData());
+    m_collection = dir.filePath("help.qhc");
+    QVERIFY(QFile::exists(m_collection));
+}
+
+void TestHelpMenu::init()
+{
+    m_mainWindow = std::make_unique<QWidget>();
+    m_mainWindow->setWindowTitle(QStringLiteral("Ventorium Tool"));
+    m_mainWindow->show();
+}
+
+void TestHelpMenu::cleanup()
+{
+    for (const QString& name : { QStringLiteral("HelpViewer"), QStringLiteral("frmBrowser") }) {
+        for (QWidget* window : TopLevels(name))
+            delete window;
+    }
+    m_mainWindow.reset();
+}
+
+void TestHelpMenu::menu_entriesInOrder()
+{
+    QMenu menu(QStringLiteral("Help"), m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get());
+    struct Entry
+    {
+        const char* name;
+        const char* caption;
+        bool separator;
+    };
+    const Entry expected[] = {
+        { "mnuHelpContents", "Contents", false },
+        { "mnuHelpSearchForHelpOn", "Search ...", false },
+        { "mnuHelpBar0", "", true },
+        { "mnuHelpWeb", "Web Site ...", false },
+        { "mnuHelpBar1", "", true },
+        { "mnuHelpAbout", "About", false },
+    };
+    const QList<QAction*> actions = menu.actions();
+    QCOMPARE(actions.size(), int(std::size(expected)));
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction* action = actions.at(i);
+        QCOMPARE(action->objectName(), QString::fromLatin1(expected[i].name));
+        QCOMPARE(action->isSeparator(), expected[i].separator);
+        if (!expected[i].separator)
+            QCOMPARE(action->text(), QString::fromLatin1(expected[i].caption));
+        QVERIFY(action->isEnabled());
+        QVERIFY(action->isVisible());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+}
+
+void TestHelpMenu::noHelpFile_messageAndNoViewer_data()
+{
+    QTest::addColumn<HelpCommand>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Contents") << HelpCommand::Contents << QStringLiteral("Ventorium Tool");
+    QTest::newRow("Search") << HelpCommand::Search << QStringLiteral("Ventorium Tool");
+    QTest::newRow("Contents, caption changed") << HelpCommand::Contents << QStringLiteral("Another caption");
+    QTest::newRow("Search, caption changed") << HelpCommand::Search << QStringLiteral("Another caption");
+}
+
+void TestHelpMenu::noHelpFile_messageAndNoViewer()
+{
+    QFETCH(HelpCommand, command);
+    QFETCH(QString, caption);
+    m_mainWindow->setWindowTitle(caption);
+    // Even a folder that holds no help library: the viewer is not asked for.
+    QTemporaryDir noLibraries;
+
+    testsupport::MessageBoxAnswerer answerer;
+    RunHelpCommand(m_mainWindow.get(), QString(), command, { noLibraries.path() });
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, caption);
+    QCOMPARE(answerer.seen.first().text, kNoHelpText);
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::Information);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
+    QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
+}
+
+// What a build configured with -DHelpFile= (empty) shows, through the menu.
+void TestHelpMenu::menuHelpCommands_withHelpFileEmpty()
+{
+    QMenu menu(m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get(), QString());
+    for (const QString& name :
+        { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
+        auto* action = menu.findChild<QAction*>(name);
+        QVERIFY(action);
+        testsupport::MessageBoxAnswerer answerer;
+        action->trigger();
+        QVERIFY2(answerer.seen.size() == 1, qPrintable(name));
+        QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
+        QCOMPARE(answerer.seen.first().text, kNoHelpText);
+        QCOMPARE(answerer.seen.first().icon, QMessageBox::Information);
+    }
+    QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
+}
+
+// A relative help file is looked for below the program's folder.
+void TestHelpMenu::menuHelpCommands_withAHelpFileBesideTheProgram()
+{
+    const QString relative = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(m_collection);
+    QVERIFY(QDir::isRelativePath(relative));
+    QMenu menu(m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get(), relative);
+    testsupport::MessageBoxAnswerer answerer;
+    menu.findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
+    QVERIFY(answerer.seen.isEmpty());
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QCOMPARE(viewers.first()->property("collectionFile").toString(), m_collection);
+    QCOMPARE(viewers.first()->windowTitle(), QStringLiteral("Test help"));
+}
+
+void TestHelpMenu::resolveHelpFile_data()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("empty: no help") << QString() << QString();
+    QTest::newRow("absolute") << QStringLiteral("/opt/help/manual.qhc")
+                              << QStringLiteral("/opt/help/manual.qhc");
+    QTest::newRow("beside the program")
+        << QStringLiteral("manual.qhc") << program + QStringLiteral("/manual.qhc");
+    QTest::newRow("the default's form")
+        << QStringLiteral("../share/ventorium/help/ventorium.qhc")
+        << QDir::cleanPath(program + QStringLiteral("/../share/ventorium/help/ventorium.qhc"));
+}
+
+void TestHelpMenu::resolveHelpFile()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, resolved);
+    QCOMPARE(ResolveHelpFile(configured), resolved);
+}
+
+void TestHelpMenu::contents_opensViewerOnItsContents()
+{
+    testsupport::MessageBoxAnswerer answerer;
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
+    QVERIFY(answerer.seen.isEmpty());
+
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QWidget* viewer = viewers.first();
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Test help"));
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* contents = viewer->findChild<QTreeView*>(QStringLiteral("helpContents"));
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(tabs && contents && page);
+    QCOMPARE(tabs->currentWidget(), contents);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(contents->model()), QStringList { "Ventorium help" }, kTimeoutMs);
+    QCOMPARE(Rows(contents->model(), contents->model()->index(0, 0)), QStringList { "Queries" });
+    QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("Welcome to the test help."), kTimeoutMs);
+}
+
+void TestHelpMenu::search_opensKeywordIndexWithEmptyKeyword()
+{
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QWidget* viewer = viewers.first();
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
+    auto* index = viewer->findChild<QListView*>(QStringLiteral("helpIndex"));
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(tabs && lookFor && index && page);
+    QVERIFY(tabs->currentWidget()->isAncestorOf(index));
+    QVERIFY(lookFor->text().isEmpty());
+    // Nothing filled in: every keyword is offered.
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(index->model()), (QStringList { "inventory", "query" }), kTimeoutMs);
+
+    QTest::keyClicks(lookFor, QStringLiteral("que"));
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(index->model()), QStringList { "query" }, kTimeoutMs);
+    index->setCurrentIndex(index->model()->index(0, 0));
+    QTest::keyClick(lookFor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("How to run a query."), kTimeoutMs);
+}
+
+void TestHelpMenu::viewer_servesBothCommandsUntilClosed()
+{
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
+    QCOMPARE(TopLevels(QStringLiteral("HelpViewer")).size(), 1);
+    QPointer<QWidget> viewer = TopLevels(QStringLiteral("HelpViewer")).first();
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* contents = viewer->findChild<QTreeView*>(QStringLiteral("helpContents"));
+    auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
+
+    lookFor->setText(QStringLiteral("inv"));
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
+    QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), QList<QWidget*> { viewer.data() });
+    QVERIFY(tabs->currentWidget()->isAncestorOf(lookFor));
+    QVERIFY(lookFor->text().isEmpty());
+
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
+    QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), QList<QWidget*> { viewer.data() });
+    QCOMPARE(tabs->currentWidget(), contents);
+
+    viewer->close();
+    QTRY_VERIFY(viewer.isNull());
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
+    QCOMPARE(TopLevels(QStringLiteral("HelpViewer")).size(), 1);
+}
+
+void TestHelpMenu::unopenableHelpFile_reportedInTheViewer_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("does not exist");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is not a file");
+    QTest::newRow("not a help collection") << QStringLiteral("garbage") << QStringLiteral("cannot be opened");
+    QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("cannot be opened");
+}
+
+void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reported);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("help.qhc"));
+    if (fault == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (fault == QLatin1String("garbage"))
+        QVERIFY(WriteFile(path, QByteArray(4096, 'x')));
+    else if (fault == QLatin1String("empty"))
+        QVERIFY(WriteFile(path, QByteArray()));
+    const QByteArray before = testsupport::ReadAll(path);
+
+    testsupport::MessageBoxAnswerer answerer;
+    RunHelpCommand(m_mainWindow.get(), path, HelpCommand::Contents, LazyModuleFolders());
+    QVERIFY(answerer.seen.isEmpty());
+
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QVERIFY(viewers.first()->isVisible());
+    auto* page = viewers.first()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(page);
+    QVERIFY2(page->toPlainText().contains(reported), qPrintable(page->toPlainText().left(500)));
+    QVERIFY(page->toPlainText().contains(path));
+    // The viewer only reads: nothing is made or changed where the file should be.
+    QCOMPARE(QFile::exists(path), fault != QLatin1String("missing"));
+    QCOMPARE(testsupport::ReadAll(path), before);
+
+    // Search on the same file shows the same report without a second window.
+    RunHelpCommand(m_mainWindow.get(), path, HelpCommand::Search, LazyModuleFolders());
+    QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), viewers);
+}
+
+void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<HelpCommand>("command");
+    QTest::newRow("no library, Contents") << QStringLiteral("missing") << HelpCommand::Contents;
+    QTest::newRow("no library, Search") << QStringLiteral("missing") << HelpCommand::Search;
+    QTest::newRow("damaged library") << QStringLiteral("damaged") << HelpCommand::Contents;
+}
+
+void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
+{
+    QFETCH(QString, fault);
+    QFETCH(HelpCommand, command);
+    QTemporaryDir folder;
+    const QString library = QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer.so"));
+    if (fault == QLatin1String("damaged"))
+        QVERIFY(WriteFile(library, "not a shared library"));
+
+    testsupport::MessageBoxAnswerer answerer;
+    RunHelpCommand(m_mainWindow.get(), m_collection, command, { folder.path() });
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
+    QVERIFY2(answerer.seen.first().text.contains(
+                 QDir(folder.path()).filePath(QStringLiteral("libventorium_helpviewer"))),
+        qPrintable(answerer.seen.first().text));
+    QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
+}
+
+void TestHelpMenu::webSite_eachChoiceOpensAnotherBrowser()
+{
+    QMenu menu(m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get());
+    auto* web = menu.findChild<QAction*>(QStringLiteral("mnuHelpWeb"));
+    QVERIFY(web);
+    const QString address = QString::fromUtf8(ventorium::build::kWebSiteAddress);
+    QVERIFY(address.endsWith(QLatin1String("/why_monitor.htm")));
+
+    web->trigger();
+    web->trigger();
+    const QList<QWidget*> windows = TopLevels(QStringLiteral("frmBrowser"));
+    QCOMPARE(windows.size(), 2);
+    for (QWidget* window : windows) {
+        QVERIFY(qobject_cast<frmBrowser*>(window));
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->parentWidget());
+        QCOMPARE(window->property("StartingAddress").toString(), address);
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cboAddress"))->itemText(0), address);
+    }
+    // The main window stays usable beside them.
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestHelpMenu::webSite_loadsThePageInTheLazyLoadedBrowser()
+{
+    QWidget* window = OpenWebSite(m_mainWindow.get(), m_server.url(QStringLiteral("/why_monitor.htm")));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Why monitor"), kTimeoutMs);
+    QCOMPARE(m_server.requestCount(QStringLiteral("/why_monitor.htm")), 1);
+}
+
+void TestHelpMenu::aboutText_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("patch");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("this release") << 1 << 0 << 0 << QStringLiteral("Version 1.0.0");
+    QTest::newRow("numbers of two digits") << 2 << 10 << 3 << QStringLiteral("Version 2.10.3");
+    QTest::newRow("no leading zeros") << 0 << 7 << 100 << QStringLiteral("Version 0.7.100");
+}
+
+void TestHelpMenu::aboutText()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, patch);
+    QFETCH(QString, text);
+    QCOMPARE(AboutText(major, minor, patch), text);
+}
+
+void TestHelpMenu::about_boxWithTheBuildsVersion()
+{
+    QMenu menu(m_mainWindow.get());
+    BuildHelpMenu(&menu, m_mainWindow.get());
+    auto* about = menu.findChild<QAction*>(QStringLiteral("mnuHelpAbout"));
+    QVERIFY(about);
+    testsupport::MessageBoxAnswerer answerer;
+    about->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));
+    // The project's version in this release.
+    QCOMPARE(answerer.seen.first().text, QStringLiteral("Version 1.0.0"));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::NoIcon);
+    QCOMPARE(answerer.seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.seen.first().buttonCount, 1);
+}
+
+int main(int argc, char* argv[])
+{
+    PrepareWebEngineBeforeApplication();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestHelpMenu test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_helpmenu.moc"

@@ -1,0 +1,438 @@
+// The analysts' manual: what Help > Contents and Search open in the default
+// build, its keyword index as a user searches it, every link and image of
+// every page, and its worked example against what a press really writes.
+
+#include "query/EngineFiles.h"
+#include "shell/BuildConfig.h"
+#include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestSupport.h"
+#include "support/WizardDriver.h"
+#include "ui/dialogs/HelpMenu.h"
+#include "ui/main/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpLink>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeView>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+const QString kNamespace = QStringLiteral("org.ventorium.manual");
+const QUrl kFirstPage(QStringLiteral("qthelp://org.ventorium.manual/doc/index.html"));
+
+QList<QWidget*> HelpViewers()
+{
+    QList<QWidget*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("HelpViewer"))
+            found.append(widget);
+    }
+    return found;
+}
+
+QStringList Rows(const QAbstractItemModel* model)
+{
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.append(model->index(i, 0).data().toString());
+    return rows;
+}
+
+// The tests of the menu need the help file a default build names.
+bool BuiltWithTheDefaultHelpFile()
+{
+    return QString::fromUtf8(ventorium::build::kHelpFile) == QStringLiteral(VENTORIUM_TEST_DEFAULT_HELPFILE);
+}
+
+QUrl WithoutFragment(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveFragment);
+}
+
+// What one page links to and the anchors it offers.
+struct PageOutline
+{
+    QString parseError;
+    QSet<QString> anchors;
+    QList<QPair<QString, QString>> references; // (element, address)
+    QMap<QString, QString> preformatted; // id of a <pre> -> its text
+};
+
+// The pages are XHTML, so a plain XML reader sees every attribute.
+PageOutline Outline(const QByteArray& data)
+{
+    PageOutline outline;
+    QXmlStreamReader reader(data);
+    QString preId;
+    QString preText;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const QString element = reader.name().toString();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(QLatin1String("id")))
+                outline.anchors.insert(attributes.value(QLatin1String("id")).toString());
+            if (element == QLatin1String("a") && attributes.hasAttribute(QLatin1String("name")))
+                outline.anchors.insert(attributes.value(QLatin1String("name")).toString());
+            for (const char* attribute : { "href", "src" }) {
+                if (attributes.hasAttribute(QLatin1String(attribute)))
+                    outline.references.append(
+                        { element, attributes.value(QLatin1String(attribute)).toString() });
+            }
+            if (element == QLatin1String("pre")) {
+                preId = attributes.value(QLatin1String("id")).toString();
+                preText.clear();
+            }
+        } else if (reader.isCharacters() && !preId.isEmpty()) {
+            preText += reader.text();
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("pre") && !preId.isEmpty()) {
+            outline.preformatted.insert(preId, preText);
+            preId.clear();
+        }
+    }
+    if (reader.hasError())
+        outline.parseError = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+    return outline;
+}
+
+} // namespace
+
+class TestManual : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The viewer Help opened, after the menu command name was triggered.
+    QWidget* openFromTheMenu(const char* command);
+    // Why url does not lead to a page (or its anchor) of the manual; empty
+    // when it does.
+    QString unresolved(const QUrl& url);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<QHelpEngine> m_engine;
+    QString m_collection;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void contents_opensTheManualOnItsFirstPage();
+    void search_findsEachKeyword_data();
+    void search_findsEachKeyword();
+    void everyLinkImageContentsEntryAndKeywordResolves();
+    void workedExample_isWhatAPressWrites();
+};
+
+void TestManual::initTestCase()
+{
+    testsupport::IsolateSettings();
+    m_collection = QStringLiteral(VENTORIUM_TEST_MANUAL);
+    QVERIFY2(QFileInfo(m_collection).isFile(), qPrintable(m_collection));
+    m_engine = std::make_unique<QHelpEngine>(m_collection);
+    m_engine->setReadOnly(true);
+    QSignalSpy contents(m_engine->contentModel(), &QHelpContentModel::contentsCreated);
+    QSignalSpy index(m_engine->indexModel(), &QHelpIndexModel::indexCreated);
+    QVERIFY2(m_engine->setupData(), qPrintable(m_engine->error()));
+    QCOMPARE(m_engine->registeredDocumentations(), QStringList { kNamespace });
+    QTRY_VERIFY_WITH_TIMEOUT(!contents.isEmpty() && !index.isEmpty(), kTimeoutMs);
+}
+
+void TestManual::cleanup()
+{
+    for (QWidget* viewer : HelpViewers())
+        delete viewer;
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestManual::cleanupTestCase()
+{
+    m_engine.reset();
+}
+
+QWidget* TestManual::openFromTheMenu(const char* command)
+{
+    if (!m_window) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_window = std::make_unique<frmMain>(m_dir->path());
+        if (!testsupport::ShowWizard(*m_window))
+            return nullptr;
+    }
+    auto* action = m_window->findChild<QAction*>(QLatin1String(command));
+    if (!action)
+        return nullptr;
+    testsupport::MessageBoxAnswerer answerer;
+    action->trigger();
+    const QList<QWidget*> viewers = HelpViewers();
+    if (!answerer.seen.isEmpty() || viewers.size() != 1)
+        return nullptr;
+    return viewers.first();
+}
+
+void TestManual::contents_opensTheManualOnItsFirstPage()
+{
+    if (qstrlen(ventorium::build::kHelpFile) == 0) {
+        // Configured with -DHelpFile=: no help, in the words of old.
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_window = std::make_unique<frmMain>(m_dir->path());
+        QVERIFY(testsupport::ShowWizard(*m_window));
+        testsupport::MessageBoxAnswerer answerer;
+        m_window->findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
+        QCOMPARE(answerer.seen.first().text,
+            QStringLiteral(
+                "Unable to display Help Contents. There is no Help associated with this project."));
+        QVERIFY(HelpViewers().isEmpty());
+        return;
+    }
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+    // The build's setting finds the collection this build made.
+    QCOMPARE(QFileInfo(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))).canonicalFilePath(),
+        QFileInfo(m_collection).canonicalFilePath());
+
+    QWidget* viewer = openFromTheMenu("mnuHelpContents");
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Ventorium Tool Manual"));
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* contents = viewer->findChild<QTreeView*>(QStringLiteral("helpContents"));
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(tabs && contents && page);
+    QCOMPARE(tabs->currentWidget(), contents);
+    QTRY_COMPARE_WITH_TIMEOUT(page->source(), kFirstPage, kTimeoutMs);
+    QCOMPARE(page->documentTitle(), QStringLiteral("Ventorium Tool Manual"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("Execute Database Query")));
+    QCOMPARE(Rows(contents->model()), QStringList { QStringLiteral("Ventorium Tool Manual") });
+    // The chapters are in sight.
+    const QModelIndex manual = contents->model()->index(0, 0);
+    QVERIFY(contents->isExpanded(manual));
+    QVERIFY(contents->model()->rowCount(manual) >= 10);
+    QCOMPARE(contents->model()->index(0, 0, manual).data().toString(),
+        QStringLiteral("The main window and its menus"));
+    // The first screenshot is on the page, as an image the viewer can show.
+    const QVariant image = page->loadResource(QTextDocument::ImageResource,
+        kFirstPage.resolved(QUrl(QStringLiteral("images/main-design-size.png"))));
+    QVERIFY(!QImage::fromData(image.toByteArray()).isNull());
+}
+
+void TestManual::search_findsEachKeyword_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("page"); // file and anchor the keyword leads to
+    QTest::addColumn<QString>("shown"); // a text on that page
+
+    QTest::newRow("getstate.txt") << "getstate.txt"
+                                  << "engine-files.html#getstate"
+                                  << "getstate.txt";
+    QTest::newRow("variable.txt") << "variable.txt"
+                                  << "engine-files.html#variable"
+                                  << "variable.txt";
+    QTest::newRow("VISTAS") << "VISTAS"
+                            << "step2-inventory.html#vistas"
+                            << "2002 Base Case";
+    QTest::newRow("SAMI") << "SAMI"
+                          << "step2-inventory.html#sami"
+                          << "Southern Appalachian Mountains Initiative";
+    QTest::newRow("CAIR") << "CAIR"
+                          << "step2-inventory.html#cair"
+                          << "CAIR 2020";
+    QTest::newRow("Iowa") << "Iowa"
+                          << "step3-area.html#iowa"
+                          << "Iowa";
+    QTest::newRow("working directory") << "working directory"
+                                       << "working-directory.html#working-directory"
+                                       << "~/ventorium";
+    QTest::newRow("difference") << "difference"
+                                << "difference.html"
+                                << "Return to First Inventory";
+    QTest::newRow("Default Values") << "Default Values"
+                                    << "failures.html#default-values"
+                                    << "Default Values";
+    QTest::newRow("CENRAP") << "CENRAP"
+                            << "step3-area.html#preset-cenrap"
+                            << "CENRAP";
+    QTest::newRow("Facility") << "Facility"
+                              << "step1-report.html"
+                              << "Facility";
+    QTest::newRow("Mt1select") << "Mt1select"
+                               << "engine-files.html#mt1select"
+                               << "Mt1select";
+    QTest::newRow("Wine") << "Wine"
+                          << "working-directory.html#windows-engine"
+                          << "Wine";
+    QTest::newRow("browser") << "browser"
+                             << "browser.html"
+                             << "Address";
+    QTest::newRow("keyboard") << "keyboard"
+                              << "keyboard.html"
+                              << "Shift+Tab";
+    QTest::newRow("title") << "title"
+                           << "step4-title.html#title"
+                           << "Enter a title for the reports";
+}
+
+void TestManual::search_findsEachKeyword()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    QFETCH(QString, shown);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+
+    QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
+    QVERIFY(viewer);
+    auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
+    auto* index = viewer->findChild<QListView*>(QStringLiteral("helpIndex"));
+    auto* pageView = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(lookFor && index && pageView);
+    QVERIFY(lookFor->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(index->model()->rowCount() > 0, kTimeoutMs);
+
+    // As a user does: type the word, see it offered, take it.
+    QTest::keyClicks(lookFor, keyword);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        Rows(index->model()).contains(keyword), qPrintable(Rows(index->model()).join(", ")), kTimeoutMs);
+    const int row = int(Rows(index->model()).indexOf(keyword));
+    index->setCurrentIndex(index->model()->index(row, 0));
+    QTest::keyClick(lookFor, Qt::Key_Return);
+
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
+    QTRY_COMPARE_WITH_TIMEOUT(pageView->source(), expected, kTimeoutMs);
+    QVERIFY2(pageView->toPlainText().contains(shown), qPrintable(pageView->toPlainText().left(300)));
+}
+
+QString TestManual::unresolved(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String("qthelp") || url.host() != kNamespace)
+        return QStringLiteral("not a page of the manual");
+    const QByteArray data = m_engine->fileData(WithoutFragment(url));
+    if (data.isEmpty())
+        return QStringLiteral("no such file in the manual");
+    if (url.hasFragment() && !Outline(data).anchors.contains(url.fragment()))
+        return QStringLiteral("no anchor \"%1\" on that page").arg(url.fragment());
+    return {};
+}
+
+void TestManual::everyLinkImageContentsEntryAndKeywordResolves()
+{
+    const QList<QUrl> pages = m_engine->files(kNamespace, QString(), QStringLiteral("html"));
+    QVERIFY2(pages.size() >= 10, qPrintable(QString::number(pages.size())));
+    QStringList faults;
+    int images = 0;
+    for (const QUrl& pageUrl : pages) {
+        const PageOutline outline = Outline(m_engine->fileData(pageUrl));
+        if (!outline.parseError.isEmpty())
+            faults.append(pageUrl.fileName() + QStringLiteral(": ") + outline.parseError);
+        for (const auto& [element, address] : outline.references) {
+            const QUrl target = pageUrl.resolved(QUrl(address));
+            const QString why = unresolved(target);
+            if (!why.isEmpty()) {
+                faults.append(
+                    QStringLiteral("%1: <%2> %3: %4").arg(pageUrl.fileName(), element, address, why));
+            } else if (element == QLatin1String("img")) {
+                ++images;
+                if (QImage::fromData(m_engine->fileData(target)).isNull())
+                    faults.append(QStringLiteral("%1: %2 is not an image").arg(pageUrl.fileName(), address));
+            }
+        }
+    }
+    QVERIFY(images > 0);
+
+    // Every entry of the contents, and every page is one of them.
+    QSet<QString> inContents;
+    QHelpContentModel* contents = m_engine->contentModel();
+    QList<QModelIndex> toWalk { contents->index(0, 0) };
+    while (!toWalk.isEmpty()) {
+        const QModelIndex entry = toWalk.takeFirst();
+        if (!entry.isValid())
+            continue;
+        const QUrl url = contents->contentItemAt(entry)->url();
+        inContents.insert(url.fileName());
+        if (const QString why = unresolved(url); !why.isEmpty())
+            faults.append(
+                QStringLiteral("contents \"%1\" %2: %3").arg(entry.data().toString(), url.toString(), why));
+        for (int i = 0; i < contents->rowCount(entry); ++i)
+            toWalk.append(contents->index(i, 0, entry));
+    }
+    for (const QUrl& pageUrl : pages) {
+        if (!inContents.contains(pageUrl.fileName()))
+            faults.append(pageUrl.fileName() + QStringLiteral(" is in no entry of the contents"));
+    }
+
+    // Every keyword of the index.
+    const QStringList keywords = m_engine->indexModel()->stringList();
+    for (const char* keyword :
+        { "getstate.txt", "variable.txt", "VISTAS", "SAMI", "CAIR", "Iowa", "working directory" }) {
+        if (!keywords.contains(QLatin1String(keyword)))
+            faults.append(QStringLiteral("no keyword \"%1\"").arg(QLatin1String(keyword)));
+    }
+    for (const QString& keyword : keywords) {
+        const QList<QHelpLink> links = m_engine->documentsForKeyword(keyword);
+        if (links.isEmpty())
+            faults.append(QStringLiteral("keyword \"%1\" leads nowhere").arg(keyword));
+        for (const QHelpLink& link : links) {
+            if (const QString why = unresolved(link.url); !why.isEmpty())
+                faults.append(QStringLiteral("keyword \"%1\" %2: %3").arg(keyword, link.url.toString(), why));
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestManual::workedExample_isWhatAPressWrites()
+{
+    const QUrl pageUrl = kFirstPage.resolved(QUrl(QStringLiteral("engine-files.html")));
+    const QByteArray data = m_engine->fileData(pageUrl);
+    const PageOutline outline = Outline(data);
+    QVERIFY2(outline.parseError.isEmpty(), qPrintable(outline.parseError));
+
+    const QueryRequest request = testsupport::WorkedExampleRequest();
+    const struct
+    {
+        const char* id;
+        std::string bytes;
+    } files[] = {
+        { "example-variable", ParameterFileBytes(request) },
+        { "example-getstate", StateListFileBytes(request) },
+    };
+    for (const auto& file : files) {
+        QVERIFY2(outline.preformatted.contains(QLatin1String(file.id)), file.id);
+        // The page shows each line end as one line break.
+        QString written = QString::fromLatin1(file.bytes.data(), qsizetype(file.bytes.size()));
+        written.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QCOMPARE(outline.preformatted.value(QLatin1String(file.id)), written);
+        QVERIFY2(
+            QString::fromUtf8(data).contains(QStringLiteral("(%1 bytes)").arg(file.bytes.size())), file.id);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestManual test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_manual.moc"
