@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Keeps the layers of src/ honest: a folder includes only from the folders
+# below it, and no headers include each other in a circle. With --pairs a
+# .h and its .cpp count as one file, so that two files whose code calls
+# each other (a.cpp includes b.h, b.cpp includes a.h) count as a circle too.
+# Usage: check_includes.sh [--pairs] SRC_DIR
+set -euo pipefail
+pairs=0
+if [ "${1:-}" = "--pairs" ]; then
+  pairs=1
+  shift
+fi
+src=$(cd "$1" && pwd)
+fail=0
+
+# What each folder may include besides itself.
+declare -A allowed=(
+  [query]=""
+  [shell]="query"
+  [widgets]="shell query"
+  [ui/dialogs]="widgets shell query"
+  [ui/main]="ui/dialogs widgets shell query"
+  [ui/browser]="widgets shell"
+  [ui/helpviewer]="widgets shell"
+  [app]="ui/main ui/dialogs widgets shell query"
+  [engine]="query"
+  [tools]="app ui/main ui/dialogs ui/browser ui/helpviewer widgets shell query"
+)
+
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+
+cd "$src"
+while IFS= read -r file; do
+  from=$(dirname "$file")
+  if [ -z "${allowed[$from]+set}" ]; then
+    echo "$file: folder $from has no place among the layers" >&2
+    fail=1
+    continue
+  fi
+  while IFS= read -r included; do
+    case "$included" in */*) ;; *) continue ;; esac # moc files and the like
+    to=$(dirname "$included")
+    if [ "$to" != "$from" ] && [[ " ${allowed[$from]} " != *" $to "* ]]; then
+      echo "$file includes $included: $from may not include from $to" >&2
+      fail=1
+    fi
+    if [ "$pairs" -eq 1 ]; then
+      echo "${file%.*} ${included%.*}" >>"$edges"
+    else
+      echo "$file $included" >>"$edges"
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.h' -o -name '*.cpp' -o -name '*.h.in' | sed 's|^\./||' | sort)
+
+# tsort names the files of each circle it finds, one per line, on stderr.
+awk '$1 != $2' "$edges" | sort -u >"$edges.sorted"
+if ! tsort "$edges.sorted" >/dev/null 2>"$edges.loops"; then
+  echo "includes that run in a circle:" >&2
+  sed -e 's/^tsort: [^ ]*: input contains a loop:$/circle:/' -e 's/^tsort: /  /' "$edges.loops" >&2
+  fail=1
+fi
+rm -f "$edges.sorted" "$edges.loops"
+
+[ "$fail" -eq 0 ] && echo "includes follow the layers; no circle"
+exit "$fail"
