@@ -1,5 +1,7 @@
 #include "shell/LazyModules.h"
 
+#include "shell/LazyModuleEntries.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +12,6 @@
 #endif
 
 namespace {
-
-using BrowserFactory = QWidget* (*)(const QString*);
-using HelpViewerFactory = QWidget* (*)(const QString*, int);
 
 // The library stays loaded for the rest of the run: the windows it made
 // still need its code.
@@ -67,20 +66,14 @@ QStringList LazyModuleFolders()
 
 QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error)
 {
-    const auto factory = reinterpret_cast<BrowserFactory>(ResolveFromFolders(
-        QStringLiteral("ventorium_browser"), "VentoriumCreateBrowserWindow", LazyModuleFolders(), error));
-    return factory ? factory(&startingAddress) : nullptr;
+    const auto entry = reinterpret_cast<lazy_modules::BrowserEntry>(ResolveFromFolders(
+        QStringLiteral(VENTORIUM_BROWSER_LIBRARY), lazy_modules::kBrowserEntry, LazyModuleFolders(), error));
+    return entry ? entry(&startingAddress) : nullptr;
 }
 
-QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QString* error)
+HelpViewerWindow* CreateHelpViewer(const QString& collectionFile, const QStringList& folders, QString* error)
 {
-    return CreateHelpViewer(collectionFile, page, LazyModuleFolders(), error);
-}
-
-QWidget* CreateHelpViewer(
-    const QString& collectionFile, HelpViewerPage page, const QStringList& folders, QString* error)
-{
-    const auto factory = reinterpret_cast<HelpViewerFactory>(ResolveFromFolders(
-        QStringLiteral("ventorium_helpviewer"), "VentoriumCreateHelpViewer", folders, error));
-    return factory ? factory(&collectionFile, static_cast<int>(page)) : nullptr;
+    const auto entry = reinterpret_cast<lazy_modules::HelpViewerEntry>(ResolveFromFolders(
+        QStringLiteral(VENTORIUM_HELPVIEWER_LIBRARY), lazy_modules::kHelpViewerEntry, folders, error));
+    return entry ? entry(&collectionFile) : nullptr;
 }

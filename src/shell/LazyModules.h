@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class HelpViewerWindow;
 class QWidget;
 
 // The browser window and the help viewer live in libraries of their own
@@ -12,17 +13,11 @@ class QWidget;
 // nullptr with *error set when the browser library cannot be loaded.
 QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error = nullptr);
 
-// Where a help viewer opens: its contents, or its keyword index with an
-// empty keyword.
-enum class HelpViewerPage { Contents = 0, Index = 1 };
-
-// A new help viewer on the Qt help collection collectionFile, at page, not
-// yet shown; nullptr with *error set when the help library cannot be
-// loaded. A collection that cannot be opened is reported by the viewer.
-QWidget* CreateHelpViewer(const QString& collectionFile, HelpViewerPage page, QString* error = nullptr);
-// The same, with the library looked for in folders only.
-QWidget* CreateHelpViewer(
-    const QString& collectionFile, HelpViewerPage page, const QStringList& folders, QString* error);
+// A new help viewer on the Qt help collection collectionFile, not yet
+// shown; nullptr with *error set when the help library cannot be loaded
+// from any of folders. A collection that cannot be opened is reported by
+// the viewer.
+HelpViewerWindow* CreateHelpViewer(const QString& collectionFile, const QStringList& folders, QString* error);
 
 // Where the libraries are looked for, in order: the program's own folder,
 // the folder of the library that holds this code, and ../lib/ventorium

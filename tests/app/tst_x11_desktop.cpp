@@ -4,6 +4,7 @@
 // by its own routine; the tests run once its main window is up.
 
 #include "app/Module1.h"
+#include "shell/HelpViewerWindow.h"
 #include "shell/LazyModules.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/HelpMenu.h"
@@ -163,9 +164,11 @@ void TestX11Desktop::everyWindowCarriesTheProgramsIcon()
         shown = own.get();
     } else {
         QString error;
-        own.reset(CreateHelpViewer(
-            QStringLiteral(VENTORIUM_TEST_SOURCE_DIR "/no-such-help.qhc"), HelpViewerPage::Contents, &error));
-        QVERIFY2(own, qPrintable(error));
+        HelpViewerWindow* viewer = CreateHelpViewer(
+            QStringLiteral(VENTORIUM_TEST_SOURCE_DIR "/no-such-help.qhc"), LazyModuleFolders(), &error);
+        QVERIFY2(viewer, qPrintable(error));
+        own.reset(viewer->widget());
+        viewer->showContents();
         shown = own.get();
     }
     shown->show();

@@ -1,6 +1,7 @@
 #include "ui/dialogs/HelpMenu.h"
 
 #include "shell/BuildConfig.h"
+#include "shell/HelpViewerWindow.h"
 #include "shell/LazyModules.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QVariant>
 
 namespace {
 
@@ -24,7 +24,26 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, 
 
 // Like the platform help engine, one viewer serves every command for its
 // help file; it is made anew once closed.
-QPointer<QWidget> g_helpViewer;
+class CurrentHelpViewer
+{
+public:
+    static CurrentHelpViewer& instance()
+    {
+        static CurrentHelpViewer current;
+        return current;
+    }
+    // nullptr once the viewer's window is gone.
+    HelpViewerWindow* get() const { return m_window ? m_viewer : nullptr; }
+    void set(HelpViewerWindow* viewer)
+    {
+        m_viewer = viewer;
+        m_window = viewer->widget();
+    }
+
+private:
+    HelpViewerWindow* m_viewer = nullptr;
+    QPointer<QWidget> m_window;
+};
 
 } // namespace
 
@@ -78,27 +97,30 @@ void RunHelpCommand(
                 "Unable to display Help Contents. There is no Help associated with this project."));
         return;
     }
-    const HelpViewerPage page
-        = command == HelpCommand::Contents ? HelpViewerPage::Contents : HelpViewerPage::Index;
-    if (g_helpViewer && g_helpViewer->property("collectionFile").toString() == helpFile) {
-        if (page == HelpViewerPage::Contents)
-            QMetaObject::invokeMethod(g_helpViewer, "showContents");
-        else
-            QMetaObject::invokeMethod(g_helpViewer, "showIndex", Q_ARG(QString, QString()));
-    } else {
+    CurrentHelpViewer& current = CurrentHelpViewer::instance();
+    HelpViewerWindow* viewer = current.get();
+    const bool reused = viewer && viewer->collectionFile() == helpFile;
+    if (!reused) {
         QString error;
-        QWidget* viewer = CreateHelpViewer(helpFile, page, moduleFolders, &error);
+        viewer = CreateHelpViewer(helpFile, moduleFolders, &error);
         if (!viewer) {
             ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle, error);
             return;
         }
-        if (g_helpViewer)
-            g_helpViewer->close();
-        g_helpViewer = viewer;
     }
-    g_helpViewer->show();
-    g_helpViewer->raise();
-    g_helpViewer->activateWindow();
+    if (command == HelpCommand::Contents)
+        viewer->showContents();
+    else
+        viewer->showIndex(QString());
+    if (!reused) {
+        if (HelpViewerWindow* previous = current.get())
+            previous->widget()->close();
+        current.set(viewer);
+    }
+    QWidget* window = viewer->widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QWidget* OpenWebSite(QWidget* mainWindow, const QString& address)

@@ -1,5 +1,6 @@
 #include "ui/helpviewer/HelpViewer.h"
 
+#include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
 
 #include <QFile>
@@ -178,15 +179,8 @@ void HelpViewer::openLinks(const QList<QHelpLink>& links)
         m_page->setSource(links.first().url);
 }
 
-// The entry point through which the program creates help viewers once it
-// has loaded this library. page 0: contents; 1: keyword index, empty.
-extern "C" Q_DECL_EXPORT QWidget* VentoriumCreateHelpViewer(const QString* collectionFile, int page)
+HelpViewerWindow* VentoriumCreateHelpViewer(const QString* collectionFile)
 {
     // Owned by itself: it deletes itself when closed.
-    auto* viewer = new HelpViewer(*collectionFile);
-    if (page == 0)
-        viewer->showContents();
-    else
-        viewer->showIndex(QString());
-    return viewer;
+    return new HelpViewer(*collectionFile);
 }

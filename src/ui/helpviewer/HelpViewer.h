@@ -3,6 +3,8 @@
 // The program's help viewer: a Qt help collection (.qhc) shown with its
 // contents, its keyword index and a page area.
 
+#include "shell/HelpViewerWindow.h"
+
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -25,24 +27,23 @@ private:
     QHelpEngine* m_engine = nullptr;
 };
 
-class HelpViewer : public QWidget
+class HelpViewer : public QWidget, public HelpViewerWindow
 {
     Q_OBJECT
+    // For whoever finds the window among the top-level widgets.
     Q_PROPERTY(QString collectionFile READ collectionFile CONSTANT)
 public:
     // Opens collectionFile at once; a file that cannot be opened is
     // reported in the window itself.
     explicit HelpViewer(const QString& collectionFile, QWidget* parent = nullptr);
 
-    QString collectionFile() const { return m_collectionFile; }
+    QWidget* widget() override { return this; }
+    QString collectionFile() const override { return m_collectionFile; }
     // Why the collection could not be opened; empty when it was.
     QString errorText() const { return m_error; }
 
-public Q_SLOTS:
-    // The contents, with the first page shown.
-    void showContents();
-    // The keyword index filtered by keyword, ready for typing.
-    void showIndex(const QString& keyword);
+    void showContents() override;
+    void showIndex(const QString& keyword) override;
 
 private:
     bool openCollection();
