@@ -2,6 +2,7 @@
 // engine files hold, in the wizard's own captions, so that a machine
 // without the real engine still shows what a press handed over.
 
+#include "engine/FolderPath.h"
 #include "query/RequestDescription.h"
 
 #include <QApplication>
@@ -14,19 +15,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace {
-
-std::filesystem::path ToPath(const QString& folder)
-{
-#ifdef _WIN32
-    return std::filesystem::path(folder.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
-#endif
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -35,7 +23,7 @@ int main(int argc, char* argv[])
     // The program starts the engine inside the working directory without
     // setting the current directory, so the files lie beside this program.
     const QString folder = QCoreApplication::applicationDirPath();
-    const EngineFolderDescription description = DescribeEngineFolder(ToPath(folder));
+    const EngineFolderDescription description = DescribeEngineFolder(FolderPath(folder));
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("frmStandInEngine"));

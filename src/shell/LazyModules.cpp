@@ -1,15 +1,11 @@
 #include "shell/LazyModules.h"
 
 #include "shell/LazyModuleEntries.h"
+#include "shell/ShellLibraryFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
-
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -38,25 +34,13 @@ QFunctionPointer ResolveFromFolders(
     return nullptr;
 }
 
-// The folder of the library that holds this code: installed, the lazily
-// loaded libraries sit beside it, whatever the library folder is called.
-QString OwnLibraryFolder()
-{
-#ifndef _WIN32
-    Dl_info info {};
-    if (::dladdr(reinterpret_cast<const void*>(&OwnLibraryFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-#endif
-    return {};
-}
-
 } // namespace
 
 QStringList LazyModuleFolders()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     QStringList folders { programFolder };
-    const QString ownFolder = OwnLibraryFolder();
+    const QString ownFolder = ShellLibraryFolder();
     if (!ownFolder.isEmpty())
         folders.append(ownFolder);
     folders.append(QDir::cleanPath(programFolder + QStringLiteral("/../lib/ventorium")));

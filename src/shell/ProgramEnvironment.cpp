@@ -1,13 +1,10 @@
 #include "shell/ProgramEnvironment.h"
 
+#include "shell/AccountHomeFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -15,21 +12,6 @@ std::vector<EngineVariable>& Originals()
 {
     static std::vector<EngineVariable> originals;
     return originals;
-}
-
-QByteArray AccountHomeFolder()
-{
-#ifdef _WIN32
-    return {};
-#else
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return {};
-    return QByteArray(found->pw_dir);
-#endif
 }
 
 } // namespace
@@ -66,11 +48,9 @@ QString HomeFolder()
 
 void SetHomeFromAccountWhenMissing()
 {
-#ifndef _WIN32
     if (!qgetenv("HOME").isEmpty())
         return;
     const QByteArray account = AccountHomeFolder();
     if (!account.isEmpty())
         SetForThisProgramOnly("HOME", account);
-#endif
 }

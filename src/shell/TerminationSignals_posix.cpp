@@ -2,16 +2,13 @@
 
 #include <QSocketNotifier>
 
-#ifndef _WIN32
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-#ifndef _WIN32
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 volatile sig_atomic_t g_writeEnd = -1;
@@ -24,7 +21,6 @@ void WriteToPipe(int signal)
     [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &byte, 1);
     errno = saved;
 }
-#endif
 
 } // namespace
 
@@ -32,7 +28,6 @@ TerminationSignals::TerminationSignals(std::function<void(int)> whenSignalled, Q
     : QObject(parent)
     , m_whenSignalled(std::move(whenSignalled))
 {
-#ifndef _WIN32
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -51,12 +46,10 @@ TerminationSignals::TerminationSignals(std::function<void(int)> whenSignalled, Q
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
-#endif
 }
 
 TerminationSignals::~TerminationSignals()
 {
-#ifndef _WIN32
     if (m_readEnd < 0)
         return;
     for (const int signal : kSignals) {
@@ -68,12 +61,10 @@ TerminationSignals::~TerminationSignals()
     g_writeEnd = -1;
     ::close(writeEnd);
     ::close(m_readEnd);
-#endif
 }
 
 void TerminationSignals::readPipe()
 {
-#ifndef _WIN32
     unsigned char received[64];
     for (;;) {
         const ssize_t n = ::read(m_readEnd, received, sizeof received);
@@ -84,5 +75,4 @@ void TerminationSignals::readPipe()
         for (ssize_t i = 0; i < n; ++i)
             m_whenSignalled(received[i]);
     }
-#endif
 }

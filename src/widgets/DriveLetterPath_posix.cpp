@@ -4,9 +4,6 @@
 
 QString LocalPathForDrivePath(const QString& drivePath)
 {
-#ifdef _WIN32
-    return drivePath;
-#else
     const bool hasDrive = drivePath.size() >= 2 && drivePath.at(1) == QLatin1Char(':') && drivePath.at(0).isLetter()
         && drivePath.at(0).unicode() < 128;
     if (!hasDrive || drivePath.at(0).toUpper() != QLatin1Char('C'))
@@ -14,5 +11,4 @@ QString LocalPathForDrivePath(const QString& drivePath)
     QString rest = drivePath.mid(2);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + rest);
-#endif
 }

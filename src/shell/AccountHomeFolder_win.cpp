@@ -1,0 +1,6 @@
+#include "shell/AccountHomeFolder.h"
+
+QByteArray AccountHomeFolder()
+{
+    return {};
+}

@@ -1,0 +1,6 @@
+#include "widgets/DriveLetterPath.h"
+
+QString LocalPathForDrivePath(const QString& drivePath)
+{
+    return drivePath;
+}
