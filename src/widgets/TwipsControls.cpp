@@ -48,7 +48,6 @@ namespace {
 
 constexpr double kDesignLetterWidth = 5.75;
 constexpr double kDesignLineHeight = 13.0;
-constexpr double kTwipsPerPixel = 15.0;
 
 } // namespace
 
@@ -58,8 +57,8 @@ TwipsScale TwipsScale::ForFont(const QFont& font)
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const double letter = metrics.horizontalAdvance(alphabet) / alphabet.size();
     TwipsScale scale;
-    scale.across = std::max(1.0, letter / kDesignLetterWidth) / kTwipsPerPixel;
-    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / kTwipsPerPixel;
+    scale.across = std::max(1.0, letter / kDesignLetterWidth) / twips::kPerPixel;
+    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / twips::kPerPixel;
     return scale;
 }
 

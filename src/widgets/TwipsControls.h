@@ -1,9 +1,10 @@
 #pragma once
 
-// The kinds of controls the main window is made of, laid out in twips as
-// the code tables give them.
+// The kinds of controls the windows are made of, laid out in twips as the
+// code tables give them.
 
 #include "query/CodeTables.h"
+#include "shell/Twips.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -45,8 +46,8 @@ QString WrapCaption(const QString& text, const QFont& font, int width);
 // design's own size.
 struct TwipsScale
 {
-    double across = 1.0 / 15;
-    double down = 1.0 / 15;
+    double across = 1.0 / twips::kPerPixel;
+    double down = 1.0 / twips::kPerPixel;
 
     static TwipsScale ForFont(const QFont& font);
     int x(int twips) const;
