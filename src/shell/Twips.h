@@ -3,19 +3,16 @@
 // Lengths of the design: twips, 1/1440 inch, of which 15 make one pixel
 // at 96 dots per inch.
 
-namespace twips {
+inline constexpr int kTwipsPerPixel = 15;
 
-inline constexpr int kPerPixel = 15;
-
-constexpr int FromPixels(int pixels)
+constexpr int PixelsToTwips(int pixels)
 {
-    return pixels * kPerPixel;
+    return pixels * kTwipsPerPixel;
 }
 
 // Nearest pixel, halves away from zero.
-constexpr int ToPixels(int twips)
+constexpr int TwipsToPixels(int twips)
 {
-    return twips >= 0 ? (twips + kPerPixel / 2) / kPerPixel : -((-twips + kPerPixel / 2) / kPerPixel);
+    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
+                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
-
-} // namespace twips

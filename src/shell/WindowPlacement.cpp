@@ -1,5 +1,8 @@
 #include "shell/WindowPlacement.h"
 
+#include "shell/Identity.h"
+#include "shell/Twips.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
@@ -12,13 +15,11 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // Window systems keep window coordinates in 16 bits; anything beyond is
 // no placement a screen can show.
 constexpr int kPixelLimit = 32767;
 
-const QString kApplication = QStringLiteral("Ventorium");
-const QString kSection = QStringLiteral("Settings");
+const QString kSection = QLatin1String(identity::kSettingsSection);
 const QString kFrameFitName = QStringLiteral("placementFrameFit");
 
 struct Key
@@ -33,7 +34,7 @@ constexpr Key kHeight { "MainHeight", 6500 };
 
 QSettings Store()
 {
-    return QSettings(QSettings::UserScope, kApplication, kApplication);
+    return QSettings(QSettings::UserScope, QLatin1String(identity::kOrganisation), QLatin1String(identity::kApplication));
 }
 
 // The stored twips, or the default when the key is absent or its text is

@@ -57,8 +57,8 @@ TwipsScale TwipsScale::ForFont(const QFont& font)
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const double letter = metrics.horizontalAdvance(alphabet) / alphabet.size();
     TwipsScale scale;
-    scale.across = std::max(1.0, letter / kDesignLetterWidth) / twips::kPerPixel;
-    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / twips::kPerPixel;
+    scale.across = std::max(1.0, letter / kDesignLetterWidth) / kTwipsPerPixel;
+    scale.down = std::max(1.0, metrics.height() / kDesignLineHeight) / kTwipsPerPixel;
     return scale;
 }
 

@@ -46,8 +46,8 @@ QString WrapCaption(const QString& text, const QFont& font, int width);
 // design's own size.
 struct TwipsScale
 {
-    double across = 1.0 / twips::kPerPixel;
-    double down = 1.0 / twips::kPerPixel;
+    double across = 1.0 / kTwipsPerPixel;
+    double down = 1.0 / kTwipsPerPixel;
 
     static TwipsScale ForFont(const QFont& font);
     int x(int twips) const;

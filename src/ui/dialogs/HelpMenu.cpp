@@ -2,6 +2,7 @@
 
 #include "shell/BuildConfig.h"
 #include "shell/HelpViewerWindow.h"
+#include "shell/Identity.h"
 #include "shell/LazyModules.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 namespace {
 
 // Title of message boxes that name none of their own.
-const QString kApplicationTitle = QStringLiteral("Ventorium");
+const QString kApplicationTitle = QLatin1String(identity::kApplication);
 
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "ui/main/frmMain.h"
 
+#include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowTexts.h"
@@ -199,7 +200,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     , m_workingDirectory(workingDirectory)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Ventorium Tool"));
+    setWindowTitle(QLatin1String(identity::kTitle));
     InstallAccessibleFilters();
 
     // The tab strip stands above the scrolling area, always in view: it is
