@@ -1,5 +1,6 @@
 #include "query/EngineFileReader.h"
 
+#include "query/EngineFileFormat.h"
 #include "query/EngineFiles.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr std::size_t kValueColumn = 14; // values start in column 15
-constexpr int kParameterLines = 7;
+using engine_file::kValueColumn;
+using engine_file::ParameterLine;
 
 // Text from a file, quoted and cut short, safe to show in a message.
 std::string Shown(std::string_view text)
@@ -128,14 +129,15 @@ private:
 
 bool IsInventoryCode(int code) { return FindInventoryByCode(InventoryPicker::First, code) != nullptr; }
 
-std::optional<int> ReadIntegerLine(LineParser& parser, std::string_view key, bool optional,
-                                   bool (*valid)(int), std::string_view what)
+std::optional<int> ReadCodeLine(
+    LineParser& parser, const ParameterLine& line, bool (*valid)(int), std::string_view what)
 {
+    const std::string_view key = line.key;
     std::string_view field;
     if (!parser.Key(key) || !parser.Padding(key, field))
         return std::nullopt;
     if (field.empty()) {
-        if (!optional)
+        if (!line.mayBeEmpty)
             parser.Fail("\"" + std::string(key) + "\" needs a value");
         return std::nullopt;
     }
@@ -149,10 +151,13 @@ std::optional<int> ReadIntegerLine(LineParser& parser, std::string_view key, boo
     return value;
 }
 
-// The list form: the key padded to column 14, then "code.code." in quotes.
-std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, std::string_view key, std::size_t digits,
+// The list form: the key padded to the value column, then "code.code." in
+// quotes.
+std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const ParameterLine& line,
                                                      bool (*known)(std::string_view), std::string_view tableName)
 {
+    const std::string_view key = line.key;
+    const std::size_t digits = line.codeDigits;
     std::string_view field;
     if (!parser.Key(key) || !parser.Padding(key, field))
         return std::nullopt;
@@ -208,38 +213,40 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
         result.error = *parser.error;
         return true;
     };
-    const int available = std::min(static_cast<int>(lines.size()), kParameterLines);
+    using namespace engine_file;
+    const int lineCount = static_cast<int>(kParameterLines.size());
+    const int available = std::min(static_cast<int>(lines.size()), lineCount);
 
     for (int i = 0; i < available; ++i) {
         LineParser parser(i + 1, lines[i]);
+        const ParameterLine& line = kParameterLines[i];
         switch (i) {
-        case 0:
-            file.queryCode = ReadIntegerLine(
-                parser, "Query", true, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
+        case kQuery:
+            file.queryCode = ReadCodeLine(
+                parser, line, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
                 "the code of a report kind");
             break;
-        case 1:
-            file.modeCode = ReadIntegerLine(
-                parser, "Mode", true, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
+        case kMode:
+            file.modeCode = ReadCodeLine(
+                parser, line, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
                 "the code of a geographic area");
             break;
-        case 2:
-            file.calcCode = ReadIntegerLine(parser, "Calc", true, IsInventoryCode, "an inventory code");
+        case kCalc:
+            file.calcCode = ReadCodeLine(parser, line, IsInventoryCode, "an inventory code");
             break;
-        case 3:
-            file.calcDiffCode = ReadIntegerLine(
-                                    parser, "CalcDiff", false,
-                                    [](int code) { return code == 0 || IsInventoryCode(code); },
+        case kCalcDiff:
+            file.calcDiffCode = ReadCodeLine(
+                                    parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
                                     "0 or an inventory code")
                                     .value_or(0);
             break;
-        case 4:
-        case 5: {
+        case kMt1select:
+        case kMt2select: {
             // Which of the two lines carries a list follows from the report kind.
             const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
             const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
-            const bool tier1 = i == 4;
-            const std::string_view key = tier1 ? "Mt1select" : "Mt2select";
+            const bool tier1 = i == kMt1select;
+            const std::string_view key = line.key;
             const bool wantsList = listKind == (tier1 ? CategoryListKind::Tier1 : CategoryListKind::Tier2);
             const std::string queryText = file.queryCode ? "Query code " + std::to_string(*file.queryCode)
                                                          : std::string("no Query code");
@@ -252,14 +259,14 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
                                 + "\"");
             } else {
                 auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
-                codes = tier1 ? ReadListLine(parser, key, 2, KnownTier1, "tier 1")
-                              : ReadListLine(parser, key, 4, KnownTier2, "tier 2");
+                codes = tier1 ? ReadListLine(parser, line, KnownTier1, "tier 1")
+                              : ReadListLine(parser, line, KnownTier2, "tier 2");
             }
             break;
         }
-        case 6: {
+        case kText1: {
             std::string_view title;
-            if (parser.Key("Text1") && parser.Padding("Text1", title))
+            if (parser.Key(line.key) && parser.Padding(line.key, title))
                 file.title = std::string(title);
             break;
         }
@@ -271,15 +278,15 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
         result.error = *split.framingError;
         return result;
     }
-    if (static_cast<int>(lines.size()) < kParameterLines) {
+    if (static_cast<int>(lines.size()) < lineCount) {
         result.error = { static_cast<int>(lines.size()) + 1,
                          "the file ends after " + std::to_string(lines.size()) + " lines; "
-                             + std::to_string(kParameterLines) + " expected" };
+                             + std::to_string(lineCount) + " expected" };
         return result;
     }
-    if (static_cast<int>(lines.size()) > kParameterLines) {
-        result.error = { kParameterLines + 1,
-                         "a line after the title; the file has " + std::to_string(kParameterLines) + " lines" };
+    if (static_cast<int>(lines.size()) > lineCount) {
+        result.error = { lineCount + 1,
+                         "a line after the title; the file has " + std::to_string(lineCount) + " lines" };
         return result;
     }
     result.value = std::move(file);

@@ -1,27 +1,28 @@
 #include "query/EngineFiles.h"
 
 #include "query/CodePage.h"
+#include "query/EngineFileFormat.h"
 
 #include <cerrno>
 #include <charconv>
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kValueColumn = 14; // values start in the second print zone
+using engine_file::kLineEnd;
 
 // Gives every piece of a file, left to right, to a sink that returns false
 // to stop; a list line goes out as its head, one piece per code, its tail.
 template<class Sink>
 bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
 {
+    using namespace engine_file;
     std::string piece;
-    const auto keyed = [&](std::string_view key) {
-        piece.assign(key);
-        piece.append(kValueColumn - key.size(), ' ');
+    const auto keyed = [&](const ParameterLine& line) {
+        piece.assign(line.key);
+        piece.append(kValueColumn - line.key.size(), ' ');
     };
-    const auto integerLine = [&](std::string_view key, std::optional<int> value) {
-        keyed(key);
+    const auto codeLine = [&](const ParameterLine& line, std::optional<int> value) {
+        keyed(line);
         if (value) {
             // A sign position, the digits, one space.
             piece += *value < 0 ? '-' : ' ';
@@ -34,13 +35,13 @@ bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
         piece += kLineEnd;
         return sink(std::string_view(piece));
     };
-    const auto bareLine = [&](std::string_view key) {
-        piece.assign(key);
+    const auto bareLine = [&](const ParameterLine& line) {
+        piece.assign(line.key);
         piece += kLineEnd;
         return sink(std::string_view(piece));
     };
-    const auto listLine = [&](std::string_view key, const std::vector<std::string_view>& codes) {
-        keyed(key);
+    const auto listLine = [&](const ParameterLine& line, const std::vector<std::string_view>& codes) {
+        keyed(line);
         piece += '"';
         if (!sink(std::string_view(piece)))
             return false;
@@ -54,27 +55,31 @@ bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
         piece += kLineEnd;
         return sink(std::string_view(piece));
     };
+    const ParameterLine& tier1 = kParameterLines[kMt1select];
+    const ParameterLine& tier2 = kParameterLines[kMt2select];
 
-    if (!integerLine("Query", QueryCode(request)) || !integerLine("Mode", ModeCode(request))
-        || !integerLine("Calc", CalcCode(request)) || !integerLine("CalcDiff", CalcDiffCode(request)))
+    if (!codeLine(kParameterLines[kQuery], QueryCode(request))
+        || !codeLine(kParameterLines[kMode], ModeCode(request))
+        || !codeLine(kParameterLines[kCalc], CalcCode(request))
+        || !codeLine(kParameterLines[kCalcDiff], CalcDiffCode(request)))
         return false;
 
     switch (ListKind(request)) {
     case CategoryListKind::None:
-        if (!bareLine("Mt1select") || !bareLine("Mt2select"))
+        if (!bareLine(tier1) || !bareLine(tier2))
             return false;
         break;
     case CategoryListKind::Tier1:
-        if (!listLine("Mt1select", Tier1CodeList(request)) || !bareLine("Mt2select"))
+        if (!listLine(tier1, Tier1CodeList(request)) || !bareLine(tier2))
             return false;
         break;
     case CategoryListKind::Tier2:
-        if (!bareLine("Mt1select") || !listLine("Mt2select", Tier2CodeList(request)))
+        if (!bareLine(tier1) || !listLine(tier2, Tier2CodeList(request)))
             return false;
         break;
     }
 
-    keyed("Text1");
+    keyed(kParameterLines[kText1]);
     piece += EncodeTitle(request.reportTitle);
     piece += kLineEnd;
     return sink(std::string_view(piece));
