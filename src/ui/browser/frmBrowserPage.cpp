@@ -1,6 +1,6 @@
 #include "ui/browser/frmBrowserPage.h"
 
-#include "ui/dialogs/HelpMenu.h"
+#include "shell/LazyModuleEntries.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -54,9 +54,11 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
         });
 
     // window.open and links with a target: a new browser window of the
-    // program, opened the way Help > Web Site opens one.
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-        [](QWebEngineNewWindowRequest& request) { OpenWebSite(nullptr, request.requestedUrl().toString()); });
+    // program, made as Help > Web Site makes one (this library is loaded).
+    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+        const QString address = request.requestedUrl().toString();
+        VentoriumCreateBrowserWindow(&address)->show();
+    });
 
     // The profile is shared by every window; each takes its own page's.
     connect(this->profile(), &QWebEngineProfile::downloadRequested, this, &BrowserPage::onDownloadRequested);
