@@ -61,7 +61,9 @@ QString HttpServer::url(const QString& path) const
 
 void HttpServer::addPage(const QString& path, const QString& title)
 {
-    m_routes.insert(path, Route { 200, title, {}, false, 0 });
+    Route route;
+    route.title = title;
+    m_routes.insert(path, route);
 }
 
 void HttpServer::addHtml(const QString& path, const QByteArray& html)
@@ -82,12 +84,19 @@ void HttpServer::addAnswer(const QString& path, const QByteArray& contentType, c
 
 void HttpServer::addRedirect(const QString& path, const QString& location)
 {
-    m_routes.insert(path, Route { 302, {}, location, false, 0 });
+    Route route;
+    route.status = 302;
+    route.location = location;
+    m_routes.insert(path, route);
 }
 
 void HttpServer::addHeldPage(const QString& path, const QString& title, int holdLimitMs)
 {
-    m_routes.insert(path, Route { 200, title, {}, true, holdLimitMs });
+    Route route;
+    route.title = title;
+    route.held = true;
+    route.holdLimitMs = holdLimitMs;
+    m_routes.insert(path, route);
 }
 
 void HttpServer::releaseHeld()

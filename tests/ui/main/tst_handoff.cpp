@@ -243,15 +243,6 @@ const QList<FaultCase>& FaultCases()
     return cases;
 }
 
-const FaultCase& CaseFor(Fault fault)
-{
-    for (const FaultCase& c : FaultCases()) {
-        if (c.fault == fault)
-            return c;
-    }
-    Q_UNREACHABLE();
-}
-
 void MakeFolder(const QString& path)
 {
     QVERIFY(QDir().mkpath(path));
