@@ -3,7 +3,6 @@
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
-#include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -47,17 +46,17 @@ constexpr BarEntry kEntries[] = {
     { "blk13", "", true, false },
 };
 
-void ShowDefaultsDialog(QMainWindow* window)
+void ShowDefaultsDialog(const std::function<frmDefault*()>& defaultDialog)
 {
-    if (auto* main = qobject_cast<frmMain*>(window)) {
-        if (frmDefault* dialog = main->defaultDialog())
-            dialog->showWithPresentDirectory();
-    }
+    if (!defaultDialog)
+        return;
+    if (frmDefault* dialog = defaultDialog())
+        dialog->showWithPresentDirectory();
 }
 
 } // namespace
 
-void BuildMainMenuBar(QMainWindow& window)
+void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultDialog)
 {
     QMenuBar* bar = window.menuBar();
     QMainWindow* target = &window;
@@ -75,7 +74,8 @@ void BuildMainMenuBar(QMainWindow& window)
             QObject::connect(item, &QAction::triggered, target, [target] { target->close(); });
             break;
         case BarCommand::Defaults:
-            QObject::connect(item, &QAction::triggered, target, [target] { ShowDefaultsDialog(target); });
+            QObject::connect(
+                item, &QAction::triggered, target, [defaultDialog] { ShowDefaultsDialog(defaultDialog); });
             break;
         case BarCommand::None:
             break;

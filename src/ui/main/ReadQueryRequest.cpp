@@ -1,6 +1,6 @@
 #include "ui/main/ReadQueryRequest.h"
 
-#include "ui/main/frmMain.h"
+#include "ui/main/MainWindowControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,9 +42,4 @@ QueryRequest ReadQueryRequest(const MainWindowControls& controls)
     if (controls.text1)
         request.reportTitle = controls.text1->text().toUtf8().toStdString();
     return request;
-}
-
-QueryRequest ReadQueryRequest(const frmMain& window)
-{
-    return ReadQueryRequest(window.controls());
 }

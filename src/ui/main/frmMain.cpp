@@ -235,7 +235,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     layOutTier2Boxes();
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
-    BuildMainMenuBar(*this);
+    BuildMainMenuBar(*this, [this] { return defaultDialog(); });
     prepareKeyboard();
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
@@ -790,4 +790,9 @@ void frmMain::clearTier2Page(int page)
                 m_controls.check2[index]->setChecked(false);
         }
     }
+}
+
+QueryRequest ReadQueryRequest(const frmMain& window)
+{
+    return ReadQueryRequest(window.controls());
 }
