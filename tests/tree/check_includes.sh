@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Keeps the layers of src/ honest: a folder includes only from the folders
-# below it, and no headers include each other in a circle. With --pairs a
-# .h and its .cpp count as one file, so that two files whose code calls
-# each other (a.cpp includes b.h, b.cpp includes a.h) count as a circle too.
-# Usage: check_includes.sh [--pairs] SRC_DIR
+# below it, and no files include each other in a circle. A .h and its .cpp
+# count as one, so two files whose code calls each other (a.cpp includes
+# b.h, b.cpp includes a.h) make a circle too.
+# Usage: check_includes.sh SRC_DIR
 set -euo pipefail
-pairs=0
-if [ "${1:-}" = "--pairs" ]; then
-  pairs=1
-  shift
-fi
 src=$(cd "$1" && pwd)
 fail=0
 
@@ -45,11 +40,7 @@ while IFS= read -r file; do
       echo "$file includes $included: $from may not include from $to" >&2
       fail=1
     fi
-    if [ "$pairs" -eq 1 ]; then
-      echo "${file%.*} ${included%.*}" >>"$edges"
-    else
-      echo "$file $included" >>"$edges"
-    fi
+    echo "${file%.*} ${included%.*}" >>"$edges"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' -o -name '*.h.in' | sed 's|^\./||' | sort)
 
