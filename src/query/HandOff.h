@@ -10,6 +10,7 @@
 // one, never an empty or half-written one. Paths are plain byte strings
 // (UTF-8 on Windows); nothing here interprets any character of them.
 
+#include "query/EngineVariable.h"
 #include "query/QueryRequest.h"
 
 #include <functional>
@@ -64,16 +65,6 @@ std::optional<HandOffFailure> WriteEngineFiles(
 struct EngineStart {
     std::optional<HandOffFailure> failure; // empty: the engine is running
     long long processId = 0;               // for whoever reaps it; 0 on failure
-};
-
-// A variable the engine is to get otherwise than this program has it now:
-// with this value, or left out when there is none.
-struct EngineVariable
-{
-    std::string name;
-    std::optional<std::string> value;
-
-    bool operator==(const EngineVariable&) const = default;
 };
 
 // <workingDirectory>/vistas_query.exe with no arguments and no shell, in a
