@@ -5,44 +5,22 @@
 #include "shell/EngineReaper.h"
 #include "shell/ProgramEnvironment.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/HandOffPath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
-namespace {
-
-std::string LocalPath(const QString& path)
-{
-#ifdef _WIN32
-    return path.toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
-QString FromLocal(const std::string& text)
-{
-#ifdef _WIN32
-    return QString::fromStdString(text);
-#else
-    return QFile::decodeName(QByteArray::fromStdString(text));
-#endif
-}
-
-} // namespace
-
 QString HandOffWarningText(const HandOffFailure& failure)
 {
     QString text = QStringLiteral("The query could not be handed to the query engine.\n\n")
-        + FromLocal(DescribeHandOffFailure(failure));
+        + FromHandOffPath(DescribeHandOffFailure(failure));
     // Right after installing there is no working directory, or no engine
     // in it: say what goes where.
     if (failure.error != std::errc::no_such_file_or_directory)
         return text;
-    const QString folder = QDir::toNativeSeparators(QFileInfo(FromLocal(failure.path)).path());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(FromHandOffPath(failure.path)).path());
     const QString standIn = QDir::toNativeSeparators(QString::fromUtf8(ventorium::build::kStandInEngine));
     const QLatin1String engine(kEngineFileName);
     if (failure.step == HandOffStep::OpenParameterFile)
@@ -59,7 +37,7 @@ QString HandOffWarningText(const HandOffFailure& failure)
 HandOffAttempts::HandOffAttempts(QString workingDirectory, QueryRequestSource readRequest,
     DialogSource dialog, QWidget* window, QObject* parent)
     : QObject(parent)
-    , m_workingDirectory(LocalPath(workingDirectory))
+    , m_workingDirectory(HandOffPath(workingDirectory))
     , m_readRequest(std::move(readRequest))
     , m_dialog(std::move(dialog))
     , m_window(window)

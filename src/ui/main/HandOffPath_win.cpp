@@ -1,0 +1,11 @@
+#include "ui/main/HandOffPath.h"
+
+std::string HandOffPath(const QString& path)
+{
+    return path.toStdString();
+}
+
+QString FromHandOffPath(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
