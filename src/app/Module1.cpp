@@ -1,5 +1,6 @@
 #include "app/Module1.h"
 
+#include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
@@ -32,8 +33,8 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     // The settings store is addressed by these names.
-    QCoreApplication::setOrganizationName(QStringLiteral("Ventorium"));
-    QCoreApplication::setApplicationName(QStringLiteral("Ventorium"));
+    QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
     // The desktop finds the program's entry and icon by these; every window
     // made later takes the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));

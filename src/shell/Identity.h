@@ -5,7 +5,7 @@
 
 namespace identity {
 
-// The main window's title.
+// The main window's title, and its warnings'.
 inline constexpr char kTitle[] = "Ventorium Tool";
 // The settings store's organisation and application, and the section that
 // holds the window placement.

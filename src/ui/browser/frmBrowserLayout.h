@@ -3,23 +3,14 @@
 // Sizes of frmBrowser's controls, worked out in twips (1/1440 inch; 15 to
 // a device-independent pixel) as the window was laid out.
 
+#include "shell/Twips.h"
+
 #include <optional>
 
 namespace browserlayout {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-constexpr int PixelsToTwips(int pixels)
-{
-    return pixels * kTwipsPerPixel;
-}
-
-// Nearest pixel, halves away from zero.
-constexpr int TwipsToPixels(int twips)
-{
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
-}
+using ::PixelsToTwips;
+using ::TwipsToPixels;
 
 // What the resize step sets; a size that would come out negative is left
 // out, so the control keeps the size it had.

@@ -3,6 +3,7 @@
 #include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
 #include "shell/EngineReaper.h"
+#include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/HandOffPath.h"
@@ -99,6 +100,6 @@ void HandOffAttempts::retry(unsigned generation)
 void HandOffAttempts::warn(const HandOffFailure& failure)
 {
     const QString text = HandOffWarningText(failure);
-    QMessageBox::warning(m_window, QStringLiteral("Ventorium Tool"), text);
+    QMessageBox::warning(m_window, QLatin1String(identity::kTitle), text);
     emit gaveUp(text);
 }
