@@ -17,8 +17,8 @@ public:
     EndWhenPainted()
     {
         QCoreApplication::instance()->installEventFilter(this);
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] {
+        QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
                 if (m_painted)
                     _exit(0);
             });

@@ -58,7 +58,8 @@ public:
                         return;
                     const QByteArray body = QByteArray("<!DOCTYPE html><html><head><title>") + kPageTitle
                         + "</title></head><body><p>Local page.</p></body></html>";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
@@ -164,7 +165,8 @@ QWidget* NewTopLevel(const QList<QWidget*>& before)
     return nullptr;
 }
 
-struct Opened {
+struct Opened
+{
     QPointer<QWidget> window;
     double ms = 0;
 };
@@ -178,7 +180,8 @@ Opened OpenFromMenu(QAction* web)
     web->trigger();
     Opened opened;
     opened.window = NewTopLevel(before);
-    QWidget* view = opened.window ? opened.window->findChild<QWidget*>(QStringLiteral("brwWebBrowser")) : nullptr;
+    QWidget* view
+        = opened.window ? opened.window->findChild<QWidget*>(QStringLiteral("brwWebBrowser")) : nullptr;
     if (!view || !QObject::connect(view, SIGNAL(loadFinished(bool)), &watch, SLOT(loaded(bool)))) {
         std::fprintf(stderr, "Help > Web Site opened no browser window\n");
         std::exit(1);

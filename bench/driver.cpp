@@ -26,7 +26,8 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct Run
+{
     double wallMs = 0;
     double peakMiB = 0;
 };
@@ -34,7 +35,7 @@ struct Run {
 pid_t Spawn(const char* program)
 {
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    char* argv[] = { const_cast<char*>(program), nullptr };
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
         std::perror(program);
         std::exit(1);
@@ -53,7 +54,7 @@ Run RunOnce(const char* program)
         std::exit(1);
     }
     const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss / 1024.0};
+    return { std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss / 1024.0 };
 }
 
 double Median(std::vector<double> values)
@@ -76,12 +77,14 @@ int Startup(int runs, const char* a, const char* b)
         wallB.push_back(rb.wallMs);
         memB.push_back(rb.peakMiB);
     }
-    std::printf("startup_wall_ms %.1f %.1f %.2f\n", Median(wallA), Median(wallB), Median(wallB) / Median(wallA));
+    std::printf(
+        "startup_wall_ms %.1f %.1f %.2f\n", Median(wallA), Median(wallB), Median(wallB) / Median(wallA));
     std::printf("startup_peak_mib %.1f %.1f %.2f\n", Median(memA), Median(memB), Median(memB) / Median(memA));
     return 0;
 }
 
-struct Sample {
+struct Sample
+{
     double cpuSeconds = 0;
     long switches = 0;
 };
@@ -102,7 +105,8 @@ Sample Measure(pid_t pid)
                 s.cpuSeconds += runNs / 1e9;
             std::ifstream status(dir + "/task/" + e->d_name + "/status");
             for (std::string l; std::getline(status, l);) {
-                if (l.rfind("voluntary_ctxt_switches:", 0) == 0 || l.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                if (l.rfind("voluntary_ctxt_switches:", 0) == 0
+                    || l.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                     s.switches += std::stol(l.substr(l.find(':') + 1));
             }
         }

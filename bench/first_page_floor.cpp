@@ -26,7 +26,8 @@ QString Text(std::string_view text)
 
 QRect Pixels(const Twips& place)
 {
-    return { place.left / 15, place.top / 15, std::max(place.width / 15, 200), std::max(place.height / 15, 20) };
+    return { place.left / 15, place.top / 15, std::max(place.width / 15, 200),
+        std::max(place.height / 15, 20) };
 }
 
 } // namespace
@@ -50,8 +51,10 @@ int main(int argc, char* argv[])
     }
     for (int i = 0; i < headings.size(); ++i)
         (new QLabel(headings[i], step1))->setGeometry(40 + 120 * i, 48, 110, 30);
-    (new QPushButton(QStringLiteral("View Tier 1 Categories Selected"), step1))->setGeometry(360, 136, 90, 40);
-    (new QPushButton(QStringLiteral("View Tier 2 Categories Selected"), step1))->setGeometry(480, 136, 90, 40);
+    (new QPushButton(QStringLiteral("View Tier 1 Categories Selected"), step1))
+        ->setGeometry(360, 136, 90, 40);
+    (new QPushButton(QStringLiteral("View Tier 2 Categories Selected"), step1))
+        ->setGeometry(480, 136, 90, 40);
     window.setCentralWidget(client);
     for (const char* panel : { "Status", "12/18/2026", "5:25 PM" })
         window.statusBar()->addPermanentWidget(new QLabel(QString::fromLatin1(panel)));

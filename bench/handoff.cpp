@@ -111,7 +111,8 @@ int main(int argc, char* argv[])
     execBut->click();
     const QByteArray parameterBytes = testsupport::ReadAll(QString::fromLocal8Bit(parameterName));
     const QByteArray stateListBytes = testsupport::ReadAll(QString::fromLocal8Bit(stateListName));
-    if (!QFile::exists(QString::fromLocal8Bit(parameterName)) || !QFile::exists(QString::fromLocal8Bit(stateListName))) {
+    if (!QFile::exists(QString::fromLocal8Bit(parameterName))
+        || !QFile::exists(QString::fromLocal8Bit(stateListName))) {
         std::fprintf(stderr, "the press wrote no engine files\n");
         return 1;
     }
@@ -119,7 +120,7 @@ int main(int argc, char* argv[])
     std::vector<double> press, floor;
     press.reserve(size_t(presses));
     floor.reserve(size_t(presses));
-    char* engineArgv[] = {engineName.data(), nullptr};
+    char* engineArgv[] = { engineName.data(), nullptr };
     for (int i = 0; i < presses; ++i) {
         RunEventLoopBriefly();
         const auto pressStart = Clock::now();

@@ -22,4 +22,3 @@ frmMain* StartUp();
 
 // The main window held by StartUp, or nullptr.
 frmMain* MainWindow();
-

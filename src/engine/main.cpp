@@ -34,9 +34,8 @@ int main(int argc, char* argv[])
     auto* heading = new QLabel(central);
     heading->setObjectName(QStringLiteral("lblHeading"));
     heading->setWordWrap(true);
-    heading->setText(description.ok
-                         ? QStringLiteral("Query request read from %1").arg(folder)
-                         : QStringLiteral("The engine files in %1 cannot be used:").arg(folder));
+    heading->setText(description.ok ? QStringLiteral("Query request read from %1").arg(folder)
+                                    : QStringLiteral("The engine files in %1 cannot be used:").arg(folder));
     QFont headingFont = heading->font();
     headingFont.setBold(true);
     heading->setFont(headingFont);

@@ -9,7 +9,8 @@
 #include <span>
 #include <string_view>
 
-struct Twips {
+struct Twips
+{
     int left = 0;
     int top = 0;
     int width = 0;
@@ -19,7 +20,8 @@ struct Twips {
 enum class CategoryListKind { None, Tier1, Tier2 };
 
 // Option1: the thirteen report kinds.
-struct ReportKindRow {
+struct ReportKindRow
+{
     int index;
     std::string_view groupHeading;
     std::string_view columnHeading;
@@ -30,7 +32,8 @@ struct ReportKindRow {
 };
 
 // Option8: the two geography modes.
-struct GeographyModeRow {
+struct GeographyModeRow
+{
     int index;
     std::string_view caption;
     int modeCode;
@@ -40,25 +43,28 @@ struct GeographyModeRow {
 // Option2: the inventory families.
 enum class InventoryPicker { Vistas, Sami, Cair, First, Second };
 
-struct InventoryFamilyRow {
+struct InventoryFamilyRow
+{
     int index;
     std::string_view caption;
     std::string_view viewButtonCaption; // caption of EmissBut once chosen
-    std::string_view frameName;         // frame opened inside Frame4
+    std::string_view frameName; // frame opened inside Frame4
     Twips place;
 };
 
 // Option3 .. Option7: one row per option of an inventory picker.
-struct InventoryRow {
+struct InventoryRow
+{
     int index;
     std::string_view caption;
-    int code;     // Table of inventory codes, 1 to 23
+    int code; // Table of inventory codes, 1 to 23
     bool enabled; // the 2008 and 2009 VISTAS base cases cannot be chosen
     Twips place;
 };
 
 // CheckT1: the fourteen tier 1 categories.
-struct Tier1Row {
+struct Tier1Row
+{
     int index;
     std::string_view code; // two digits, never a number
     std::string_view caption;
@@ -66,19 +72,21 @@ struct Tier1Row {
 };
 
 // The fourteen group frames of the tier 2 categories.
-struct Tier2GroupRow {
+struct Tier2GroupRow
+{
     std::string_view code; // the tier 1 code of the group
     std::string_view frameName;
     std::string_view caption;
     int firstIndex;
     int lastIndex;
-    int page;    // 0: fraTier2a, 1: fraTier2b
+    int page; // 0: fraTier2a, 1: fraTier2b
     Twips place; // of the group frame inside its page
 };
 
 // Check2: the 84 tier 2 categories. row/column give the box's place in
 // the rows of its group frame, top row first, left to right.
-struct Tier2Row {
+struct Tier2Row
+{
     int index;
     std::string_view code; // four digits
     std::string_view caption;
@@ -88,7 +96,8 @@ struct Tier2Row {
 };
 
 // Check1: the 52 state boxes, indices 1 to 57 without 3, 7, 14, 43, 52.
-struct StateRow {
+struct StateRow
+{
     int index;
     std::string_view caption;
     int code; // written to getstate.txt; box 57 (the visible Iowa) gives 19
@@ -96,7 +105,8 @@ struct StateRow {
 };
 
 // Option9: the planning-organisation presets.
-struct PresetRow {
+struct PresetRow
+{
     int index;
     std::string_view caption;
     std::span<const int> boxes; // Check1 indices the preset checks
@@ -135,9 +145,8 @@ inline constexpr int kTier2Count = 84;
 inline constexpr int kStateBoxCount = 52;
 inline constexpr int kFirstStateIndex = 1;
 inline constexpr int kLastStateIndex = 57;
-inline constexpr int kHiddenIowaBox = 19;  // lies outside the visible frame
+inline constexpr int kHiddenIowaBox = 19; // lies outside the visible frame
 inline constexpr int kVisibleIowaBox = 57; // written as 19
 
 // True for the indices 1 to 57 that have a state box.
 bool HasStateBox(int index);
-

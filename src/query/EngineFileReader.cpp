@@ -31,7 +31,8 @@ std::string Shown(std::string_view text)
     return shown;
 }
 
-struct Lines {
+struct Lines
+{
     std::vector<std::string_view> lines;
     std::optional<EngineFileError> framingError; // about the line after the last good one
 };
@@ -48,7 +49,8 @@ Lines SplitLines(std::string_view bytes)
             break;
         }
         if (bytes[end] == '\n') {
-            result.framingError = EngineFileError { lineNumber, "the line ends in a bare line feed, not CR LF" };
+            result.framingError
+                = EngineFileError { lineNumber, "the line ends in a bare line feed, not CR LF" };
             break;
         }
         if (end + 1 >= bytes.size() || bytes[end + 1] != '\n') {
@@ -63,13 +65,13 @@ Lines SplitLines(std::string_view bytes)
 }
 
 // Parses a line of a fixed format; the first problem is kept in error.
-class LineParser {
+class LineParser
+{
 public:
     LineParser(int lineNumber, std::string_view line)
         : lineNumber_(lineNumber)
         , line_(line)
-    {
-    }
+    { }
 
     std::optional<EngineFileError> error;
 
@@ -85,7 +87,7 @@ public:
     {
         if (line_.substr(0, key.size()) != key)
             return Fail("expected the key \"" + std::string(key) + "\", found "
-                        + Shown(line_.substr(0, std::max(key.size(), line_.find(' ')))));
+                + Shown(line_.substr(0, std::max(key.size(), line_.find(' ')))));
         return true;
     }
 
@@ -97,7 +99,7 @@ public:
         if (padding.size() != kValueColumn - key.size()
             || padding.find_first_not_of(' ') != std::string_view::npos)
             return Fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
-                        + std::to_string(kValueColumn));
+                + std::to_string(kValueColumn));
         value = line_.substr(kValueColumn);
         return true;
     }
@@ -127,7 +129,10 @@ private:
     std::string_view line_;
 };
 
-bool IsInventoryCode(int code) { return FindInventoryByCode(InventoryPicker::First, code) != nullptr; }
+bool IsInventoryCode(int code)
+{
+    return FindInventoryByCode(InventoryPicker::First, code) != nullptr;
+}
 
 std::optional<int> ReadCodeLine(
     LineParser& parser, const ParameterLine& line, bool (*valid)(int), std::string_view what)
@@ -154,7 +159,7 @@ std::optional<int> ReadCodeLine(
 // The list form: the key padded to the value column, then "code.code." in
 // quotes.
 std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const ParameterLine& line,
-                                                     bool (*known)(std::string_view), std::string_view tableName)
+    bool (*known)(std::string_view), std::string_view tableName)
 {
     const std::string_view key = line.key;
     const std::size_t digits = line.codeDigits;
@@ -172,17 +177,17 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
         if (inner.size() < digits + 1 || code.find_first_not_of("0123456789") != std::string_view::npos
             || inner[digits] != '.') {
             parser.Fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
-                        + "-digit codes, each followed by a full stop");
+                + "-digit codes, each followed by a full stop");
             return std::nullopt;
         }
         if (!known(code)) {
             parser.Fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
-                        + std::string(tableName) + " table");
+                + std::string(tableName) + " table");
             return std::nullopt;
         }
         if (!codes.empty() && codes.back() >= code) {
-            parser.Fail("the " + std::string(tableName) + " codes are not in rising order at \"" + std::string(code)
-                        + "\"");
+            parser.Fail("the " + std::string(tableName) + " codes are not in rising order at \""
+                + std::string(code) + "\"");
             return std::nullopt;
         }
         codes.emplace_back(code);
@@ -191,8 +196,14 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
     return codes;
 }
 
-bool KnownTier1(std::string_view code) { return FindTier1ByCode(code) != nullptr; }
-bool KnownTier2(std::string_view code) { return FindTier2ByCode(code) != nullptr; }
+bool KnownTier1(std::string_view code)
+{
+    return FindTier1ByCode(code) != nullptr;
+}
+bool KnownTier2(std::string_view code)
+{
+    return FindTier2ByCode(code) != nullptr;
+}
 
 } // namespace
 
@@ -236,8 +247,8 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
             break;
         case kCalcDiff:
             file.calcDiffCode = ReadCodeLine(
-                                    parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
-                                    "0 or an inventory code")
+                parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
+                "0 or an inventory code")
                                     .value_or(0);
             break;
         case kMt1select:
@@ -255,8 +266,8 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
                     parser.Fail("with " + queryText + " this line must carry the code list");
             } else if (!wantsList) {
                 if (parser.Key(key))
-                    parser.Fail("with " + queryText + " this line must be the bare key \"" + std::string(key)
-                                + "\"");
+                    parser.Fail(
+                        "with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
             } else {
                 auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
                 codes = tier1 ? ReadListLine(parser, line, KnownTier1, "tier 1")
@@ -280,13 +291,13 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
     }
     if (static_cast<int>(lines.size()) < lineCount) {
         result.error = { static_cast<int>(lines.size()) + 1,
-                         "the file ends after " + std::to_string(lines.size()) + " lines; "
-                             + std::to_string(lineCount) + " expected" };
+            "the file ends after " + std::to_string(lines.size()) + " lines; " + std::to_string(lineCount)
+                + " expected" };
         return result;
     }
     if (static_cast<int>(lines.size()) > lineCount) {
         result.error = { lineCount + 1,
-                         "a line after the title; the file has " + std::to_string(lineCount) + " lines" };
+            "a line after the title; the file has " + std::to_string(lineCount) + " lines" };
         return result;
     }
     result.value = std::move(file);

@@ -12,7 +12,8 @@
 #include <vector>
 
 // The seven lines of variable.txt as codes.
-struct ParameterFile {
+struct ParameterFile
+{
     std::optional<int> queryCode;
     std::optional<int> modeCode;
     std::optional<int> calcCode;
@@ -26,7 +27,8 @@ struct ParameterFile {
     bool operator==(const ParameterFile&) const = default;
 };
 
-struct EngineFileError {
+struct EngineFileError
+{
     int line = 0; // 1-based
     std::string message;
 
@@ -34,10 +36,10 @@ struct EngineFileError {
     std::string Describe(std::string_view fileName) const;
 };
 
-template<class T>
-struct EngineFileResult {
+template<class T> struct EngineFileResult
+{
     std::optional<T> value; // set when the file is well formed
-    EngineFileError error;  // otherwise what is wrong, and where
+    EngineFileError error; // otherwise what is wrong, and where
 
     explicit operator bool() const { return value.has_value(); }
 };

@@ -12,8 +12,7 @@ using engine_file::kLineEnd;
 
 // Gives every piece of a file, left to right, to a sink that returns false
 // to stop; a list line goes out as its head, one piece per code, its tail.
-template<class Sink>
-bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
+template<class Sink> bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
 {
     using namespace engine_file;
     std::string piece;
@@ -27,7 +26,8 @@ bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
             // A sign position, the digits, one space.
             piece += *value < 0 ? '-' : ' ';
             char digits[16];
-            const unsigned magnitude = *value < 0 ? 0u - static_cast<unsigned>(*value) : static_cast<unsigned>(*value);
+            const unsigned magnitude
+                = *value < 0 ? 0u - static_cast<unsigned>(*value) : static_cast<unsigned>(*value);
             const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
             piece.append(digits, end);
             piece += ' ';
@@ -85,8 +85,7 @@ bool EmitParameterFile(const QueryRequest& request, Sink&& sink)
     return sink(std::string_view(piece));
 }
 
-template<class Sink>
-bool EmitStateListFile(const QueryRequest& request, Sink&& sink)
+template<class Sink> bool EmitStateListFile(const QueryRequest& request, Sink&& sink)
 {
     std::string line;
     for (int code : StateCodeList(request)) {
@@ -102,12 +101,12 @@ bool EmitStateListFile(const QueryRequest& request, Sink&& sink)
 
 // Writes pieces to a stdio stream and keeps the error of the first one
 // that fails.
-class StreamSink {
+class StreamSink
+{
 public:
     explicit StreamSink(std::FILE* out)
         : out_(out)
-    {
-    }
+    { }
 
     bool operator()(std::string_view piece)
     {

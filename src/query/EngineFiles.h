@@ -30,4 +30,3 @@ std::string StateListFileBytes(const QueryRequest& request);
 // sequence, and each carriage return or line feed as one space so the
 // title stays on its one line.
 std::string EncodeTitle(std::string_view utf8Title);
-

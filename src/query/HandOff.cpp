@@ -75,10 +75,7 @@ public:
         return std::make_error_code(std::errc::file_exists);
     }
 
-    std::FILE* stream() const
-    {
-        return m_stream;
-    }
+    std::FILE* stream() const { return m_stream; }
 
     // A full disk may show only here, when stdio hands over its buffer.
     std::error_code close()
@@ -126,11 +123,11 @@ bool IsFileStep(HandOffStep step)
 HandOffPaths PathsIn(const std::string& workingDirectory)
 {
     const std::string prefix = workingDirectory + kPathSeparator;
-    return {prefix + kParameterFileName, prefix + kStateListFileName, prefix + kEngineFileName};
+    return { prefix + kParameterFileName, prefix + kStateListFileName, prefix + kEngineFileName };
 }
 
-std::optional<HandOffFailure> WriteEngineFiles(const std::string& workingDirectory,
-                                               const QueryRequestSource& readRequest)
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const QueryRequestSource& readRequest)
 {
     const HandOffPaths paths = PathsIn(workingDirectory);
 

@@ -49,7 +49,8 @@ bool IsFileStep(HandOffStep step);
 // Called once per attempt, after both new files are open.
 using QueryRequestSource = std::function<QueryRequest()>;
 
-struct HandOffPaths {
+struct HandOffPaths
+{
     std::string parameterFile;
     std::string stateListFile;
     std::string engine;
@@ -62,9 +63,10 @@ HandOffPaths PathsIn(const std::string& workingDirectory);
 std::optional<HandOffFailure> WriteEngineFiles(
     const std::string& workingDirectory, const QueryRequestSource& readRequest);
 
-struct EngineStart {
+struct EngineStart
+{
     std::optional<HandOffFailure> failure; // empty: the engine is running
-    long long processId = 0;               // for whoever reaps it; 0 on failure
+    long long processId = 0; // for whoever reaps it; 0 on failure
 };
 
 // <workingDirectory>/vistas_query.exe with no arguments and no shell, in a

@@ -113,7 +113,7 @@ ProgramStart StartProgram(const std::string& engine, const std::vector<EngineVar
         return { { error, std::generic_category() }, 0 };
     // glibc's posix_spawn waits for the exec, so a missing or unexecutable
     // engine comes back here as the result instead of as a child exiting 127.
-    char* argv[] = {const_cast<char*>(engine.c_str()), nullptr};
+    char* argv[] = { const_cast<char*>(engine.c_str()), nullptr };
     pid_t pid = 0;
     int error = posix_spawn(&pid, engine.c_str(), nullptr, &attributes, argv, environment);
     // A Windows engine that the system cannot run itself goes to Wine, even

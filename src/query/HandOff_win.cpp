@@ -32,8 +32,8 @@ CreatedFile CreateNewFile(const std::string& path)
 {
     CreatedFile file;
     errno = 0;
-    const int fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-        _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(
+        Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         file.error = LastError();
         return file;
@@ -79,7 +79,7 @@ ProgramStart StartProgram(const std::string& engine, const std::vector<EngineVar
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION process {};
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+            &startup, &process)) {
         const auto error = static_cast<int>(GetLastError());
         return { { error, std::system_category() }, 0 };
     }

@@ -2,8 +2,7 @@
 
 namespace {
 
-template<class Row>
-const Row* RowAt(std::span<const Row> rows, std::optional<int> index)
+template<class Row> const Row* RowAt(std::span<const Row> rows, std::optional<int> index)
 {
     if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
         return nullptr;

@@ -10,20 +10,21 @@
 #include <string>
 #include <vector>
 
-struct QueryRequest {
-    std::optional<int> reportKind;      // Option1, 0 to 12
+struct QueryRequest
+{
+    std::optional<int> reportKind; // Option1, 0 to 12
     std::optional<int> inventoryFamily; // Option2, 0 to 3
     std::optional<int> vistasInventory; // Option3, 0 to 4
-    std::optional<int> samiInventory;   // Option4, 0 to 10
-    std::optional<int> cairInventory;   // Option5, 0 to 3
-    std::optional<int> firstInventory;  // Option6, 0 to 19
+    std::optional<int> samiInventory; // Option4, 0 to 10
+    std::optional<int> cairInventory; // Option5, 0 to 3
+    std::optional<int> firstInventory; // Option6, 0 to 19
     std::optional<int> secondInventory; // Option7, 0 to 19
-    std::optional<int> geographyMode;   // Option8, 0 or 1
-    std::array<bool, kTier1Count> tier1Categories{};
-    std::array<bool, kTier2Count> tier2Categories{};
+    std::optional<int> geographyMode; // Option8, 0 or 1
+    std::array<bool, kTier1Count> tier1Categories {};
+    std::array<bool, kTier2Count> tier2Categories {};
     // Indexed by Check1 index 1 to 57; slot 0 and the indices without a
     // box are never set.
-    std::array<bool, kLastStateIndex + 1> stateBoxes{};
+    std::array<bool, kLastStateIndex + 1> stateBoxes {};
     std::string reportTitle = "Enter a title for the reports"; // UTF-8
 
     bool operator==(const QueryRequest&) const = default;
@@ -37,4 +38,3 @@ CategoryListKind ListKind(const QueryRequest& request);
 std::vector<std::string_view> Tier1CodeList(const QueryRequest& request);
 std::vector<std::string_view> Tier2CodeList(const QueryRequest& request);
 std::vector<int> StateCodeList(const QueryRequest& request);
-

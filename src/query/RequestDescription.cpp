@@ -9,9 +9,15 @@
 
 namespace {
 
-std::string Str(std::string_view text) { return std::string(text); }
+std::string Str(std::string_view text)
+{
+    return std::string(text);
+}
 
-std::string CodeNote(std::string_view name, int code) { return " (" + Str(name) + " code " + std::to_string(code) + ")"; }
+std::string CodeNote(std::string_view name, int code)
+{
+    return " (" + Str(name) + " code " + std::to_string(code) + ")";
+}
 
 std::string InventoryCaption(InventoryPicker picker, int code)
 {
@@ -25,11 +31,11 @@ void DescribeInventory(const ParameterFile& file, std::vector<std::string>& line
     if (file.calcDiffCode != 0) {
         lines.push_back("Inventory: " + Str(families[3].caption));
         lines.push_back("First inventory: "
-                        + (file.calcCode ? InventoryCaption(InventoryPicker::First, *file.calcCode)
-                                               + CodeNote("Calc", *file.calcCode)
-                                         : std::string("none chosen")));
+            + (file.calcCode ? InventoryCaption(InventoryPicker::First, *file.calcCode)
+                        + CodeNote("Calc", *file.calcCode)
+                             : std::string("none chosen")));
         lines.push_back("Second inventory: " + InventoryCaption(InventoryPicker::Second, file.calcDiffCode)
-                        + CodeNote("CalcDiff", file.calcDiffCode));
+            + CodeNote("CalcDiff", file.calcDiffCode));
         return;
     }
     if (!file.calcCode) {
@@ -37,11 +43,12 @@ void DescribeInventory(const ParameterFile& file, std::vector<std::string>& line
         return;
     }
     // Each code belongs to one family's picker.
-    constexpr InventoryPicker pickers[] = { InventoryPicker::Vistas, InventoryPicker::Sami, InventoryPicker::Cair };
+    constexpr InventoryPicker pickers[]
+        = { InventoryPicker::Vistas, InventoryPicker::Sami, InventoryPicker::Cair };
     for (int family = 0; family < 3; ++family) {
         if (const InventoryRow* row = FindInventoryByCode(pickers[family], *file.calcCode)) {
             lines.push_back("Inventory: " + Str(families[family].caption) + ", " + Str(row->caption)
-                            + CodeNote("Calc", *file.calcCode));
+                + CodeNote("Calc", *file.calcCode));
             return;
         }
     }
@@ -68,7 +75,7 @@ void DescribeCategories(const ParameterFile& file, std::vector<std::string>& lin
             const Tier2Row* row = FindTier2ByCode(code);
             const Tier2GroupRow* group = row ? Tier2GroupOf(row->index) : nullptr;
             lines.push_back("    " + code + " "
-                            + (row && group ? Str(group->caption) + ": " + Str(row->caption) : std::string("unknown")));
+                + (row && group ? Str(group->caption) + ": " + Str(row->caption) : std::string("unknown")));
         }
     } else {
         lines.push_back("Categories: no list for this report kind");
@@ -108,7 +115,7 @@ std::vector<std::string> DescribeRequest(const ParameterFile& file, const std::v
         lines.push_back("Report kind: none chosen");
     } else if (const ReportKindRow* kind = FindReportKindByQueryCode(*file.queryCode)) {
         lines.push_back("Report kind: " + Str(kind->groupHeading) + " / " + Str(kind->columnHeading) + " / "
-                        + Str(kind->caption) + CodeNote("Query", kind->queryCode));
+            + Str(kind->caption) + CodeNote("Query", kind->queryCode));
     } else {
         lines.push_back("Report kind: unknown" + CodeNote("Query", *file.queryCode));
     }
@@ -126,7 +133,8 @@ std::vector<std::string> DescribeRequest(const ParameterFile& file, const std::v
         std::string states = "States (" + std::to_string(stateCodes.size()) + "): ";
         for (std::size_t i = 0; i < stateCodes.size(); ++i) {
             const StateRow* row = FindStateByCode(stateCodes[i]);
-            states += (i ? ", " : "") + (row ? Str(row->caption) : "unknown " + std::to_string(stateCodes[i]));
+            states
+                += (i ? ", " : "") + (row ? Str(row->caption) : "unknown " + std::to_string(stateCodes[i]));
         }
         lines.push_back(states);
     }
@@ -145,7 +153,8 @@ EngineFolderDescription DescribeEngineFolder(const std::filesystem::path& folder
         const std::filesystem::path path = folder / name;
         std::string bytes, reason;
         if (!ReadWholeFile(path, bytes, reason)) {
-            description.lines.push_back(Str(name) + ": cannot be read: " + path.string() + " (" + reason + ")");
+            description.lines.push_back(
+                Str(name) + ": cannot be read: " + path.string() + " (" + reason + ")");
             return;
         }
         auto result = reader(bytes);

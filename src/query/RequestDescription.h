@@ -15,7 +15,8 @@
 // code page).
 std::vector<std::string> DescribeRequest(const ParameterFile& parameters, const std::vector<int>& stateCodes);
 
-struct EngineFolderDescription {
+struct EngineFolderDescription
+{
     bool ok = false; // both files were read and are well formed
     // The request's lines, or one line per file that is missing or
     // malformed, naming the file (and the line) and what is wrong.

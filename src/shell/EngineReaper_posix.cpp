@@ -35,7 +35,8 @@ bool CollectIfEnded(long long processId)
 
 } // namespace
 
-struct EngineReaper::Watch {
+struct EngineReaper::Watch
+{
     int descriptor = -1; // pidfd, closes with the watch (O_CLOEXEC already)
     QSocketNotifier* notifier = nullptr;
 
@@ -53,8 +54,7 @@ struct EngineReaper::Watch {
 EngineReaper::EngineReaper(QObject* parent, Notice notice)
     : QObject(parent)
     , m_notice(notice)
-{
-}
+{ }
 
 EngineReaper::~EngineReaper()
 {
@@ -69,7 +69,8 @@ void EngineReaper::watch(long long processId)
         watch->descriptor = OpenProcessDescriptor(processId);
     if (watch->descriptor >= 0) {
         watch->notifier = new QSocketNotifier(watch->descriptor, QSocketNotifier::Read, this);
-        connect(watch->notifier, &QSocketNotifier::activated, this, [this, processId] { collect(processId); });
+        connect(
+            watch->notifier, &QSocketNotifier::activated, this, [this, processId] { collect(processId); });
     }
     m_watches[processId] = std::move(watch);
 }

@@ -2,14 +2,14 @@
 
 // A Windows process leaves nothing behind to collect, so nothing is
 // watched.
-struct EngineReaper::Watch {
+struct EngineReaper::Watch
+{
 };
 
 EngineReaper::EngineReaper(QObject* parent, Notice notice)
     : QObject(parent)
     , m_notice(notice)
-{
-}
+{ }
 
 EngineReaper::~EngineReaper() = default;
 

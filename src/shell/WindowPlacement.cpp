@@ -34,7 +34,8 @@ constexpr Key kHeight { "MainHeight", 6500 };
 
 QSettings Store()
 {
-    return QSettings(QSettings::UserScope, QLatin1String(identity::kOrganisation), QLatin1String(identity::kApplication));
+    return QSettings(
+        QSettings::UserScope, QLatin1String(identity::kOrganisation), QLatin1String(identity::kApplication));
 }
 
 // The stored twips, or the default when the key is absent or its text is

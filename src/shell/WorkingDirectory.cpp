@@ -21,4 +21,3 @@ QString DefaultWorkingDirectory()
 {
     return ExpandWorkingDirectory(QString::fromUtf8(ventorium::build::kWorkingDirectory));
 }
-

@@ -8,4 +8,3 @@ QString DefaultWorkingDirectory();
 
 // The same expansion for any value; exposed for the tests.
 QString ExpandWorkingDirectory(const QString& configured);
-

@@ -29,7 +29,8 @@ DirectoryListBox::DirectoryListBox(QWidget* parent)
     // event that activated one of them.
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString target = item->data(0, kPathRole).toString();
-        QMetaObject::invokeMethod(this, [this, target] { setPath(target); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, target] { setPath(target); }, Qt::QueuedConnection);
     });
     m_path = Absolute(QDir::currentPath());
     fill();
@@ -88,8 +89,8 @@ void DirectoryListBox::fill()
     m_present = parentItem;
 
     const QDir present(m_path);
-    const QStringList subfolders =
-        present.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList subfolders
+        = present.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : subfolders) {
         auto* item = new QTreeWidgetItem(m_present);
         item->setText(0, name);

@@ -4,8 +4,8 @@
 
 QString LocalPathForDrivePath(const QString& drivePath)
 {
-    const bool hasDrive = drivePath.size() >= 2 && drivePath.at(1) == QLatin1Char(':') && drivePath.at(0).isLetter()
-        && drivePath.at(0).unicode() < 128;
+    const bool hasDrive = drivePath.size() >= 2 && drivePath.at(1) == QLatin1Char(':')
+        && drivePath.at(0).isLetter() && drivePath.at(0).unicode() < 128;
     if (!hasDrive || drivePath.at(0).toUpper() != QLatin1Char('C'))
         return {};
     QString rest = drivePath.mid(2);

@@ -138,7 +138,8 @@ void LeaksTest::pressesLeaveNothingBehind()
 
     // Nothing failed along the way: a failure would have shown Default Values.
     for (QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible() || widget->objectName() != QLatin1String("frmDefault"), "a press failed");
+        QVERIFY2(
+            !widget->isVisible() || widget->objectName() != QLatin1String("frmDefault"), "a press failed");
     QCOMPARE(ReadAll(m_dir->filePath(QStringLiteral("variable.txt"))), parameterFile);
     QCOMPARE(ReadAll(m_dir->filePath(QStringLiteral("getstate.txt"))), stateListFile);
 

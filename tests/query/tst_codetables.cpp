@@ -15,7 +15,10 @@ Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QueryRequest WithStates(std::initializer_list<int> boxes)
 {
@@ -27,7 +30,8 @@ QueryRequest WithStates(std::initializer_list<int> boxes)
 
 } // namespace
 
-class TestCodeTables : public QObject {
+class TestCodeTables : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -75,25 +79,32 @@ void TestCodeTables::reportKinds_data()
 
     const QString only = "Tabular  Report Only", spatial = "Tabular  Report and Spatial Database";
     const auto none = CategoryListKind::None;
-    QTest::newRow("0") << 0 << only << "Report for every Tier 1 Category" << "County" << 2 << none << 360 << 1320;
-    QTest::newRow("1") << 1 << only << "Report for every Tier 1 Category" << "State" << 4 << none << 360 << 1680;
-    QTest::newRow("2") << 2 << only << "Report for every Tier 1 Category" << "Emissions Domain" << 6 << none << 360
-                       << 1920;
-    QTest::newRow("3") << 3 << only << "Report for every Tier 2 Category" << "County" << 1 << none << 2160 << 1320;
-    QTest::newRow("4") << 4 << only << "Report for every Tier 2 Category" << "State" << 3 << none << 2160 << 1680;
-    QTest::newRow("5") << 5 << only << "Report for every Tier 2 Category" << "Emissions Domain" << 5 << none
-                       << 2160 << 1920;
-    QTest::newRow("6") << 6 << spatial << "Total for All Categories" << "County" << 7 << none << 4200 << 1320;
-    QTest::newRow("7") << 7 << spatial << "Total for All Categories" << "State" << 8 << none << 4200 << 1680;
-    QTest::newRow("8") << 8 << spatial << "Total for All Categories" << "Facility" << 9 << none << 4200 << 2040;
-    QTest::newRow("9") << 9 << spatial << "Select One or more Tier 1 Categories" << "County" << 11
-                       << CategoryListKind::Tier1 << 5640 << 1320;
-    QTest::newRow("10") << 10 << spatial << "Select One or more Tier 1 Categories" << "State" << 13
-                        << CategoryListKind::Tier1 << 5640 << 1680;
-    QTest::newRow("11") << 11 << spatial << "Select One or more Tier 2 Categories" << "County" << 10
-                        << CategoryListKind::Tier2 << 7440 << 1320;
-    QTest::newRow("12") << 12 << spatial << "Select One or more Tier 2 Categories" << "State" << 12
-                        << CategoryListKind::Tier2 << 7440 << 1680;
+    QTest::newRow("0") << 0 << only << "Report for every Tier 1 Category"
+                       << "County" << 2 << none << 360 << 1320;
+    QTest::newRow("1") << 1 << only << "Report for every Tier 1 Category"
+                       << "State" << 4 << none << 360 << 1680;
+    QTest::newRow("2") << 2 << only << "Report for every Tier 1 Category"
+                       << "Emissions Domain" << 6 << none << 360 << 1920;
+    QTest::newRow("3") << 3 << only << "Report for every Tier 2 Category"
+                       << "County" << 1 << none << 2160 << 1320;
+    QTest::newRow("4") << 4 << only << "Report for every Tier 2 Category"
+                       << "State" << 3 << none << 2160 << 1680;
+    QTest::newRow("5") << 5 << only << "Report for every Tier 2 Category"
+                       << "Emissions Domain" << 5 << none << 2160 << 1920;
+    QTest::newRow("6") << 6 << spatial << "Total for All Categories"
+                       << "County" << 7 << none << 4200 << 1320;
+    QTest::newRow("7") << 7 << spatial << "Total for All Categories"
+                       << "State" << 8 << none << 4200 << 1680;
+    QTest::newRow("8") << 8 << spatial << "Total for All Categories"
+                       << "Facility" << 9 << none << 4200 << 2040;
+    QTest::newRow("9") << 9 << spatial << "Select One or more Tier 1 Categories"
+                       << "County" << 11 << CategoryListKind::Tier1 << 5640 << 1320;
+    QTest::newRow("10") << 10 << spatial << "Select One or more Tier 1 Categories"
+                        << "State" << 13 << CategoryListKind::Tier1 << 5640 << 1680;
+    QTest::newRow("11") << 11 << spatial << "Select One or more Tier 2 Categories"
+                        << "County" << 10 << CategoryListKind::Tier2 << 7440 << 1320;
+    QTest::newRow("12") << 12 << spatial << "Select One or more Tier 2 Categories"
+                        << "State" << 12 << CategoryListKind::Tier2 << 7440 << 1680;
 }
 
 void TestCodeTables::reportKinds()
@@ -120,7 +131,8 @@ void TestCodeTables::geographyModes()
 {
     const auto modes = GeographyModes();
     QCOMPARE(modes.size(), std::size_t(2));
-    QCOMPARE(Q(modes[0].caption), QString("Use the list of counties and states selected with ArcView or ArcMap. "));
+    QCOMPARE(Q(modes[0].caption),
+        QString("Use the list of counties and states selected with ArcView or ArcMap. "));
     QCOMPARE(Q(modes[1].caption), QString("Select Individual States"));
     QCOMPARE(modes[0].place.width, 4095);
     QCOMPARE(modes[0].place.height, 735);
@@ -139,9 +151,9 @@ void TestCodeTables::inventoryFamilies()
     const auto families = InventoryFamilies();
     QCOMPARE(families.size(), std::size_t(4));
     const char* captions[] = { "VISTAS", "SAMI", "Clean Air Interstate Rule (CAIR)",
-                               "Calculate the difference between two inventories" };
+        "Calculate the difference between two inventories" };
     const char* buttons[] = { "View VISTAS Selection", "View SAMI Selection", "View CAIR Selection",
-                              "View Difference Calculation Selections" };
+        "View Difference Calculation Selections" };
     const char* frames[] = { "Frame7", "Frame6", "Frame13", "Frame8" };
     const int lefts[] = { 120, 4320, 1320, 6000 };
     for (int i = 0; i < 4; ++i) {
@@ -161,7 +173,8 @@ void TestCodeTables::inventories_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("enabled");
 
-    struct Entry {
+    struct Entry
+    {
         int index;
         const char* caption;
         int code;
@@ -169,31 +182,23 @@ void TestCodeTables::inventories_data()
     };
     const auto add = [](const char* name, InventoryPicker picker, std::initializer_list<Entry> entries) {
         for (const Entry& e : entries)
-            QTest::addRow("%s(%d)", name, e.index) << picker << e.index << QString(e.caption) << e.code << e.enabled;
+            QTest::addRow("%s(%d)", name, e.index)
+                << picker << e.index << QString(e.caption) << e.code << e.enabled;
     };
     add("Option3", InventoryPicker::Vistas,
-        { { 0, "1999 Base Case", 15, true },
-          { 1, "2002 Base Case", 16, true },
-          { 2, "2008 Base Case", 17, false },
-          { 3, "2009 Base Case", 18, false },
-          { 4, "2018 Base Case", 19, true } });
+        { { 0, "1999 Base Case", 15, true }, { 1, "2002 Base Case", 16, true },
+            { 2, "2008 Base Case", 17, false }, { 3, "2009 Base Case", 18, false },
+            { 4, "2018 Base Case", 19, true } });
     add("Option4", InventoryPicker::Sami,
-        { { 0, "1990 Base Year", 1, true },
-          { 1, "2010 A1 (On the Books)", 2, true },
-          { 2, "2010 A2 (On the Way)", 3, true },
-          { 3, "2010 B1 (Bold with Constraint)", 4, true },
-          { 4, "2010 B2 (Bold)", 5, true },
-          { 5, "2010 B3 (Beyond Bold)", 6, true },
-          { 6, "2040 A1 (On the Books)", 7, true },
-          { 7, "2040 A2 (On the Way)", 8, true },
-          { 8, "2040 B1 (Bold with Constraint)", 9, true },
-          { 9, "2040 B2 (Bold)", 10, true },
-          { 10, "2040 B3 (Beyond Bold)", 11, true } });
+        { { 0, "1990 Base Year", 1, true }, { 1, "2010 A1 (On the Books)", 2, true },
+            { 2, "2010 A2 (On the Way)", 3, true }, { 3, "2010 B1 (Bold with Constraint)", 4, true },
+            { 4, "2010 B2 (Bold)", 5, true }, { 5, "2010 B3 (Beyond Bold)", 6, true },
+            { 6, "2040 A1 (On the Books)", 7, true }, { 7, "2040 A2 (On the Way)", 8, true },
+            { 8, "2040 B1 (Bold with Constraint)", 9, true }, { 9, "2040 B2 (Bold)", 10, true },
+            { 10, "2040 B3 (Beyond Bold)", 11, true } });
     add("Option5", InventoryPicker::Cair,
-        { { 0, "CAIR 2001", 20, true },
-          { 1, "CAIR 2010", 21, true },
-          { 2, "CAIR 2015", 22, true },
-          { 3, "CAIR 2020", 23, true } });
+        { { 0, "CAIR 2001", 20, true }, { 1, "CAIR 2010", 21, true }, { 2, "CAIR 2015", 22, true },
+            { 3, "CAIR 2020", 23, true } });
     const std::initializer_list<Entry> sharedRows = {
         { 5, "SAMI 1990 Base Case", 1, true },
         { 6, "SAMI 2010 A1 (On the Books)", 2, true },
@@ -212,18 +217,14 @@ void TestCodeTables::inventories_data()
         { 19, "CAIR 2020", 23, true },
     };
     add("Option6", InventoryPicker::First,
-        { { 0, "Vistas 1999 Base Case", 15, true },
-          { 1, "Vistas 2002 Base Case", 16, true },
-          { 2, "Vistas 2008 Base Case", 17, false },
-          { 3, "Vistas 2009 Base Case", 18, false },
-          { 4, "Vistas 2018 Base Case", 19, true } });
+        { { 0, "Vistas 1999 Base Case", 15, true }, { 1, "Vistas 2002 Base Case", 16, true },
+            { 2, "Vistas 2008 Base Case", 17, false }, { 3, "Vistas 2009 Base Case", 18, false },
+            { 4, "Vistas 2018 Base Case", 19, true } });
     add("Option6", InventoryPicker::First, sharedRows);
     add("Option7", InventoryPicker::Second,
-        { { 0, "VISTAS 1999 Base Case", 15, true },
-          { 1, "VISTAS 2002 Base Case", 16, true },
-          { 2, "VISTAS 2008 Base Case", 17, false },
-          { 3, "VISTAS 2009 Base Case", 18, false },
-          { 4, "VISTAS 2018 Base Case", 19, true } });
+        { { 0, "VISTAS 1999 Base Case", 15, true }, { 1, "VISTAS 2002 Base Case", 16, true },
+            { 2, "VISTAS 2008 Base Case", 17, false }, { 3, "VISTAS 2009 Base Case", 18, false },
+            { 4, "VISTAS 2018 Base Case", 19, true } });
     add("Option7", InventoryPicker::Second, sharedRows);
 }
 
@@ -313,15 +314,27 @@ void TestCodeTables::tier1Categories_data()
     QTest::addColumn<int>("top");
 
     const char* captions[] = {
-        "Fuel Combustion  Electrical  Utility", "Fuel Combustion Industrial", "Fuel Combustion Other",
-        "Chemical and Allied Product Manufacturing", "Metals Processing", "Petroleum and Related Industries",
-        "Other Industrial Processes", "Solvent Utilization", "Storage & Transport", "Waste Disposal and Recycling",
-        "Highway Vehicles", "Off - Highway", "Natural Sources", "Miscellaneous",
+        "Fuel Combustion  Electrical  Utility",
+        "Fuel Combustion Industrial",
+        "Fuel Combustion Other",
+        "Chemical and Allied Product Manufacturing",
+        "Metals Processing",
+        "Petroleum and Related Industries",
+        "Other Industrial Processes",
+        "Solvent Utilization",
+        "Storage & Transport",
+        "Waste Disposal and Recycling",
+        "Highway Vehicles",
+        "Off - Highway",
+        "Natural Sources",
+        "Miscellaneous",
     };
-    const char* codes[] = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
+    const char* codes[]
+        = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
     const int tops[] = { 360, 720, 1080, 1440, 1800, 2160, 2520 };
     for (int i = 0; i < 14; ++i)
-        QTest::addRow("CheckT1(%d)", i) << i << codes[i] << captions[i] << (i < 7 ? 720 : 5280) << tops[i % 7];
+        QTest::addRow("CheckT1(%d)", i)
+            << i << codes[i] << captions[i] << (i < 7 ? 720 : 5280) << tops[i % 7];
 }
 
 void TestCodeTables::tier1Categories()
@@ -354,7 +367,8 @@ void TestCodeTables::tier2Categories_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<bool>("wraps");
 
-    struct Box {
+    struct Box
+    {
         int index;
         const char* code;
         const char* caption;
@@ -450,8 +464,8 @@ void TestCodeTables::tier2Categories_data()
         { 83, "1407", "Fugitive Dust", "fraT2Misc", 2, 0 },
     };
     for (const Box& box : boxes)
-        QTest::addRow("Check2(%d)", box.index) << box.index << box.code << box.caption << box.frame << box.row
-                                               << box.column << box.wraps;
+        QTest::addRow("Check2(%d)", box.index)
+            << box.index << box.code << box.caption << box.frame << box.row << box.column << box.wraps;
 }
 
 void TestCodeTables::tier2Categories()
@@ -491,21 +505,34 @@ void TestCodeTables::tier2Groups_data()
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("height");
 
-    QTest::newRow("01") << 0 << "fraT2Elec" << "Fuel Combustion Electrical Utility" << 0 << 4 << 0 << 360 << 615;
-    QTest::newRow("02") << 1 << "fraT2Indust" << "Fuel Combustion Industrial" << 5 << 9 << 0 << 1080 << 615;
-    QTest::newRow("03") << 2 << "fraT2Other" << "Fuel Combustion Other" << 10 << 15 << 0 << 1800 << 855;
-    QTest::newRow("04") << 3 << "fraT2Chem" << "Chemical and Allied Product Manufacturing" << 16 << 22 << 0 << 2760
-                        << 855;
-    QTest::newRow("05") << 4 << "fraT2Metal" << "Metals Processing" << 23 << 25 << 0 << 3720 << 615;
-    QTest::newRow("06") << 5 << "fraT2Pet" << "Petroleum and Related Industries" << 26 << 28 << 0 << 4440 << 615;
-    QTest::newRow("07") << 6 << "fraT2OtInd" << "Other Industrial Processes" << 29 << 38 << 0 << 5160 << 1335;
-    QTest::newRow("08") << 7 << "fraT2Sol" << "Solvent Utilization" << 39 << 45 << 0 << 6600 << 1095;
-    QTest::newRow("09") << 8 << "fraT2Stor" << "Storage and Transport" << 46 << 57 << 1 << 360 << 1815;
-    QTest::newRow("10") << 9 << "fraT2Waste" << "Waste Disposal and Recycling" << 58 << 64 << 1 << 2280 << 1095;
-    QTest::newRow("11") << 10 << "fraT2High" << "Highway Vehicles" << 65 << 68 << 1 << 3480 << 735;
-    QTest::newRow("12") << 11 << "fraT2Off" << "Off-highway" << 69 << 73 << 1 << 4320 << 855;
-    QTest::newRow("13") << 12 << "fraT2Nat" << "Natural Sources" << 74 << 76 << 1 << 5280 << 735;
-    QTest::newRow("14") << 13 << "fraT2Misc" << "Miscellaneous" << 77 << 83 << 1 << 6120 << 1455;
+    QTest::newRow("01") << 0 << "fraT2Elec"
+                        << "Fuel Combustion Electrical Utility" << 0 << 4 << 0 << 360 << 615;
+    QTest::newRow("02") << 1 << "fraT2Indust"
+                        << "Fuel Combustion Industrial" << 5 << 9 << 0 << 1080 << 615;
+    QTest::newRow("03") << 2 << "fraT2Other"
+                        << "Fuel Combustion Other" << 10 << 15 << 0 << 1800 << 855;
+    QTest::newRow("04") << 3 << "fraT2Chem"
+                        << "Chemical and Allied Product Manufacturing" << 16 << 22 << 0 << 2760 << 855;
+    QTest::newRow("05") << 4 << "fraT2Metal"
+                        << "Metals Processing" << 23 << 25 << 0 << 3720 << 615;
+    QTest::newRow("06") << 5 << "fraT2Pet"
+                        << "Petroleum and Related Industries" << 26 << 28 << 0 << 4440 << 615;
+    QTest::newRow("07") << 6 << "fraT2OtInd"
+                        << "Other Industrial Processes" << 29 << 38 << 0 << 5160 << 1335;
+    QTest::newRow("08") << 7 << "fraT2Sol"
+                        << "Solvent Utilization" << 39 << 45 << 0 << 6600 << 1095;
+    QTest::newRow("09") << 8 << "fraT2Stor"
+                        << "Storage and Transport" << 46 << 57 << 1 << 360 << 1815;
+    QTest::newRow("10") << 9 << "fraT2Waste"
+                        << "Waste Disposal and Recycling" << 58 << 64 << 1 << 2280 << 1095;
+    QTest::newRow("11") << 10 << "fraT2High"
+                        << "Highway Vehicles" << 65 << 68 << 1 << 3480 << 735;
+    QTest::newRow("12") << 11 << "fraT2Off"
+                        << "Off-highway" << 69 << 73 << 1 << 4320 << 855;
+    QTest::newRow("13") << 12 << "fraT2Nat"
+                        << "Natural Sources" << 74 << 76 << 1 << 5280 << 735;
+    QTest::newRow("14") << 13 << "fraT2Misc"
+                        << "Miscellaneous" << 77 << 83 << 1 << 6120 << 1455;
 }
 
 void TestCodeTables::tier2Groups()
@@ -532,23 +559,57 @@ void TestCodeTables::states_data()
     QTest::addColumn<int>("code");
 
     const std::pair<int, const char*> boxes[] = {
-        { 1, "Alabama" },        { 2, "Alaska" },         { 4, "Arizona" },
-        { 5, "Arkansas" },       { 6, "California" },     { 8, "Colorado" },
-        { 9, "Connecticut" },    { 10, "Delaware" },      { 11, "District of Columbia" },
-        { 12, "Florida" },       { 13, "Georgia" },       { 15, "Hawaii" },
-        { 16, "Idaho" },         { 17, "Illinois" },      { 18, "Indiana" },
-        { 19, "Iowa" },          { 20, "Kansas" },        { 21, "Kentucky" },
-        { 22, "Louisiana" },     { 23, "Maine" },         { 24, "Maryland" },
-        { 25, "Massachusetts" }, { 26, "Michigan" },      { 27, "Minnesota" },
-        { 28, "Mississippi" },   { 29, "Missouri" },      { 30, "Montana" },
-        { 31, "Nebraska" },      { 32, "Nevada" },        { 33, "New Hampshire" },
-        { 34, "New Jersey" },    { 35, "New Mexico" },    { 36, "New York" },
-        { 37, "North Carolina" }, { 38, "Norh Dakota" },  { 39, "Ohio" },
-        { 40, "Oklahoma" },      { 41, "Oregon" },        { 42, "Pennsylvania" },
-        { 44, "Rhode Island" },  { 45, "South Carolina" }, { 46, "South Dakota" },
-        { 47, "Tennessee" },     { 48, "Texas" },         { 49, "Utah" },
-        { 50, "Vermont" },       { 51, "Virginia" },      { 53, "Washington" },
-        { 54, "West Virginia" }, { 55, "Wisconsin" },     { 56, "Wyoming" },
+        { 1, "Alabama" },
+        { 2, "Alaska" },
+        { 4, "Arizona" },
+        { 5, "Arkansas" },
+        { 6, "California" },
+        { 8, "Colorado" },
+        { 9, "Connecticut" },
+        { 10, "Delaware" },
+        { 11, "District of Columbia" },
+        { 12, "Florida" },
+        { 13, "Georgia" },
+        { 15, "Hawaii" },
+        { 16, "Idaho" },
+        { 17, "Illinois" },
+        { 18, "Indiana" },
+        { 19, "Iowa" },
+        { 20, "Kansas" },
+        { 21, "Kentucky" },
+        { 22, "Louisiana" },
+        { 23, "Maine" },
+        { 24, "Maryland" },
+        { 25, "Massachusetts" },
+        { 26, "Michigan" },
+        { 27, "Minnesota" },
+        { 28, "Mississippi" },
+        { 29, "Missouri" },
+        { 30, "Montana" },
+        { 31, "Nebraska" },
+        { 32, "Nevada" },
+        { 33, "New Hampshire" },
+        { 34, "New Jersey" },
+        { 35, "New Mexico" },
+        { 36, "New York" },
+        { 37, "North Carolina" },
+        { 38, "Norh Dakota" },
+        { 39, "Ohio" },
+        { 40, "Oklahoma" },
+        { 41, "Oregon" },
+        { 42, "Pennsylvania" },
+        { 44, "Rhode Island" },
+        { 45, "South Carolina" },
+        { 46, "South Dakota" },
+        { 47, "Tennessee" },
+        { 48, "Texas" },
+        { 49, "Utah" },
+        { 50, "Vermont" },
+        { 51, "Virginia" },
+        { 53, "Washington" },
+        { 54, "West Virginia" },
+        { 55, "Wisconsin" },
+        { 56, "Wyoming" },
     };
     for (const auto& [index, caption] : boxes)
         QTest::addRow("Check1(%d)", index) << index << caption << index;
@@ -600,7 +661,8 @@ void TestCodeTables::statePlaces()
     QTEST(row->place.left, "left");
     QTEST(row->place.top, "top");
     QTEST(row->place.height, "height");
-    QVERIFY2(row->place.width >= 1095 && row->place.width <= 1695, qPrintable(QString::number(row->place.width)));
+    QVERIFY2(
+        row->place.width >= 1095 && row->place.width <= 1695, qPrintable(QString::number(row->place.width)));
 }
 
 void TestCodeTables::presets_data()
@@ -611,13 +673,17 @@ void TestCodeTables::presets_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
 
-    QTest::newRow("VISTAS") << 0 << "VISTAS" << QList<int> { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 } << 240 << 4320;
-    QTest::newRow("CENRAP") << 1 << "CENRAP" << QList<int> { 5, 20, 22, 27, 29, 31, 40, 48, 57 } << 240 << 4680;
+    QTest::newRow("VISTAS") << 0 << "VISTAS" << QList<int> { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 } << 240
+                            << 4320;
+    QTest::newRow("CENRAP") << 1 << "CENRAP" << QList<int> { 5, 20, 22, 27, 29, 31, 40, 48, 57 } << 240
+                            << 4680;
     QTest::newRow("Midwest RPO") << 2 << "Midwest RPO" << QList<int> { 17, 18, 26, 39, 55 } << 240 << 5040;
-    QTest::newRow("MANE - VU") << 3 << "MANE - VU" << QList<int> { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 }
-                               << 1680 << 4320;
+    QTest::newRow("MANE - VU") << 3 << "MANE - VU"
+                               << QList<int> { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 } << 1680
+                               << 4320;
     QTest::newRow("WRAP") << 4 << "WRAP"
-                          << QList<int> { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 } << 1680 << 4680;
+                          << QList<int> { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 } << 1680
+                          << 4680;
     QTest::newRow("SAMI") << 5 << "Southern Appalachian Mountains Initiative (SAMI)"
                           << QList<int> { 1, 13, 21, 37, 45, 47, 51, 54 } << 240 << 5880;
     QList<int> all;
@@ -672,26 +738,28 @@ void TestCodeTables::inventoryRule_data()
     const std::optional<int> none;
     using O = std::optional<int>;
     QTest::newRow("nothing chosen") << none << none << none << none << none << none << none << 0;
-    QTest::newRow("no family: the VISTAS picker counts") << none << O(1) << O(3) << O(2) << O(7) << O(19) << O(16)
-                                                         << 0;
+    QTest::newRow("no family: the VISTAS picker counts")
+        << none << O(1) << O(3) << O(2) << O(7) << O(19) << O(16) << 0;
     QTest::newRow("SAMI without SAMI inventory ignores VISTAS")
         << O(1) << O(1) << none << none << none << none << none << 0;
-    QTest::newRow("SAMI ignores the other pickers") << O(1) << O(4) << O(10) << O(3) << O(0) << O(19) << O(11) << 0;
+    QTest::newRow("SAMI ignores the other pickers")
+        << O(1) << O(4) << O(10) << O(3) << O(0) << O(19) << O(11) << 0;
     QTest::newRow("CAIR without CAIR inventory") << O(2) << O(0) << O(5) << none << O(1) << O(1) << none << 0;
     QTest::newRow("CAIR") << O(2) << O(0) << O(5) << O(0) << none << none << O(20) << 0;
     QTest::newRow("difference SAMI 2040 A2 minus CAIR 2020")
         << O(3) << none << none << none << O(12) << O(19) << O(8) << 23;
-    QTest::newRow("difference without second inventory") << O(3) << O(1) << none << none << O(12) << none << O(8)
-                                                         << 0;
-    QTest::newRow("difference without first inventory") << O(3) << O(1) << none << none << none << O(5) << none
-                                                        << 1;
+    QTest::newRow("difference without second inventory")
+        << O(3) << O(1) << none << none << O(12) << none << O(8) << 0;
+    QTest::newRow("difference without first inventory")
+        << O(3) << O(1) << none << none << none << O(5) << none << 1;
     QTest::newRow("difference of one inventory with itself")
         << O(3) << none << none << none << O(1) << O(1) << O(16) << 16;
     QTest::newRow("difference ignores the family pickers")
         << O(3) << O(4) << O(2) << O(1) << O(0) << O(19) << O(15) << 23;
     QTest::newRow("VISTAS ignores an earlier difference")
         << O(0) << O(4) << none << none << O(12) << O(19) << O(19) << 0;
-    QTest::newRow("VISTAS without VISTAS inventory") << O(0) << none << O(3) << O(3) << O(3) << O(3) << none << 0;
+    QTest::newRow("VISTAS without VISTAS inventory")
+        << O(0) << none << O(3) << O(3) << O(3) << O(3) << none << 0;
 }
 
 void TestCodeTables::inventoryRule()

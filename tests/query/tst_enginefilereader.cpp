@@ -21,7 +21,10 @@ namespace {
 
 const QByteArray kExample = testsupport::WorkedExampleParameterFile();
 
-std::string_view View(const QByteArray& bytes) { return { bytes.constData(), static_cast<std::size_t>(bytes.size()) }; }
+std::string_view View(const QByteArray& bytes)
+{
+    return { bytes.constData(), static_cast<std::size_t>(bytes.size()) };
+}
 
 QString Joined(const std::vector<std::string>& lines)
 {
@@ -32,7 +35,7 @@ QString Joined(const std::vector<std::string>& lines)
 }
 
 bool WriteFile(const QString& path, std::error_code (*writer)(std::FILE*, const QueryRequest&),
-               const QueryRequest& request)
+    const QueryRequest& request)
 {
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!out)
@@ -43,7 +46,8 @@ bool WriteFile(const QString& path, std::error_code (*writer)(std::FILE*, const 
 
 } // namespace
 
-class TestEngineFileReader : public QObject {
+class TestEngineFileReader : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -97,7 +101,9 @@ void TestEngineFileReader::randomRequestsRoundTrip()
         const QByteArray stateBytes = testsupport::ReadAll(statesPath);
 
         const auto parameters = ReadParameterFile(View(parameterBytes));
-        QVERIFY2(parameters, qPrintable(QString("round %1: %2").arg(round).arg(parameters.error.Describe("variable.txt").c_str())));
+        QVERIFY2(parameters,
+            qPrintable(
+                QString("round %1: %2").arg(round).arg(parameters.error.Describe("variable.txt").c_str())));
         const ParameterFile& file = *parameters.value;
         QCOMPARE(file, ParameterFileOf(request));
 
@@ -121,7 +127,8 @@ void TestEngineFileReader::randomRequestsRoundTrip()
         std::vector<int> boxes;
         for (int code : *states.value) {
             QVERIFY(code != kVisibleIowaBox);
-            QVERIFY(request.stateBoxes[code] || (code == kHiddenIowaBox && request.stateBoxes[kVisibleIowaBox]));
+            QVERIFY(
+                request.stateBoxes[code] || (code == kHiddenIowaBox && request.stateBoxes[kVisibleIowaBox]));
         }
         QCOMPARE(*states.value, StateCodeList(request));
     }
@@ -133,69 +140,78 @@ void TestEngineFileReader::rejectsMalformedParameterFile_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message"); // a part of it
 
-    const auto replaced = [](const char* from, const char* to) { return QByteArray(kExample).replace(from, to); };
+    const auto replaced
+        = [](const char* from, const char* to) { return QByteArray(kExample).replace(from, to); };
 
     QTest::newRow("empty file") << QByteArray() << 1 << "ends after 0 lines";
     QTest::newRow("six lines") << kExample.left(kExample.indexOf("Text1")) << 7 << "ends after 6 lines";
     QTest::newRow("eighth line") << kExample + "Extra\r\n" << 8 << "after the title";
-    QTest::newRow("lines swapped") << replaced("Query          11 \r\nMode           2 \r\n",
-                                              "Mode           2 \r\nQuery          11 \r\n")
+    QTest::newRow("lines swapped") << replaced(
+        "Query          11 \r\nMode           2 \r\n", "Mode           2 \r\nQuery          11 \r\n")
                                    << 1 << "expected the key \"Query\"";
-    QTest::newRow("wrong key") << replaced("Mode ", "Mood ") << 2 << "expected the key \"Mode\", found \"Mood\"";
+    QTest::newRow("wrong key") << replaced("Mode ", "Mood ") << 2
+                               << "expected the key \"Mode\", found \"Mood\"";
     QTest::newRow("key in lower case") << replaced("Calc ", "calc ") << 3 << "expected the key \"Calc\"";
     QTest::newRow("tab as padding") << replaced("Query          11", "Query\t         11") << 1 << "padded";
     QTest::newRow("key run on") << replaced("Query ", "QueryX") << 1 << "padded";
-    QTest::newRow("value a column early") << replaced("Query          11", "Query         11") << 1
-                                          << "bad integer \"11 \"";
+    QTest::newRow("value a column early")
+        << replaced("Query          11", "Query         11") << 1 << "bad integer \"11 \"";
     QTest::newRow("bare Query without padding") << replaced("Query          11 ", "Query") << 1 << "padded";
-    QTest::newRow("no trailing space") << replaced("Query          11 ", "Query          11") << 1 << "bad integer";
-    QTest::newRow("two trailing spaces") << replaced("Query          11 ", "Query          11  ") << 1
-                                         << "bad integer";
+    QTest::newRow("no trailing space")
+        << replaced("Query          11 ", "Query          11") << 1 << "bad integer";
+    QTest::newRow("two trailing spaces")
+        << replaced("Query          11 ", "Query          11  ") << 1 << "bad integer";
     QTest::newRow("plus sign") << replaced("Calc           16 ", "Calc          +16 ") << 3 << "bad integer";
-    QTest::newRow("leading zero") << replaced("Calc           16 ", "Calc           016 ") << 3 << "bad integer";
+    QTest::newRow("leading zero") << replaced("Calc           16 ", "Calc           016 ") << 3
+                                  << "bad integer";
     QTest::newRow("letter") << replaced("Mode           2 ", "Mode           2a ") << 2 << "bad integer";
-    QTest::newRow("huge") << replaced("Calc           16 ", "Calc           99999999999 ") << 3 << "bad integer";
+    QTest::newRow("huge") << replaced("Calc           16 ", "Calc           99999999999 ") << 3
+                          << "bad integer";
     QTest::newRow("Query code 14") << replaced("Query          11 ", "Query          14 ") << 1
                                    << "Query code 14 is not the code of a report kind";
-    QTest::newRow("Mode code 3") << replaced("Mode           2 ", "Mode           3 ") << 2 << "Mode code 3 is not";
+    QTest::newRow("Mode code 3") << replaced("Mode           2 ", "Mode           3 ") << 2
+                                 << "Mode code 3 is not";
     QTest::newRow("unused inventory code 12") << replaced("Calc           16 ", "Calc           12 ") << 3
                                               << "Calc code 12 is not an inventory code";
-    QTest::newRow("negative Calc") << replaced("Calc           16 ", "Calc          -1 ") << 3 << "Calc code -1";
-    QTest::newRow("CalcDiff 24") << replaced("CalcDiff       0 ", "CalcDiff       24 ") << 4 << "CalcDiff code 24";
-    QTest::newRow("CalcDiff without value") << replaced("CalcDiff       0 ", "CalcDiff      ") << 4
-                                            << "needs a value";
+    QTest::newRow("negative Calc") << replaced("Calc           16 ", "Calc          -1 ") << 3
+                                   << "Calc code -1";
+    QTest::newRow("CalcDiff 24") << replaced("CalcDiff       0 ", "CalcDiff       24 ") << 4
+                                 << "CalcDiff code 24";
+    QTest::newRow("CalcDiff without value")
+        << replaced("CalcDiff       0 ", "CalcDiff      ") << 4 << "needs a value";
     QTest::newRow("bare line feed") << replaced("Calc           16 \r\n", "Calc           16 \n") << 3
                                     << "bare line feed";
-    QTest::newRow("carriage return alone") << replaced("CalcDiff       0 \r\n", "CalcDiff       0 \r") << 4
-                                           << "not followed by a line feed";
+    QTest::newRow("carriage return alone")
+        << replaced("CalcDiff       0 \r\n", "CalcDiff       0 \r") << 4 << "not followed by a line feed";
     QTest::newRow("no line end at the end") << kExample.chopped(2) << 7 << "no line end";
-    QTest::newRow("tier 1 code not in the table") << replaced("\"01.11.\"", "\"01.15.\"") << 5
-                                                  << "tier 1 code \"15\" is not in the tier 1 table";
+    QTest::newRow("tier 1 code not in the table")
+        << replaced("\"01.11.\"", "\"01.15.\"") << 5 << "tier 1 code \"15\" is not in the tier 1 table";
     QTest::newRow("one-digit code") << replaced("\"01.11.\"", "\"1.11.\"") << 5 << "2-digit codes";
-    QTest::newRow("no full stop after the last code") << replaced("\"01.11.\"", "\"01.11\"") << 5
-                                                      << "each followed by a full stop";
+    QTest::newRow("no full stop after the last code")
+        << replaced("\"01.11.\"", "\"01.11\"") << 5 << "each followed by a full stop";
     QTest::newRow("comma instead of full stop") << replaced("\"01.11.\"", "\"01,11.\"") << 5 << "full stop";
-    QTest::newRow("no closing quotation mark") << replaced("\"01.11.\"", "\"01.11.") << 5 << "quotation marks";
+    QTest::newRow("no closing quotation mark")
+        << replaced("\"01.11.\"", "\"01.11.") << 5 << "quotation marks";
     QTest::newRow("no quotation marks") << replaced("\"01.11.\"", "01.11.") << 5 << "quotation marks";
     QTest::newRow("codes out of order") << replaced("\"01.11.\"", "\"11.01.\"") << 5 << "rising order";
     QTest::newRow("code twice") << replaced("\"01.11.\"", "\"01.01.\"") << 5 << "rising order";
-    QTest::newRow("list where the kind takes none") << replaced("Query          11 ", "Query          7 ") << 5
-                                                    << "must be the bare key \"Mt1select\"";
+    QTest::newRow("list where the kind takes none")
+        << replaced("Query          11 ", "Query          7 ") << 5 << "must be the bare key \"Mt1select\"";
     QTest::newRow("bare line where the kind takes a list")
         << replaced("Mt1select     \"01.11.\"", "Mt1select") << 5 << "must carry the code list";
-    QTest::newRow("tier 2 kind with a tier 1 list") << replaced("Query          11 ", "Query          10 ") << 5
-                                                    << "Query code 10";
-    QTest::newRow("tier 2 kind without its list")
-        << replaced("Query          11 ", "Query          10 ").replace("Mt1select     \"01.11.\"", "Mt1select")
-        << 6 << "must carry the code list";
+    QTest::newRow("tier 2 kind with a tier 1 list")
+        << replaced("Query          11 ", "Query          10 ") << 5 << "Query code 10";
+    QTest::newRow("tier 2 kind without its list") << replaced("Query          11 ", "Query          10 ")
+                                                         .replace("Mt1select     \"01.11.\"", "Mt1select")
+                                                  << 6 << "must carry the code list";
     QTest::newRow("tier 2 code not in the table")
         << replaced("Query          11 ", "Query          12 ")
                .replace("Mt1select     \"01.11.\"", "Mt1select")
                .replace("Mt2select\r", "Mt2select     \"0101.0106.\"\r")
         << 6 << "tier 2 code \"0106\" is not in the tier 2 table";
     QTest::newRow("title not padded") << replaced("Text1         ", "Text1    ") << 7 << "padded";
-    QTest::newRow("title key missing") << replaced("Text1         ", "              ") << 7
-                                       << "expected the key \"Text1\"";
+    QTest::newRow("title key missing")
+        << replaced("Text1         ", "              ") << 7 << "expected the key \"Text1\"";
 }
 
 void TestEngineFileReader::rejectsMalformedParameterFile()
@@ -217,7 +233,8 @@ void TestEngineFileReader::rejectsMalformedStateList_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("57 is never written") << QByteArray(" 57 \r\n") << 1 << "state code 57 is not in the state table";
+    QTest::newRow("57 is never written")
+        << QByteArray(" 57 \r\n") << 1 << "state code 57 is not in the state table";
     QTest::newRow("no box at 3") << QByteArray(" 1 \r\n 3 \r\n") << 2 << "state code 3";
     QTest::newRow("zero") << QByteArray(" 0 \r\n") << 1 << "state code 0";
     QTest::newRow("no sign position") << QByteArray("19 \r\n") << 1 << "bad integer";
@@ -253,10 +270,10 @@ void TestEngineFileReader::describesRequest_data()
     r.tier2Categories[3] = true;
     QTest::newRow("tier 1 kind") << r
                                  << QStringList { "Tabular  Report and Spatial Database",
-                                                  "Select One or more Tier 1 Categories", "County",
-                                                  "VISTAS, 2002 Base Case", "Select Individual States",
-                                                  "01 Fuel Combustion  Electrical  Utility", "11 Highway Vehicles",
-                                                  "Iowa, North Carolina, Virginia", "Title: Sulfur dioxide by county" }
+                                        "Select One or more Tier 1 Categories", "County",
+                                        "VISTAS, 2002 Base Case", "Select Individual States",
+                                        "01 Fuel Combustion  Electrical  Utility", "11 Highway Vehicles",
+                                        "Iowa, North Carolina, Virginia", "Title: Sulfur dioxide by county" }
                                  << QStringList { "Tier 2", "0104" };
 
     r = {};
@@ -271,11 +288,12 @@ void TestEngineFileReader::describesRequest_data()
     QTest::newRow("difference, tier 2 kind")
         << r
         << QStringList { "Select One or more Tier 2 Categories", "State",
-                         "Calculate the difference between two inventories", "SAMI 2040 A2 (On the Way)",
-                         "CAIR 2020", "Fuel Combustion Electrical Utility: Coal",
-                         "Storage and Transport: Petroleum an Betroleum Product Storage",
-                         "Use the list of counties and states selected with ArcView or ArcMap.",
-                         QString::fromUtf8("Title: \xC3\x89missions \xE2\x82\xAC \xE2\x80\x9C?\xE2\x80\x9D"), "States: none checked" }
+               "Calculate the difference between two inventories", "SAMI 2040 A2 (On the Way)", "CAIR 2020",
+               "Fuel Combustion Electrical Utility: Coal",
+               "Storage and Transport: Petroleum an Betroleum Product Storage",
+               "Use the list of counties and states selected with ArcView or ArcMap.",
+               QString::fromUtf8("Title: \xC3\x89missions \xE2\x82\xAC \xE2\x80\x9C?\xE2\x80\x9D"),
+               "States: none checked" }
         << QStringList { "2018 Base Case" };
 
     r = {};
@@ -285,25 +303,25 @@ void TestEngineFileReader::describesRequest_data()
     r.firstInventory = 0;
     r.tier1Categories[1] = true;
     QTest::newRow("every tier 2, SAMI")
-        << r << QStringList { "Tabular  Report Only", "Report for every Tier 2 Category", "State",
-                              "SAMI, 2040 B3 (Beyond Bold)", "Categories: no list" }
+        << r
+        << QStringList { "Tabular  Report Only", "Report for every Tier 2 Category", "State",
+               "SAMI, 2040 B3 (Beyond Bold)", "Categories: no list" }
         << QStringList { "Vistas", "Fuel Combustion Industrial" };
 
     r = {};
     r.inventoryFamily = 2;
     r.cairInventory = 0;
-    QTest::newRow("CAIR, no report kind") << r
-                                          << QStringList { "Report kind: none chosen",
-                                                           "Clean Air Interstate Rule (CAIR), CAIR 2001",
-                                                           "Geographic area: none chosen",
-                                                           "Tier 1 categories: none checked" }
-                                          << QStringList {};
+    QTest::newRow("CAIR, no report kind")
+        << r
+        << QStringList { "Report kind: none chosen", "Clean Air Interstate Rule (CAIR), CAIR 2001",
+               "Geographic area: none chosen", "Tier 1 categories: none checked" }
+        << QStringList {};
 
     r = {};
     r.inventoryFamily = 1;
     r.vistasInventory = 1;
-    QTest::newRow("family without its inventory") << r << QStringList { "Inventory: none chosen" }
-                                                  << QStringList { "2002" };
+    QTest::newRow("family without its inventory")
+        << r << QStringList { "Inventory: none chosen" } << QStringList { "2002" };
 }
 
 // Through the files' bytes, as the stand-in engine sees the request.
@@ -333,7 +351,8 @@ void TestEngineFileReader::describesEngineFolder()
     request.reportTitle = "Facilities";
     QVERIFY(WriteFile(dir.filePath("variable.txt"), WriteParameterFile, request));
     QVERIFY(WriteFile(dir.filePath("getstate.txt"), WriteStateListFile, request));
-    const EngineFolderDescription description = DescribeEngineFolder(QFile::encodeName(dir.path()).toStdString());
+    const EngineFolderDescription description
+        = DescribeEngineFolder(QFile::encodeName(dir.path()).toStdString());
     const QString text = Joined(description.lines);
     QVERIFY2(description.ok, qPrintable(text));
     QVERIFY(text.contains("Total for All Categories / Facility"));
@@ -347,9 +366,11 @@ void TestEngineFileReader::engineFolderFaults_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("no getstate.txt") << "missing getstate"
-                                     << QStringList { "getstate.txt: cannot be read", "No such file or directory" };
+                                     << QStringList { "getstate.txt: cannot be read",
+                                            "No such file or directory" };
     QTest::newRow("no files at all") << "missing both"
-                                     << QStringList { "variable.txt: cannot be read", "getstate.txt: cannot be read" };
+                                     << QStringList { "variable.txt: cannot be read",
+                                            "getstate.txt: cannot be read" };
     QTest::newRow("folder for variable.txt") << "folder" << QStringList { "variable.txt: cannot be read" };
     QTest::newRow("malformed line 3") << "malformed" << QStringList { "variable.txt, line 3: bad integer" };
 }
@@ -374,7 +395,8 @@ void TestEngineFileReader::engineFolderFaults()
         file.write(QByteArray(kExample).replace("Calc           16 ", "Calc           1x "));
     }
 
-    const EngineFolderDescription description = DescribeEngineFolder(QFile::encodeName(dir.path()).toStdString());
+    const EngineFolderDescription description
+        = DescribeEngineFolder(QFile::encodeName(dir.path()).toStdString());
     const QString text = Joined(description.lines);
     QVERIFY(!description.ok);
     for (const QString& part : expected)

@@ -19,7 +19,10 @@ namespace {
 
 using Writer = std::error_code (*)(std::FILE*, const QueryRequest&);
 
-QByteArray B(const std::string& bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QByteArray B(const std::string& bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 // Writes through a stream opened the way the hand-off opens it, closes it,
 // and returns what landed on disk.
@@ -44,7 +47,8 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 
 } // namespace
 
-class TestEngineFiles : public QObject {
+class TestEngineFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -75,7 +79,8 @@ void TestEngineFiles::parameterFileExample()
     QVERIFY(dir_.isValid());
     const QByteArray expected = testsupport::WorkedExampleParameterFile();
     QCOMPARE(expected.size(), 153);
-    const QByteArray written = WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
+    const QByteArray written = WriteThroughFile(
+        dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
     QCOMPARE(written, expected);
     QCOMPARE(B(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
@@ -93,13 +98,13 @@ void TestEngineFiles::nothingChosen()
 {
     const QueryRequest request;
     QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request),
-             QByteArray("Query         \r\n"
-                        "Mode          \r\n"
-                        "Calc          \r\n"
-                        "CalcDiff       0 \r\n"
-                        "Mt1select     \"\"\r\n"
-                        "Mt2select\r\n"
-                        "Text1         Enter a title for the reports\r\n"));
+        QByteArray("Query         \r\n"
+                   "Mode          \r\n"
+                   "Calc          \r\n"
+                   "CalcDiff       0 \r\n"
+                   "Mt1select     \"\"\r\n"
+                   "Mt2select\r\n"
+                   "Text1         Enter a title for the reports\r\n"));
     // The state list file exists and is empty.
     const QString states = dir_.filePath("getstate.txt");
     QCOMPARE(WriteThroughFile(states, WriteStateListFile, request), QByteArray(""));
@@ -148,7 +153,8 @@ void TestEngineFiles::parameterLines_data()
     r.reportKind = 10;
     r.tier1Categories.fill(true);
     QTest::newRow("all tier 1") << r << 5
-                                << QByteArray("Mt1select     \"01.02.03.04.05.06.07.08.09.10.11.12.13.14.\"\r");
+                                << QByteArray(
+                                       "Mt1select     \"01.02.03.04.05.06.07.08.09.10.11.12.13.14.\"\r");
     QTest::newRow("Query 13") << r << 1 << QByteArray("Query          13 \r");
 
     r = {};
@@ -161,13 +167,15 @@ void TestEngineFiles::parameterLines_data()
 
     const std::string awkward = "\"NOx\", SO2. and more... " + std::string(90, 'x');
     r.reportTitle = awkward;
-    QTest::newRow("quotes, commas, stops, long") << r << 7 << "Text1         " + QByteArray::fromStdString(awkward) + "\r";
+    QTest::newRow("quotes, commas, stops, long")
+        << r << 7 << "Text1         " + QByteArray::fromStdString(awkward) + "\r";
 
     r.reportTitle = "  padded  ";
     QTest::newRow("blanks kept") << r << 7 << QByteArray("Text1           padded  \r");
 
     r.reportTitle = "first line\r\nsecond\rthird\nend";
-    QTest::newRow("line breaks become spaces") << r << 7 << QByteArray("Text1         first line  second third end\r");
+    QTest::newRow("line breaks become spaces")
+        << r << 7 << QByteArray("Text1         first line  second third end\r");
 }
 
 void TestEngineFiles::parameterLines()
@@ -238,18 +246,20 @@ void TestEngineFiles::titleEncoding_data()
 
     QTest::newRow("ASCII") << QByteArray("Sulfur dioxide, 2002") << QByteArray("Sulfur dioxide, 2002");
     QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("Latin-1 letters one byte each") << QByteArray("\xC3\x89missions \xC3\xBC" "ber")
-                                                   << QByteArray("\xC9missions \xFC" "ber");
+    QTest::newRow("Latin-1 letters one byte each") << QByteArray("\xC3\x89missions \xC3\xBC"
+                                                                 "ber")
+                                                   << QByteArray("\xC9missions \xFC"
+                                                                 "ber");
     QTest::newRow("U+00FF, U+00A0 kept") << QByteArray("\xC3\xBF\xC2\xA0") << QByteArray("\xFF\xA0");
     QTest::newRow("euro sign in 0x80") << QByteArray("5 \xE2\x82\xAC") << QByteArray("5 \x80");
-    QTest::newRow("curly quotes and dashes") << QByteArray("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99 "
-                                                           "\xE2\x80\x93 \xE2\x80\x94")
-                                             << QByteArray("\x93q\x94 \x91s\x92 \x96 \x97");
-    QTest::newRow("ellipsis, trade mark, OE, Z caron, Y diaeresis")
-        << QByteArray("\xE2\x80\xA6\xE2\x84\xA2\xC5\x92\xC5\xBD\xC5\xB8") << QByteArray("\x85\x99\x8C\x8E\x9F");
+    QTest::newRow("curly quotes and dashes") << QByteArray(
+        "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99 "
+        "\xE2\x80\x93 \xE2\x80\x94") << QByteArray("\x93q\x94 \x91s\x92 \x96 \x97");
+    QTest::newRow("ellipsis, trade mark, OE, Z caron, Y diaeresis") << QByteArray(
+        "\xE2\x80\xA6\xE2\x84\xA2\xC5\x92\xC5\xBD\xC5\xB8") << QByteArray("\x85\x99\x8C\x8E\x9F");
     QTest::newRow("control U+0080 where the euro sign is") << QByteArray("\xC2\x80") << QByteArray("?");
-    QTest::newRow("unassigned 0x81, 0x9D as their controls") << QByteArray("\xC2\x81\xC2\x9D")
-                                                               << QByteArray("\x81\x9D");
+    QTest::newRow("unassigned 0x81, 0x9D as their controls")
+        << QByteArray("\xC2\x81\xC2\x9D") << QByteArray("\x81\x9D");
     QTest::newRow("look-alike a macron") << QByteArray("\xC4\x81") << QByteArray("?");
     QTest::newRow("U+0100 just outside") << QByteArray("\xC4\x80") << QByteArray("?");
     QTest::newRow("emoji one question mark") << QByteArray("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
@@ -258,7 +268,9 @@ void TestEngineFiles::titleEncoding_data()
     QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a ");
     QTest::newRow("tab kept") << QByteArray("a\tb") << QByteArray("a\tb");
     QTest::newRow("truncated at the end") << QByteArray("ab\xC3") << QByteArray("ab?");
-    QTest::newRow("truncated three-byte") << QByteArray("\xE2\x82" "A") << QByteArray("?A");
+    QTest::newRow("truncated three-byte") << QByteArray("\xE2\x82"
+                                                        "A")
+                                          << QByteArray("?A");
     QTest::newRow("stray continuation") << QByteArray("\x80x") << QByteArray("?x");
     QTest::newRow("Latin-1 byte, not UTF-8") << QByteArray("caf\xE9!") << QByteArray("caf?!");
     QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("??");
@@ -299,7 +311,10 @@ QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
 
 } // namespace
 
-void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data() { AddFullDiskRows(); }
+void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data()
+{
+    AddFullDiskRows();
+}
 
 // With stdio's buffer the few bytes all fit and the writer hands every one
 // over; the full disk shows only when the caller closes the file.
@@ -310,14 +325,18 @@ void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
     QVERIFY(!path.isEmpty());
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
-    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
+    const std::error_code error
+        = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
     QVERIFY2(!error, error.message().c_str());
     errno = 0;
     QCOMPARE(std::fclose(out), EOF);
     QCOMPARE(errno, ENOSPC);
 }
 
-void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered_data() { AddFullDiskRows(); }
+void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered_data()
+{
+    AddFullDiskRows();
+}
 
 void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
 {
@@ -327,7 +346,8 @@ void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
-    const std::error_code error = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
+    const std::error_code error
+        = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
     std::fclose(out);
     QVERIFY2(error == std::errc::no_space_on_device, error.message().c_str());
 }

@@ -16,9 +16,9 @@ std::string RandomUtf8Title(std::mt19937& rng, std::size_t length)
     // Mostly printable text, with line breaks, NUL, letters and signs of
     // Windows-1252, code points beyond it and stray bytes that are not
     // UTF-8 at all.
-    static const char* const pieces[] = {"a", "Z", " ", ".", ",", "\"", "\r", "\n", "\r\n",
-                                         std::string_view("\0", 1).data(), "\xC3\xA9", "\xC3\xBF",
-                                         "\xE2\x82\xAC", "\xF0\x9F\x8C\x8D", "\x80", "\xC3", "\xFF", "\t"};
+    static const char* const pieces[]
+        = { "a", "Z", " ", ".", ",", "\"", "\r", "\n", "\r\n", std::string_view("\0", 1).data(), "\xC3\xA9",
+              "\xC3\xBF", "\xE2\x82\xAC", "\xF0\x9F\x8C\x8D", "\x80", "\xC3", "\xFF", "\t" };
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::string title;
     while (title.size() < length) {
@@ -125,7 +125,8 @@ void RandomEngineFiles::damagedFilesAreRefusedWithALine()
         std::uniform_int_distribution<int> kinds(0, 3);
         std::uniform_int_distribution<int> count(1, 4);
         for (int n = count(rng); n > 0; --n) {
-            const std::size_t at = bytes.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng);
+            const std::size_t at
+                = bytes.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng);
             switch (kinds(rng)) {
             case 0:
                 if (!bytes.empty())

@@ -29,7 +29,8 @@ QList<ChildProcess> ProcessTable()
         const QList<QByteArray> fields = line.mid(end + 2).split(' ');
         if (fields.size() < 2)
             continue;
-        processes.append({pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0), fields.at(1).toLongLong()});
+        processes.append(
+            { pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0), fields.at(1).toLongLong() });
     }
     std::sort(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     return processes;

@@ -4,7 +4,8 @@
 
 namespace testsupport {
 
-struct ChildProcess {
+struct ChildProcess
+{
     long long pid = 0;
     char state = '?'; // as in /proc/<pid>/stat: 'Z' for a zombie
     long long parent = 0;

@@ -31,13 +31,13 @@ QList<EngineRun> EngineRuns(const QString& dir)
 {
     QList<EngineRun> runs;
     const QDir folder(dir);
-    for (const QString& done : folder.entryList({QStringLiteral("run-*.done")}, QDir::Files, QDir::Name)) {
+    for (const QString& done : folder.entryList({ QStringLiteral("run-*.done") }, QDir::Files, QDir::Name)) {
         const QString pid = done.mid(4, done.size() - 9);
         const auto part = [&](const char* suffix) {
             return ReadAll(folder.filePath(QStringLiteral("run-%1.%2").arg(pid, QLatin1String(suffix))));
         };
-        runs.append({pid, part("variable.txt"), part("getstate.txt"), part("argc").trimmed(),
-                     part("cwd").trimmed(), part("self")});
+        runs.append({ pid, part("variable.txt"), part("getstate.txt"), part("argc").trimmed(),
+            part("cwd").trimmed(), part("self") });
     }
     return runs;
 }

@@ -12,13 +12,14 @@ namespace testsupport {
 // Writes the copying engine as vistas_query.exe into dir; its full path.
 QString WriteCopyingEngine(const QString& dir);
 
-struct EngineRun {
+struct EngineRun
+{
     QString pid;
-    QByteArray parameterFile;    // variable.txt as the engine found it
-    QByteArray stateListFile;    // getstate.txt as the engine found it
+    QByteArray parameterFile; // variable.txt as the engine found it
+    QByteArray stateListFile; // getstate.txt as the engine found it
     QByteArray argumentCount;
     QByteArray currentDirectory;
-    QByteArray self;             // $0
+    QByteArray self; // $0
 };
 
 // The runs that have finished copying, ordered by process id text.

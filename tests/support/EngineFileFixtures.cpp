@@ -33,7 +33,8 @@ QByteArray WorkedExampleStateListFile()
 
 QueryRequest RandomRequest(std::mt19937& random)
 {
-    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const auto chance
+        = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
     const auto maybe = [&](int count) -> std::optional<int> {
         if (chance(20))
             return std::nullopt;
@@ -57,8 +58,24 @@ QueryRequest RandomRequest(std::mt19937& random)
         request.stateBoxes[state.index] = chance(density);
 
     static const char* const pieces[] = {
-        "NOx",  " ",    "\"",   ".",    ",",    "\xC3\xA9", "\xC3\xBF", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-        "\r\n", "\n",   "\r",   "\xC3", "\x80", "\t",       "  ",       "Text1",        "Mt1select",
+        "NOx",
+        " ",
+        "\"",
+        ".",
+        ",",
+        "\xC3\xA9",
+        "\xC3\xBF",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\r\n",
+        "\n",
+        "\r",
+        "\xC3",
+        "\x80",
+        "\t",
+        "  ",
+        "Text1",
+        "Mt1select",
     };
     request.reportTitle.clear();
     const int length = std::uniform_int_distribution<int>(0, 30)(random);

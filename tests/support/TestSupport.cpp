@@ -29,7 +29,7 @@ QString WriteScriptEngine(const QString& dir, const QByteArray& body)
     file.write("#!/bin/sh\n" + body + "\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     return path;
 }
 

@@ -56,7 +56,8 @@ bool KeepOutOfTaskBar(QWidget* window)
         // Before the window is mapped the state is a property; Qt keeps the
         // states it does not manage itself when it maps the window.
         if (!HasState(connection, id, state, skipTaskBar))
-            xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+            xcb_change_property(
+                connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
     } else {
         // A mapped window asks the window manager through the root window.
         xcb_client_message_event_t message {};

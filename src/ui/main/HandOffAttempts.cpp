@@ -25,12 +25,14 @@ QString HandOffWarningText(const HandOffFailure& failure)
     const QString standIn = QDir::toNativeSeparators(QString::fromUtf8(ventorium::build::kStandInEngine));
     const QLatin1String engine(kEngineFileName);
     if (failure.step == HandOffStep::OpenParameterFile)
-        text += QStringLiteral("\n\nThe working directory %1 does not exist. Make it and put the query engine %2 "
-                               "there: the real engine, or the stand-in engine that comes with this program, %3.")
+        text += QStringLiteral(
+            "\n\nThe working directory %1 does not exist. Make it and put the query engine %2 "
+            "there: the real engine, or the stand-in engine that comes with this program, %3.")
                     .arg(folder, engine, standIn);
     else if (failure.step == HandOffStep::StartEngine)
-        text += QStringLiteral("\n\nThe query engine %1 belongs in the working directory %2. Put the real engine "
-                               "there, or copy there the stand-in engine that comes with this program, %3.")
+        text += QStringLiteral(
+            "\n\nThe query engine %1 belongs in the working directory %2. Put the real engine "
+            "there, or copy there the stand-in engine that comes with this program, %3.")
                     .arg(engine, folder, standIn);
     return text;
 }

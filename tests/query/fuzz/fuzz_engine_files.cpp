@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +49,8 @@ public:
     // All but the first byte, which chose what to do.
     std::string_view afterFirst() const
     {
-        return m_size ? std::string_view(reinterpret_cast<const char*>(m_data) + 1, m_size - 1) : std::string_view();
+        return m_size ? std::string_view(reinterpret_cast<const char*>(m_data) + 1, m_size - 1)
+                      : std::string_view();
     }
 
 private:

@@ -96,8 +96,7 @@ private:
         m_dialog = new frmDefault();
         return m_dialog;
     }
-    template<class T>
-    T* control(const char* name) const
+    template<class T> T* control(const char* name) const
     {
         return m_dialog->findChild<T*>(QLatin1String(name));
     }
@@ -117,7 +116,7 @@ void tst_frmDefault::init()
     // small tree of our own.
     m_tree = std::make_unique<QTemporaryDir>();
     QVERIFY(m_tree->isValid());
-    for (const char* folder : {"alpha/inner", "alpha/second", "Beta", "gamma"})
+    for (const char* folder : { "alpha/inner", "alpha/second", "Beta", "gamma" })
         QVERIFY(QDir(m_tree->path()).mkpath(QLatin1String(folder)));
     QVERIFY(QDir::setCurrent(m_tree->path()));
 }
@@ -136,11 +135,15 @@ void tst_frmDefault::controlsStandWhereTheyBelong_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place"); // twips / 15
-    QTest::newRow("Label1") << "Label1" << "Default directory (path) for the software:" << QRect(24, 16, 273, 17);
-    QTest::newRow("Text1") << "Text1" << "Text1" << QRect(32, 40, 257, 19);
+    QTest::newRow("Label1") << "Label1"
+                            << "Default directory (path) for the software:" << QRect(24, 16, 273, 17);
+    QTest::newRow("Text1") << "Text1"
+                           << "Text1" << QRect(32, 40, 257, 19);
     QTest::newRow("Dir1") << "Dir1" << QString() << QRect(32, 72, 145, 126);
-    QTest::newRow("Command1") << "Command1" << "Default for Tamsgrove" << QRect(200, 88, 97, 33);
-    QTest::newRow("Command2") << "Command2" << "Close" << QRect(208, 152, 81, 33);
+    QTest::newRow("Command1") << "Command1"
+                              << "Default for Tamsgrove" << QRect(200, 88, 97, 33);
+    QTest::newRow("Command2") << "Command2"
+                              << "Close" << QRect(208, 152, 81, 33);
 }
 
 void tst_frmDefault::controlsStandWhereTheyBelong()
@@ -196,21 +199,23 @@ void tst_frmDefault::captionsFitInAWiderFont()
     makeDialog();
     auto* label = control<QLabel>("Label1");
     QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-             qPrintable(QStringLiteral("%1 in %2").arg(label->fontMetrics().horizontalAdvance(label->text()))
-                            .arg(label->width())));
+        qPrintable(QStringLiteral("%1 in %2")
+                       .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                       .arg(label->width())));
     // A button's caption may take two lines, if its height holds them.
-    for (const char* name : {"Command1", "Command2"}) {
+    for (const char* name : { "Command1", "Command2" }) {
         auto* button = control<QPushButton>(name);
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
         const QStringList lines
             = wizard::WrapCaption(button->text(), button->font(), button->width() - 2 * margin).split('\n');
-        QVERIFY2(lines.size() <= 2 && lines.size() * button->fontMetrics().lineSpacing() <= button->height() - 4,
-                 name);
+        QVERIFY2(
+            lines.size() <= 2 && lines.size() * button->fontMetrics().lineSpacing() <= button->height() - 4,
+            name);
         for (const QString& line : lines)
             QVERIFY2(button->fontMetrics().horizontalAdvance(line) <= button->width() - 2 * margin, name);
     }
     // The arrangement holds, inside the window.
-    for (const char* name : {"Label1", "Text1", "Dir1", "Command1", "Command2"})
+    for (const char* name : { "Label1", "Text1", "Dir1", "Command1", "Command2" })
         QVERIFY2(m_dialog->rect().contains(control<QWidget>(name)->geometry()), name);
     const auto at = [&](const char* name) { return control<QWidget>(name)->geometry(); };
     QVERIFY(at("Label1").bottom() < at("Text1").top());
@@ -241,18 +246,18 @@ void tst_frmDefault::windowAsCreated()
     auto* list = control<DirectoryListBox>("Dir1");
     QCOMPARE(list->path(), Native(m_tree->path()));
     QCOMPARE(list->currentItem(), list->presentItem());
-    QCOMPARE(Subfolders(list), (QStringList {"alpha", "Beta", "gamma"}));
+    QCOMPARE(Subfolders(list), (QStringList { "alpha", "Beta", "gamma" }));
 
     m_dialog->showAsItIs();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
     QVERIFY(!m_dialog->isModal());
     const QPoint middle = m_dialog->screen()->geometry().center();
     QVERIFY2((m_dialog->geometry().center() - middle).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2 %3,%4")
-                            .arg(m_dialog->geometry().center().x())
-                            .arg(m_dialog->geometry().center().y())
-                            .arg(middle.x())
-                            .arg(middle.y())));
+        qPrintable(QStringLiteral("%1,%2 %3,%4")
+                       .arg(m_dialog->geometry().center().x())
+                       .arg(m_dialog->geometry().center().y())
+                       .arg(middle.x())
+                       .arg(middle.y())));
     // It does not take the main window's texts and fonts.
     QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("Default for Tamsgrove"));
 }
@@ -278,7 +283,7 @@ void tst_frmDefault::movingTheListShowsEachPath()
     Open(list, list->itemForPath(alpha), how);
     QTRY_COMPARE(list->path(), Native(alpha));
     QCOMPARE(text1->text(), Native(alpha));
-    QCOMPARE(Subfolders(list), (QStringList {"inner", "second"}));
+    QCOMPARE(Subfolders(list), (QStringList { "inner", "second" }));
     QCOMPARE(list->currentItem(), list->presentItem());
 
     Open(list, list->itemForPath(alpha + QStringLiteral("/second")), how);
@@ -359,9 +364,12 @@ void tst_frmDefault::drivePathsOnThisMachine_data()
     QTest::addColumn<QString>("underHome"); // null: no place here
     QTest::newRow("the preset") << R"(C:\tgapps\tgprod\ecosystems\air\ventorium)"
                                 << "/tgapps/tgprod/ecosystems/air/ventorium";
-    QTest::newRow("lower-case drive") << R"(c:\ventorium)" << "/ventorium";
-    QTest::newRow("drive root") << R"(C:\)" << "";
-    QTest::newRow("forward slashes") << "C:/a/b" << "/a/b";
+    QTest::newRow("lower-case drive") << R"(c:\ventorium)"
+                                      << "/ventorium";
+    QTest::newRow("drive root") << R"(C:\)"
+                                << "";
+    QTest::newRow("forward slashes") << "C:/a/b"
+                                     << "/a/b";
     QTest::newRow("another drive") << R"(D:\data)" << QString();
     QTest::newRow("no drive") << R"(\tgapps\x)" << QString();
     QTest::newRow("not a letter") << R"(1:\x)" << QString();

@@ -191,7 +191,8 @@ enum class FileState { Absent, Untouched, Complete, FaultItself };
 const QByteArray kEarlierParameterFile = "left from an earlier press, longer than nothing\r\n";
 const QByteArray kEarlierStateListFile = " 99 \r\n";
 
-struct FaultCase {
+struct FaultCase
+{
     const char* name;
     Fault fault;
     QList<HandOffStep> steps; // where the failure may show (a full disk: at the write or the close)
@@ -310,8 +311,8 @@ void MakeFault(Fault fault, const QString& workdir, std::unique_ptr<SmallFileSys
     case Fault::EngineNotExecutable:
         QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
         // Not even root may execute a file without any execute bit.
-        QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                  | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         break;
     default:
         QVERIFY(!WriteCopyingEngine(workdir).isEmpty());
@@ -377,8 +378,8 @@ void CheckFileState(const QString& path, FileState state, const QueryRequest& re
         QCOMPARE(ReadAll(path), parameterFile ? kEarlierParameterFile : kEarlierStateListFile);
         break;
     case FileState::Complete:
-        QCOMPARE(ReadAll(path),
-                 Bytes(parameterFile ? ParameterFileBytes(request) : StateListFileBytes(request)));
+        QCOMPARE(
+            ReadAll(path), Bytes(parameterFile ? ParameterFileBytes(request) : StateListFileBytes(request)));
         break;
     case FileState::FaultItself:
         break;
@@ -394,7 +395,12 @@ class Stage
 public:
     explicit Stage(const QString& workdir)
         : handOff(
-              workdir, [this] { ++reads; return request; }, [this] { return dialog(); }, &window)
+            workdir,
+            [this] {
+                ++reads;
+                return request;
+            },
+            [this] { return dialog(); }, &window)
     {
         window.resize(200, 100);
         window.show();
@@ -553,7 +559,8 @@ void tst_HandOff::pathCharactersAreTakenLiterally()
     const QString odd = m_base->path() + QStringLiteral("/it's \"odd\" $HOME; *`true` dir");
     MakeFolder(odd);
     QVERIFY(!WriteCopyingEngine(odd).isEmpty());
-    const EngineStart start = RunHandOffSteps(QFile::encodeName(odd).toStdString(), [] { return CountyRequest(); });
+    const EngineStart start
+        = RunHandOffSteps(QFile::encodeName(odd).toStdString(), [] { return CountyRequest(); });
     QVERIFY(!start.failure);
     QCOMPARE(waitpid(static_cast<pid_t>(start.processId), nullptr, 0), static_cast<pid_t>(start.processId));
     const QList<EngineRun> runs = EngineRuns(odd);
@@ -614,8 +621,9 @@ void tst_HandOff::failureIsToldInPlainWords_data()
                             << "The file \"/w/getstate.txt\" could not be created: Is a directory.";
     QTest::newRow("close") << int(HandOffStep::CloseParameterFile) << "/w/variable.txt" << ENOSPC
                            << "The file \"/w/variable.txt\" could not be written: No space left on device.";
-    QTest::newRow("start") << int(HandOffStep::StartEngine) << "/w/vistas_query.exe" << ENOENT
-                           << "The program \"/w/vistas_query.exe\" could not be started: No such file or directory.";
+    QTest::newRow("start")
+        << int(HandOffStep::StartEngine) << "/w/vistas_query.exe" << ENOENT
+        << "The program \"/w/vistas_query.exe\" could not be started: No such file or directory.";
 }
 
 void tst_HandOff::failureIsToldInPlainWords()
@@ -624,7 +632,8 @@ void tst_HandOff::failureIsToldInPlainWords()
     QFETCH(QString, path);
     QFETCH(int, error);
     QFETCH(QString, expected);
-    const HandOffFailure failure {HandOffStep(step), path.toStdString(), {error, std::generic_category()}};
+    const HandOffFailure failure { HandOffStep(step), path.toStdString(),
+        { error, std::generic_category() } };
     QCOMPARE(QString::fromStdString(DescribeHandOffFailure(failure)), expected);
     QVERIFY(HandOffWarningText(failure).contains(expected));
 }
@@ -638,27 +647,32 @@ void tst_HandOff::warningSaysWhereTheEngineGoes_data()
     QTest::addColumn<QStringList>("untold");
     const QString standIn = QString::fromUtf8(ventorium::build::kStandInEngine);
     const std::error_code missing(ENOENT, std::generic_category());
-    QTest::newRow("no engine") << int(HandOffStep::StartEngine) << "/home/a/ventorium/vistas_query.exe" << missing
-                               << QStringList {"vistas_query.exe belongs in the working directory /home/a/ventorium.",
-                                               "stand-in engine", standIn}
-                               << QStringList {"does not exist"};
+    QTest::newRow("no engine")
+        << int(HandOffStep::StartEngine) << "/home/a/ventorium/vistas_query.exe" << missing
+        << QStringList { "vistas_query.exe belongs in the working directory /home/a/ventorium.",
+               "stand-in engine", standIn }
+        << QStringList { "does not exist" };
     QTest::newRow("no working directory")
         << int(HandOffStep::OpenParameterFile) << "/home/a/ventorium/variable.txt" << missing
-        << QStringList {"The working directory /home/a/ventorium does not exist.", "vistas_query.exe", standIn}
-        << QStringList {"belongs"};
+        << QStringList { "The working directory /home/a/ventorium does not exist.", "vistas_query.exe",
+               standIn }
+        << QStringList { "belongs" };
     QTest::newRow("engine not executable")
-        << int(HandOffStep::StartEngine) << "/w/vistas_query.exe" << std::error_code(EACCES, std::generic_category())
-        << QStringList {"Permission denied"} << QStringList {"stand-in", "belongs", "working directory"};
-    QTest::newRow("folder at getstate.txt")
-        << int(HandOffStep::OpenStateListFile) << "/w/getstate.txt" << std::error_code(EISDIR, std::generic_category())
-        << QStringList {"Is a directory"} << QStringList {"stand-in", "working directory"};
-    QTest::newRow("Windows engine, no Wine")
         << int(HandOffStep::StartEngine) << "/w/vistas_query.exe"
-        << make_error_code(HandOffError::WindowsProgramWithoutWine)
-        << QStringList {"The program \"/w/vistas_query.exe\" could not be started: It is a Windows program, and "
-                        "Wine, which runs Windows programs here, is not installed; installing Wine (the package "
-                        "wine64) lets it run."}
-        << QStringList {"stand-in", "belongs"};
+        << std::error_code(EACCES, std::generic_category()) << QStringList { "Permission denied" }
+        << QStringList { "stand-in", "belongs", "working directory" };
+    QTest::newRow("folder at getstate.txt")
+        << int(HandOffStep::OpenStateListFile) << "/w/getstate.txt"
+        << std::error_code(EISDIR, std::generic_category()) << QStringList { "Is a directory" }
+        << QStringList { "stand-in", "working directory" };
+    QTest::newRow("Windows engine, no Wine") << int(HandOffStep::StartEngine) << "/w/vistas_query.exe"
+                                             << make_error_code(HandOffError::WindowsProgramWithoutWine)
+                                             << QStringList { "The program \"/w/vistas_query.exe\" could not "
+                                                              "be started: It is a Windows program, and "
+                                                              "Wine, which runs Windows programs here, is "
+                                                              "not installed; installing Wine (the package "
+                                                              "wine64) lets it run." }
+                                             << QStringList { "stand-in", "belongs" };
 }
 
 // The first press after installing finds no working directory or no
@@ -670,12 +684,13 @@ void tst_HandOff::warningSaysWhereTheEngineGoes()
     QFETCH(std::error_code, error);
     QFETCH(QStringList, told);
     QFETCH(QStringList, untold);
-    const QString text = HandOffWarningText({HandOffStep(step), path.toStdString(), error});
+    const QString text = HandOffWarningText({ HandOffStep(step), path.toStdString(), error });
     for (const QString& part : told)
         QVERIFY2(text.contains(part), qPrintable(text));
     for (const QString& part : untold)
         QVERIFY2(!text.contains(part), qPrintable(text));
-    QVERIFY(QString::fromUtf8(ventorium::build::kStandInEngine).endsWith(QLatin1String("/ventorium/vistas_query.exe")));
+    QVERIFY(QString::fromUtf8(ventorium::build::kStandInEngine)
+                .endsWith(QLatin1String("/ventorium/vistas_query.exe")));
 }
 
 void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed_data()
@@ -912,7 +927,7 @@ void tst_HandOff::faultStillThereIsWarnedAndNothingStarts()
     QTRY_COMPARE(answerer.seen.size(), 1);
     const QString text = answerer.seen.first().text;
     QVERIFY2(text.contains(QLatin1Char('"') + WorkdirFile(workdir(), c.failingFile) + QLatin1Char('"')),
-             qPrintable(text));
+        qPrintable(text));
     QVERIFY2(text.contains(QLatin1String(c.reason)), qPrintable(text));
     QCOMPARE(answerer.seen.first().icon, QMessageBox::Warning);
     QCOMPARE(gaveUp.size(), 1);
@@ -1052,9 +1067,9 @@ void tst_HandOff::reaperCollectsEveryEngine()
     QVERIFY(!next.failure);
     reaper->watch(next.processId);
     QCOMPARE(ZombieChildren(), QList<long long>());
-    QCOMPARE(reaper->watched(), QList<long long> {next.processId});
+    QCOMPARE(reaper->watched(), QList<long long> { next.processId });
     QCOMPARE(kill(static_cast<pid_t>(next.processId), SIGTERM), 0);
-    QTRY_COMPARE(ZombieChildren(), QList<long long> {next.processId});
+    QTRY_COMPARE(ZombieChildren(), QList<long long> { next.processId });
     // A reaper that goes collects what has ended by then.
     reaper.reset();
     QCOMPARE(ZombieChildren(), QList<long long>());

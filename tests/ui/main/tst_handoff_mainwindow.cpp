@@ -91,12 +91,13 @@ void tst_HandOffMainWindow::choose(const char* name)
 void tst_HandOffMainWindow::pressWritesTheWindowsRequestAndStartsTheEngine()
 {
     QVERIFY(!WriteCopyingEngine(m_workdir->path()).isEmpty());
-    for (const char* name : {"Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
-                             "Check1_37", "Check1_51", "Check1_57"})
+    for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
+             "Check1_37", "Check1_51", "Check1_57" })
         choose(name);
     if (QTest::currentTestFailed())
         return;
-    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("Sulfur dioxide by county"));
+    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))
+        ->setText(QStringLiteral("Sulfur dioxide by county"));
 
     QueryRequest expected = testsupport::WorkedExampleRequest();
     const QueryRequest before = ReadQueryRequest(*m_window);
@@ -117,7 +118,8 @@ void tst_HandOffMainWindow::pressWritesTheWindowsRequestAndStartsTheEngine()
     execBut()->click();
     QTRY_COMPARE(EngineRuns(m_workdir->path()).size(), 2);
     expected.reportKind = 10;
-    QCOMPARE(ReadAll(m_workdir->filePath(QLatin1String(kParameterFileName))), Bytes(ParameterFileBytes(expected)));
+    QCOMPARE(
+        ReadAll(m_workdir->filePath(QLatin1String(kParameterFileName))), Bytes(ParameterFileBytes(expected)));
     QTRY_VERIFY(ChildProcesses().isEmpty());
 }
 
@@ -163,7 +165,8 @@ void tst_HandOffMainWindow::failureTwiceIsWarnedByPath()
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1);
     QVERIFY2(answerer.seen.first().text.contains(getstate), qPrintable(answerer.seen.first().text));
-    QVERIFY2(answerer.seen.first().text.contains(QLatin1String("Is a directory")), qPrintable(answerer.seen.first().text));
+    QVERIFY2(answerer.seen.first().text.contains(QLatin1String("Is a directory")),
+        qPrintable(answerer.seen.first().text));
     QTest::qWait(300);
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(EngineRuns(m_workdir->path()).isEmpty());
