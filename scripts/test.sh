@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then the whole
-# suite once more in a build with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer.
+# Installs what is missing, checks the formatting, builds, and runs every
+# test; then the whole suite once more in a build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/deps.sh"
+bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh" "$root/build"
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"
