@@ -3,6 +3,7 @@
 // Requests and bytes that several engine-file tests share.
 
 #include "query/QueryRequest.h"
+#include "support/WorkedExample.h"
 
 #include <QByteArray>
 
@@ -10,11 +11,7 @@
 
 namespace testsupport {
 
-// The worked example: report kind 9, VISTAS 2002 Base Case, individual
-// states (boxes 37, 51 and 57), tier 1 boxes 0 and 10, the title "Sulfur
-// dioxide by county".
-QueryRequest WorkedExampleRequest();
-// Its variable.txt, all 153 bytes, and its getstate.txt, all 18.
+// The worked example's variable.txt, all 153 bytes, and its getstate.txt, all 18.
 QByteArray WorkedExampleParameterFile();
 QByteArray WorkedExampleStateListFile();
 

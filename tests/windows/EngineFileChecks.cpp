@@ -5,6 +5,7 @@
 #include "query/HandOff.h"
 #include "query/RequestDescription.h"
 #include "query/Windows1252.h"
+#include "support/WorkedExample.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,19 +25,6 @@ std::optional<int> MaybeBelow(std::mt19937& random, int bound)
 {
     const int value = Below(random, bound + 1);
     return value == bound ? std::nullopt : std::optional<int>(value);
-}
-
-QueryRequest WorkedExample()
-{
-    QueryRequest request;
-    request.reportKind = 9;
-    request.inventoryFamily = 0;
-    request.vistasInventory = 1;
-    request.geographyMode = 1;
-    request.tier1Categories[0] = request.tier1Categories[10] = true;
-    request.stateBoxes[37] = request.stateBoxes[51] = request.stateBoxes[57] = true;
-    request.reportTitle = "Sulfur dioxide by county";
-    return request;
 }
 
 std::string RandomTitle(std::mt19937& random)
@@ -134,7 +122,7 @@ bool WriteCodePage(const std::filesystem::path& folder)
 
 int Files(const std::filesystem::path& folder, int count, unsigned seed)
 {
-    if (!WriteCase(folder / "example", WorkedExample()) || !WriteCodePage(folder))
+    if (!WriteCase(folder / "example", testsupport::WorkedExampleRequest()) || !WriteCodePage(folder))
         return 1;
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
@@ -150,7 +138,7 @@ int Files(const std::filesystem::path& folder, int count, unsigned seed)
 // folder, and the portable condition of the system's reason.
 int HandOff(const std::string& folder)
 {
-    const EngineStart start = RunHandOffSteps(folder, [] { return WorkedExample(); });
+    const EngineStart start = RunHandOffSteps(folder, [] { return testsupport::WorkedExampleRequest(); });
     if (!start.failure) {
         std::printf("started\n");
         return 0;
