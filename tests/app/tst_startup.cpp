@@ -64,18 +64,24 @@ public:
     }
 };
 
+// In the child: one more open window, which closing the main window closes.
+void OpenOtherWindow()
+{
+    auto* other = new QWidget(nullptr, Qt::Window);
+    other->setObjectName(QStringLiteral("other"));
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    RegisterOpenWindow(other);
+    other->show();
+    g_other = other;
+}
+
 // In the child, where the parent waits for a signal: one more window open,
 // the main window moved, "Execute Database Query" pressed, then "ready".
 void AwaitSignal(const QString& moveTo)
 {
     QTimer::singleShot(200, [moveTo] {
         frmMain* window = MainWindow();
-        auto* other = new QWidget(nullptr, Qt::Window);
-        other->setObjectName(QStringLiteral("other"));
-        other->setAttribute(Qt::WA_DeleteOnClose);
-        RegisterOpenWindow(other);
-        other->show();
-        g_other = other;
+        OpenOtherWindow();
         auto* log = new CloseLog(qApp);
         for (QWidget* open : OpenWindows())
             open->installEventFilter(log);
@@ -132,12 +138,7 @@ void ScriptTheChild()
                 .arg(frame.width())
                 .arg(frame.height()));
 
-        auto* other = new QWidget(nullptr, Qt::Window);
-        other->setObjectName(QStringLiteral("other"));
-        other->setAttribute(Qt::WA_DeleteOnClose);
-        RegisterOpenWindow(other);
-        other->show();
-        g_other = other;
+        OpenOtherWindow();
         Say(QStringLiteral("windows %1").arg(Names(OpenWindows())));
 
         const QStringList moveTo = qEnvironmentVariable(kChildVariable).split(QLatin1Char(','));

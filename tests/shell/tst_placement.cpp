@@ -237,27 +237,17 @@ void tst_Placement::negativeSizesGiveTheSmallestWindow()
 
 int main(int argc, char* argv[])
 {
-    // Two screens side by side, written where the platform can read them.
-    const QString config = QDir::temp().filePath(
-        QStringLiteral("tst_placement_screens_%1.json").arg(QCoreApplication::applicationPid()));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"windowFrameMargins": true, "screens": [)"
-               R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
-               R"({"name": "B", "x": 800, "y": 0, "width": 640, "height": 480}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        tst_Placement test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QFile::remove(config);
-    return result;
+    // Two screens side by side.
+    return testsupport::RunOnOffscreenScreens(
+        R"({"windowFrameMargins": true, "screens": [)"
+        R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
+        R"({"name": "B", "x": 800, "y": 0, "width": 640, "height": 480}]})",
+        [&] {
+            QApplication application(argc, argv);
+            tst_Placement test;
+            QTEST_SET_MAIN_SOURCE_PATH
+            return QTest::qExec(&test, argc, argv);
+        });
 }
 
 #include "tst_placement.moc"

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace testsupport {
 
@@ -75,6 +76,16 @@ QByteArray ReadAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int()>& runTests)
+{
+    // Written where the platform plugin can read it when the application starts.
+    QTemporaryFile config(QDir::temp().filePath(QStringLiteral("ventorium_screens_XXXXXX.json")));
+    if (!config.open() || config.write(screensJson) != screensJson.size() || !config.flush())
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    return runTests();
 }
 
 } // namespace testsupport

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 // Points QSettings and QStandardPaths at folders of the test's own, so no
@@ -24,5 +26,11 @@ void ClearPlacementTexts();
 
 // The whole content of a file, or a null QByteArray when it cannot be read.
 QByteArray ReadAll(const QString& path);
+
+// Runs runTests (which makes the QApplication and the test object) on the
+// offscreen platform with the screens described by the platform's JSON
+// configuration, written to a temporary file for the run. Returns its
+// result, or 1 when the configuration cannot be written.
+int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int()>& runTests);
 
 } // namespace testsupport

@@ -139,29 +139,19 @@ void tst_PlanningMapHiDpi::followsTheRatioOfItsScreen()
 
 int main(int argc, char* argv[])
 {
-    // Two screens side by side, written where the platform can read them;
-    // B has twice the density, as Qt scales for high-density screens.
-    const QString config = QDir::temp().filePath(
-        QStringLiteral("tst_planningmap_hidpi_screens_%1.json").arg(QCoreApplication::applicationPid()));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens": [)"
-               R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
-               R"({"name": "B", "x": 800, "y": 0, "width": 1600, "height": 1200}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    // Two screens side by side; B has twice the density, as Qt scales for
+    // high-density screens.
     qputenv("QT_SCREEN_SCALE_FACTORS", "A=1;B=" + QByteArray::number(kRatio));
-
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        tst_PlanningMapHiDpi test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QFile::remove(config);
-    return result;
+    return testsupport::RunOnOffscreenScreens(
+        R"({"screens": [)"
+        R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
+        R"({"name": "B", "x": 800, "y": 0, "width": 1600, "height": 1200}]})",
+        [&] {
+            QApplication application(argc, argv);
+            tst_PlanningMapHiDpi test;
+            QTEST_SET_MAIN_SOURCE_PATH
+            return QTest::qExec(&test, argc, argv);
+        });
 }
 
 #include "tst_planningmap_hidpi.moc"
