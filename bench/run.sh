@@ -7,7 +7,7 @@ build=$root/build-bench
 port=18473
 bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DWebSiteAddress="http://127.0.0.1:$port/why_monitor.htm" >/dev/null
+      -DVENTORIUM_WEB_SITE_ADDRESS="http://127.0.0.1:$port/why_monitor.htm" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
 scratch=$(mktemp -d)

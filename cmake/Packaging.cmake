@@ -1,4 +1,7 @@
 # Desktop integration, documentation, and the Debian package.
+if(NOT VENTORIUM_INSTALL)
+  return()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ventorium.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/ventorium.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -6,7 +9,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADI
 
 # Icons at the theme's bitmap sizes (drawn by src/tools) and the software
 # centre's description.
-foreach(side ${VENTORIUM_ICON_SIDES})
+get_target_property(_ventorium_icon_sides ventorium_icon_pngs VENTORIUM_ICON_SIDES)
+foreach(side ${_ventorium_icon_sides})
   install(FILES ${PROJECT_BINARY_DIR}/icons/${side}x${side}/apps/ventorium.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
 endforeach()

@@ -238,7 +238,7 @@ void TestHelpMenu::noHelpFile_messageAndNoViewer()
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
-// What a build configured with -DHelpFile= (empty) shows, through the menu.
+// What a build configured with -DVENTORIUM_HELP_FILE= (empty) shows, through the menu.
 void TestHelpMenu::menuHelpCommands_withHelpFileEmpty()
 {
     QMenu menu(m_mainWindow.get());

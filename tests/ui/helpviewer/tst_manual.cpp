@@ -192,7 +192,7 @@ QWidget* TestManual::openFromTheMenu(const char* command)
 void TestManual::contents_opensTheManualOnItsFirstPage()
 {
     if (qstrlen(ventorium::build::kHelpFile) == 0) {
-        // Configured with -DHelpFile=: no help, in the words of old.
+        // Configured with -DVENTORIUM_HELP_FILE=: no help, in the words of old.
         m_dir = std::make_unique<QTemporaryDir>();
         m_window = std::make_unique<frmMain>(m_dir->path());
         QVERIFY(testsupport::ShowWizard(*m_window));
@@ -207,7 +207,7 @@ void TestManual::contents_opensTheManualOnItsFirstPage()
         return;
     }
     if (!BuiltWithTheDefaultHelpFile())
-        QSKIP("This build was configured with a HelpFile of its own.");
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
     // The build's setting finds the collection this build made.
     QCOMPARE(QFileInfo(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))).canonicalFilePath(),
         QFileInfo(m_collection).canonicalFilePath());
@@ -299,7 +299,7 @@ void TestManual::search_findsEachKeyword()
     QFETCH(QString, page);
     QFETCH(QString, shown);
     if (!BuiltWithTheDefaultHelpFile())
-        QSKIP("This build was configured with a HelpFile of its own.");
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
 
     QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
     QVERIFY(viewer);
