@@ -8,7 +8,6 @@
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/HandOffError.h"
-#include "shell/BuildConfig.h"
 #include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
@@ -26,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -459,6 +459,7 @@ private slots:
     void engineHasASessionAndTheUsersEnvironment();
     void warningSaysWhereTheEngineGoes_data();
     void warningSaysWhereTheEngineGoes();
+    void warningNamesTheStandInOfAnInstallElsewhere();
 
     void faultRemovedWhileDialogOpenCompletesOnClose_data();
     void faultRemovedWhileDialogOpenCompletesOnClose();
@@ -645,7 +646,8 @@ void tst_HandOff::warningSaysWhereTheEngineGoes_data()
     QTest::addColumn<std::error_code>("error");
     QTest::addColumn<QStringList>("told");
     QTest::addColumn<QStringList>("untold");
-    const QString standIn = QString::fromUtf8(ventorium::build::kStandInEngine);
+    // The program runs from the build tree, where the stand-in is built.
+    const QString standIn = QStringLiteral(VENTORIUM_TEST_BIN_DIR "/vistas_query.exe");
     const std::error_code missing(ENOENT, std::generic_category());
     QTest::newRow("no engine")
         << int(HandOffStep::StartEngine) << "/home/a/ventorium/vistas_query.exe" << missing
@@ -689,8 +691,39 @@ void tst_HandOff::warningSaysWhereTheEngineGoes()
         QVERIFY2(text.contains(part), qPrintable(text));
     for (const QString& part : untold)
         QVERIFY2(!text.contains(part), qPrintable(text));
-    QVERIFY(QString::fromUtf8(ventorium::build::kStandInEngine)
-                .endsWith(QLatin1String("/ventorium/vistas_query.exe")));
+    QVERIFY(QFileInfo(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/vistas_query.exe")).isExecutable());
+}
+
+// Installed under another prefix, the program names the stand-in that this
+// installation holds, not the package's nor the build tree's.
+void tst_HandOff::warningNamesTheStandInOfAnInstallElsewhere()
+{
+    const QString root = m_base->path() + QStringLiteral("/opt/vt");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    install.start(QStringLiteral(VENTORIUM_TEST_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(VENTORIUM_TEST_BUILD_DIR), QStringLiteral("--prefix"),
+            root });
+    QVERIFY(install.waitForFinished(300000));
+    QCOMPARE(install.exitCode(), 0);
+    // A program of the installation's, beside the installed ventorium.
+    const QString probe = root + QStringLiteral("/bin/ventorium_standin_probe");
+    QVERIFY(QFile::copy(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/ventorium_standin_probe"), probe));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(probe, { QStringLiteral("/home/a/ventorium") });
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString text = QString::fromUtf8(run.readAllStandardOutput());
+
+    const QString installed
+        = root + QStringLiteral("/" VENTORIUM_TEST_LIBEXECDIR "/ventorium/vistas_query.exe");
+    QVERIFY2(text.contains(QStringLiteral("copy there the stand-in engine that comes with this program, %1.")
+                               .arg(installed)),
+        qPrintable(text));
+    QVERIFY(QFileInfo(installed).isExecutable());
+    QVERIFY2(!text.contains(QLatin1String("/usr/")) && !text.contains(QLatin1String(VENTORIUM_TEST_BIN_DIR)),
+        qPrintable(text));
 }
 
 void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed_data()
