@@ -1,7 +1,9 @@
 // One press of "Execute Database Query" on a real main window against the
 // floor: the least a press must do, in plain system calls. Each file made
-// under a new name, written, closed and renamed over its fixed name, then
-// the same engine started with posix_spawn in a session of its own.
+// under a new name, written and closed; the lock of the working directory's
+// lock file taken; each fixed name looked at (no folder, writable) and
+// renamed over; the lock let go; the engine looked at (a file) and started
+// with posix_spawn in a session of its own.
 // Alternated, in one run, into one temporary working directory whose engine
 // is a trivial program.
 //   bench_handoff PRESSES
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -49,23 +53,49 @@ double Quantile(std::vector<double> values, double q)
 }
 
 // Readers see the old file or the new one whole, as after a press.
-bool ReplaceWhole(const std::string& path, const QByteArray& bytes)
+std::string WriteAside(const std::string& path, const QByteArray& bytes)
 {
     const std::string temporary = path + ".floor";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return {};
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || !written) {
         ::unlink(temporary.c_str());
-        return false;
+        return {};
     }
-    return true;
+    return temporary;
+}
+
+// Neither a folder nor a file this user may not write stands there.
+bool Replaceable(const std::string& path)
+{
+    struct stat status = {};
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)
+        && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Both files in place, in turn with any other instance.
+bool ReplaceBoth(const std::string& lockFile, const std::string& parameterFile,
+    const QByteArray& parameterBytes, const std::string& stateListFile, const QByteArray& stateListBytes)
+{
+    const std::string parameterAside = WriteAside(parameterFile, parameterBytes);
+    const std::string stateListAside = WriteAside(stateListFile, stateListBytes);
+    const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const bool done = !parameterAside.empty() && !stateListAside.empty() && lock >= 0
+        && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && Replaceable(parameterFile) && Replaceable(stateListFile)
+        && std::rename(parameterAside.c_str(), parameterFile.c_str()) == 0
+        && std::rename(stateListAside.c_str(), stateListFile.c_str()) == 0;
+    if (lock >= 0)
+        ::close(lock);
+    return done;
 }
 
 bool SpawnInSession(pid_t* pid, char* engine, char** argv)
 {
+    struct stat status = {};
+    if (::stat(engine, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -96,6 +126,8 @@ int main(int argc, char* argv[])
     }
     const QByteArray parameterName = QFile::encodeName(dir.filePath(QStringLiteral("variable.txt")));
     const QByteArray stateListName = QFile::encodeName(dir.filePath(QStringLiteral("getstate.txt")));
+    const std::string lockName
+        = QFile::encodeName(dir.filePath(QStringLiteral(".engine-files.lock"))).toStdString();
     QByteArray engineName = QFile::encodeName(engine);
 
     frmMain window(dir.path());
@@ -133,8 +165,8 @@ int main(int argc, char* argv[])
             RunEventLoopBriefly();
         const auto floorStart = Clock::now();
         pid_t pid = 0;
-        if (!ReplaceWhole(parameterName.toStdString(), parameterBytes)
-            || !ReplaceWhole(stateListName.toStdString(), stateListBytes)
+        if (!ReplaceBoth(lockName, parameterName.toStdString(), parameterBytes, stateListName.toStdString(),
+                stateListBytes)
             || !SpawnInSession(&pid, engineName.data(), engineArgv)) {
             std::fprintf(stderr, "the floor failed\n");
             return 1;
@@ -162,8 +194,8 @@ int main(int argc, char* argv[])
         }
         waitpid(pid_t(start.processId), nullptr, 0);
         auto t4 = Clock::now();
-        ReplaceWhole(parameterName.toStdString(), parameterBytes);
-        ReplaceWhole(stateListName.toStdString(), stateListBytes);
+        ReplaceBoth(lockName, parameterName.toStdString(), parameterBytes, stateListName.toStdString(),
+            stateListBytes);
         auto t5 = Clock::now();
         pid_t pid = 0;
         SpawnInSession(&pid, engineName.data(), engineArgv);

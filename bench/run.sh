@@ -43,7 +43,7 @@ row "start-up peak memory, MiB (bare / ours)" "$(figure startup_peak_mib 2) / $(
 row "start-up peak memory ratio" "$(figure startup_peak_mib 4)" "<= 1.25"
 row "first page alone: wall / memory ratio" "$(figure floor_wall_ms 4) / $(figure floor_peak_mib 4)" "(reference, no goal)"
 row "press median / p99, ms" "$(figure press_ms 2) / $(figure press_ms 3)" ""
-row "floor median / p99, ms (rename + spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
+row "floor median / p99, ms (lock, rename, spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
 row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"
 row "press parts, ms (read window / files / start)" "$(figure press_parts_ms 2) / $(figure press_parts_ms 3) / $(figure press_parts_ms 4)" ""
 row "floor parts, ms (files / start)" "$(figure floor_parts_ms 2) / $(figure floor_parts_ms 3)" ""

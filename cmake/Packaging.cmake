@@ -36,5 +36,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
 # Qt loads these at run time, so no library dependency names them (the SVG
 # plugins draw the window icon).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6webenginecore6-bin, libqt6svg6")
+# The real query engine is a Windows program; Wine's loader runs it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine64")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

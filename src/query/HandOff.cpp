@@ -1,13 +1,16 @@
 #include "query/HandOff.h"
 
 #include "query/EngineFiles.h"
+#include "query/HandOffError.h"
 #include "query/HandOffPlatform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -90,12 +93,7 @@ public:
 
     // Refused before anything is renamed: a rename over a folder fails,
     // and it must not fail after the other file has been replaced.
-    std::error_code checkFixedName() const
-    {
-        if (handoff_platform::IsFolder(m_fixedPath))
-            return std::make_error_code(std::errc::is_a_directory);
-        return {};
-    }
+    std::error_code checkFixedName() const { return handoff_platform::FixedNameFault(m_fixedPath); }
 
     // A link at the fixed name is replaced like any file.
     std::error_code replaceFixedName()
@@ -113,11 +111,69 @@ private:
     std::FILE* m_stream = nullptr;
 };
 
+// Held around the two renames of one press, so that another instance's
+// pair of renames cannot fall between them. A lock another process keeps
+// is waited for only briefly; where the file system has no locks, the
+// renames go unordered as they would without this.
+class EngineFilesLock
+{
+public:
+    explicit EngineFilesLock(const std::string& workingDirectory)
+        : m_path(workingDirectory + kPathSeparator + kEngineFilesLockName)
+    { }
+    EngineFilesLock(const EngineFilesLock&) = delete;
+    EngineFilesLock& operator=(const EngineFilesLock&) = delete;
+
+    ~EngineFilesLock()
+    {
+        if (m_handle >= 0)
+            handoff_platform::CloseLockFile(m_handle);
+    }
+
+    std::optional<HandOffFailure> take()
+    {
+        const handoff_platform::LockFile file = handoff_platform::OpenLockFile(m_path);
+        if (file.error)
+            return failure(file.error);
+        m_handle = file.handle;
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEngineFilesLockWaitMs);
+        std::chrono::microseconds pause(100);
+        for (;;) {
+            std::error_code error;
+            switch (handoff_platform::TryLock(m_handle, error)) {
+            case handoff_platform::LockTry::Held:
+            case handoff_platform::LockTry::NoLocks:
+                return std::nullopt;
+            case handoff_platform::LockTry::Failed:
+                return failure(error);
+            case handoff_platform::LockTry::HeldElsewhere:
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return failure(HandOffError::LockHeld);
+            // Another press holds it for a few microseconds; a stuck one
+            // for ever, which only the deadline ends.
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(2000));
+        }
+    }
+
+private:
+    HandOffFailure failure(std::error_code error) const
+    {
+        return { HandOffStep::LockEngineFiles, m_path, error };
+    }
+
+    std::string m_path;
+    long long m_handle = -1;
+};
+
 } // namespace
 
 bool IsFileStep(HandOffStep step)
 {
-    return step != HandOffStep::StartEngine;
+    return step != HandOffStep::StartEngine && step != HandOffStep::ShowWorkingDirectoryToWine;
 }
 
 HandOffPaths PathsIn(const std::string& workingDirectory)
@@ -150,12 +206,18 @@ std::optional<HandOffFailure> WriteEngineFiles(
     if (const std::error_code error = stateListFile.close())
         return HandOffFailure { HandOffStep::CloseStateListFile, paths.stateListFile, error };
 
+    // Released before the engine starts, and before the new files that a
+    // failure leaves are removed.
+    EngineFilesLock lock(workingDirectory);
+    if (std::optional<HandOffFailure> failure = lock.take())
+        return failure;
     if (const std::error_code error = parameterFile.checkFixedName())
         return HandOffFailure { HandOffStep::ReplaceParameterFile, paths.parameterFile, error };
     if (const std::error_code error = stateListFile.checkFixedName())
         return HandOffFailure { HandOffStep::ReplaceStateListFile, paths.stateListFile, error };
-    // Between these two renames a reader may find the new variable.txt
-    // beside the earlier getstate.txt; the engine starts only after both.
+    // Between these two renames a reader that does not take the lock (the
+    // engine of an earlier press) may find the new variable.txt beside the
+    // earlier getstate.txt; the engine of this press starts after both.
     if (const std::error_code error = parameterFile.replaceFixedName())
         return HandOffFailure { HandOffStep::ReplaceParameterFile, paths.parameterFile, error };
     if (const std::error_code error = stateListFile.replaceFixedName())
@@ -166,7 +228,12 @@ std::optional<HandOffFailure> WriteEngineFiles(
 EngineStart StartEngine(const std::string& workingDirectory, const std::vector<EngineVariable>& variables)
 {
     const std::string engine = PathsIn(workingDirectory).engine;
-    const handoff_platform::ProgramStart start = handoff_platform::StartProgram(engine, variables);
+    const handoff_platform::ProgramStart start
+        = handoff_platform::StartProgram(workingDirectory, engine, variables);
+    if (!start.wineFolder.empty())
+        return { HandOffFailure { HandOffStep::ShowWorkingDirectoryToWine, start.wineFolder, start.error,
+                     start.wineFolderTarget },
+            0 };
     if (start.error)
         return { HandOffFailure { HandOffStep::StartEngine, engine, start.error }, 0 };
     return { std::nullopt, start.processId };
@@ -198,6 +265,13 @@ std::string DescribeHandOffFailure(const HandOffFailure& failure)
         break;
     case HandOffStep::StartEngine:
         what = "The program \"" + failure.path + "\" could not be started";
+        break;
+    case HandOffStep::LockEngineFiles:
+        what = "The file \"" + failure.path + "\" could not be locked";
+        break;
+    case HandOffStep::ShowWorkingDirectoryToWine:
+        what = "Wine's c:\\ventorium, \"" + failure.path
+            + "\", could not be linked to the working directory \"" + failure.workingDirectory + "\"";
         break;
     }
     return what + ": " + failure.error.message() + ".";

@@ -38,18 +38,46 @@ struct CreatedFile
 // the permissions fopen would give it, not inherited by other programs.
 CreatedFile CreateNewFile(const std::string& path);
 
-// A folder stands at path (on POSIX systems, not a link to one).
-bool IsFolder(const std::string& path);
+// Why a file at path must not be replaced, looked at without opening
+// it: a folder stands there (on POSIX systems, not a link to one), or a
+// file this user may not write (a link counts as writable: it is replaced,
+// never followed). None where nothing stands there.
+std::error_code FixedNameFault(const std::string& path);
 // from renamed over to; whatever stood at to, a link included, is replaced.
 std::error_code RenameOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+
+// The lock file, open (handle >= 0), or why it could not be opened; what
+// stands there is looked at before it is opened, never waited on.
+struct LockFile
+{
+    long long handle = -1;
+    std::error_code error;
+};
+LockFile OpenLockFile(const std::string& path);
+
+enum class LockTry {
+    Held, // now ours
+    HeldElsewhere, // another process has it; try again later
+    NoLocks, // the file system offers none
+    Failed, // error says why
+};
+// Without waiting.
+LockTry TryLock(long long handle, std::error_code& error);
+// Releases the lock, if held, and closes the file.
+void CloseLockFile(long long handle);
 
 struct ProgramStart
 {
     std::error_code error; // none: the program is running
     long long processId = 0;
+    // Where it was Wine's c:\ventorium that failed, not the engine: its
+    // path, and the working directory it was to lead to.
+    std::string wineFolder;
+    std::string wineFolderTarget;
 };
-// program started with no arguments, as StartEngine (HandOff.h) describes.
-ProgramStart StartProgram(const std::string& program, const std::vector<EngineVariable>& variables);
+// The engine started, as StartEngine (HandOff.h) describes.
+ProgramStart StartProgram(const std::string& workingDirectory, const std::string& engine,
+    const std::vector<EngineVariable>& variables);
 
 } // namespace handoff_platform

@@ -1,5 +1,6 @@
 #include "query/HandOffPlatform.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -47,10 +48,17 @@ CreatedFile CreateNewFile(const std::string& path)
     return file;
 }
 
-bool IsFolder(const std::string& path)
+std::error_code FixedNameFault(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::make_error_code(std::errc::is_a_directory);
+    // MoveFileExW would refuse it, after the other file was replaced.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
 }
 
 std::error_code RenameOver(const std::string& from, const std::string& to)
@@ -65,10 +73,49 @@ void RemoveFile(const std::string& path)
     _wunlink(Wide(path).c_str());
 }
 
-ProgramStart StartProgram(const std::string& engine, const std::vector<EngineVariable>& variables)
+LockFile OpenLockFile(const std::string& path)
 {
-    // This program changes no variable of its own environment on Windows.
+    // A link there is opened as itself, not followed.
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return { -1, { static_cast<int>(GetLastError()), std::system_category() } };
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return { -1, std::make_error_code(std::errc::permission_denied) };
+    }
+    return { static_cast<long long>(reinterpret_cast<std::intptr_t>(file)), {} };
+}
+
+LockTry TryLock(long long handle, std::error_code& error)
+{
+    OVERLAPPED at {};
+    if (LockFileEx(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)),
+            LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return LockTry::Held;
+    const DWORD code = GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+        return LockTry::HeldElsewhere;
+    if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION)
+        return LockTry::NoLocks;
+    error = { static_cast<int>(code), std::system_category() };
+    return LockTry::Failed;
+}
+
+void CloseLockFile(long long handle)
+{
+    // Closing the handle releases its locks.
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)));
+}
+
+ProgramStart StartProgram(const std::string& workingDirectory, const std::string& engine,
+    const std::vector<EngineVariable>& variables)
+{
+    // This program changes no variable of its own environment on Windows,
+    // and starts the engine in the working directory's own place.
     (void)variables;
+    (void)workingDirectory;
     // The path quoted as the only word of the command line: no arguments,
     // and lpApplicationName keeps the system from searching or splitting.
     const std::wstring application = Wide(engine);
@@ -81,11 +128,11 @@ ProgramStart StartProgram(const std::string& engine, const std::vector<EngineVar
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
             &startup, &process)) {
         const auto error = static_cast<int>(GetLastError());
-        return { { error, std::system_category() }, 0 };
+        return { { error, std::system_category() }, 0, {}, {} };
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return { {}, static_cast<long long>(process.dwProcessId) };
+    return { {}, static_cast<long long>(process.dwProcessId), {}, {} };
 }
 
 } // namespace handoff_platform

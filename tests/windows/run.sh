@@ -58,7 +58,9 @@ files)
   "$build/bin/ventorium_windows_check" files "$work/linux" $count $seed
   wine "$check" files "$(windows_path "$work/windows")" $count $seed
   [ -f "$work/windows/example/variable.txt" ] || fail "the Windows build wrote no files"
-  [ "$(find "$work/linux" -type f | wc -l)" -eq $((3 * (count + 1) + 2)) ] || fail "the Linux build left files out"
+  # Three files a request (and each folder's lock file, empty), and the code page's two.
+  [ "$(find "$work/linux" -type f ! -name .engine-files.lock | wc -l)" -eq $((3 * (count + 1) + 2)) ] \
+    || fail "the Linux build left files out"
   diff -r "$work/linux" "$work/windows" || fail "the two builds wrote different bytes"
   [ "$(stat -c %s "$work/windows/example/variable.txt")" -eq 153 ] || fail "the worked example is not 153 bytes"
   [ "$(stat -c %s "$work/windows/example/getstate.txt")" -eq 18 ] || fail "the worked example's states are not 18 bytes"
@@ -122,6 +124,9 @@ handoff)
   [ -z "$(leftovers)" ] || fail "the hand-off left files of its own: $(leftovers)"
   # Wine's own processes leave with the server; none outlives the test.
   /usr/lib/wine/wineserver -w
+  # The prefix's c:\ventorium is free again for the press through Wine
+  # (tst_handoff_wine), which makes it a link to a working directory.
+  rm -rf "$workdir" "$current"
   echo "engine started as [$command_line] in [$current_directory], window state 3, both files complete"
   ;;
 

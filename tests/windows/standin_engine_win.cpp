@@ -1,14 +1,18 @@
-// A console stand-in for the Windows query engine. It notes how it was
-// started (its command line, current directory and requested window state)
-// and copies the two engine files it finds beside itself, all into
-// engine-run\ beside itself, which it makes last so that a watcher sees
-// it complete.
+// A console stand-in for the Windows query engine, which finds its files
+// as the real one does: by the literal paths c:\ventorium\variable.txt and
+// c:\ventorium\getstate.txt, wherever it was started from. It notes how it
+// was started (its command line, current directory and requested window
+// state) and the console window it got, and copies the two engine files,
+// all into c:\ventorium\engine-run\, which it makes last so that a watcher
+// sees it complete.
 
 #include <windows.h>
 
 #include <string>
 
 namespace {
+
+const wchar_t kFolder[] = L"c:\\ventorium";
 
 std::string Utf8(const std::wstring& wide)
 {
@@ -46,15 +50,29 @@ std::string ReadFileBytes(const std::wstring& path)
     return bytes;
 }
 
+// "none", or whether the console window is shown and maximized, waiting
+// a few seconds for the window manager to carry both out.
+std::string ConsoleWindow()
+{
+    const HWND window = GetConsoleWindow();
+    if (!window)
+        return "none";
+    bool visible = false;
+    bool maximized = false;
+    for (int tries = 0; tries < 100 && !(visible && maximized); ++tries) {
+        if (tries > 0)
+            Sleep(100);
+        visible = IsWindowVisible(window);
+        maximized = IsZoomed(window);
+    }
+    return std::string(visible ? "visible" : "hidden") + (maximized ? " maximized" : " not maximized");
+}
+
 } // namespace
 
 int wmain()
 {
-    wchar_t self[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring folder(self, length);
-    folder.resize(folder.find_last_of(L'\\'));
-
+    const std::wstring folder = kFolder;
     wchar_t current[MAX_PATH];
     const DWORD currentLength = GetCurrentDirectoryW(MAX_PATH, current);
     STARTUPINFOW startup {};
@@ -68,7 +86,8 @@ int wmain()
         && WriteFileBytes(staging + L"\\current-directory.txt", Utf8(std::wstring(current, currentLength)))
         && WriteFileBytes(staging + L"\\show-window.txt", show)
         && WriteFileBytes(staging + L"\\variable.txt", ReadFileBytes(folder + L"\\variable.txt"))
-        && WriteFileBytes(staging + L"\\getstate.txt", ReadFileBytes(folder + L"\\getstate.txt"));
+        && WriteFileBytes(staging + L"\\getstate.txt", ReadFileBytes(folder + L"\\getstate.txt"))
+        && WriteFileBytes(staging + L"\\console-window.txt", ConsoleWindow());
     if (!ok || !MoveFileW(staging.c_str(), (folder + L"\\engine-run").c_str()))
         return 1;
     return 0;

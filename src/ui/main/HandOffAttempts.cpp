@@ -1,10 +1,10 @@
 #include "ui/main/HandOffAttempts.h"
 
 #include "query/EngineFiles.h"
-#include "shell/BuildConfig.h"
 #include "shell/EngineReaper.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
+#include "shell/StandInEngine.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/HandOffPath.h"
 
@@ -22,7 +22,7 @@ QString HandOffWarningText(const HandOffFailure& failure)
     if (failure.error != std::errc::no_such_file_or_directory)
         return text;
     const QString folder = QDir::toNativeSeparators(QFileInfo(FromHandOffPath(failure.path)).path());
-    const QString standIn = QDir::toNativeSeparators(QString::fromUtf8(ventorium::build::kStandInEngine));
+    const QString standIn = QDir::toNativeSeparators(StandInEnginePath());
     const QLatin1String engine(kEngineFileName);
     if (failure.step == HandOffStep::OpenParameterFile)
         text += QStringLiteral(

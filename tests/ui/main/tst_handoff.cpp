@@ -5,10 +5,10 @@
 // failed press leaves the earlier pair, links planted at either name are
 // replaced, and presses from two processes at once never mix or truncate.
 
+#include "query/CodeTables.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/HandOffError.h"
-#include "shell/BuildConfig.h"
 #include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
@@ -21,11 +21,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,15 +35,25 @@
 
 #include "shell/ProgramEnvironment.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <map>
 #include <memory>
+#include <pwd.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -102,9 +114,12 @@ QStringList OpenFilesUnder(const QString& folder)
     return open;
 }
 
+// The lock file that orders the renames of presses; it stays, empty.
+const QString kLockFile = QStringLiteral(".engine-files.lock");
+
 // Whatever is in the working directory besides the two files, the engine,
-// what the copying engine writes and the filler of a full disk: a file a
-// press made and did not clean up.
+// the lock file, what the copying engine writes and the filler of a full
+// disk: a file a press made and did not clean up.
 QStringList Leftovers(const QString& workdir)
 {
     QStringList left;
@@ -112,7 +127,7 @@ QStringList Leftovers(const QString& workdir)
     for (const QString& name :
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (name != QLatin1String(kParameterFileName) && name != QLatin1String(kStateListFileName)
-            && name != QLatin1String(kEngineFileName) && name != QLatin1String("filler")
+            && name != QLatin1String(kEngineFileName) && name != QLatin1String("filler") && name != kLockFile
             && !name.startsWith(QLatin1String("run-")))
             left.append(name);
     }
@@ -127,9 +142,10 @@ int LowestFreeDescriptor()
     return fd;
 }
 
-// The press in a child process of its own (so that no thread of this one
-// takes a descriptor meanwhile) with room for only `room` more open files.
-EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest& request, int room)
+// The press in a child process of its own, after prepare() has run there
+// (it returns false when it could not do its part).
+EngineStart RunInChild(
+    const std::string& workdir, const QueryRequest& request, const std::function<bool()>& prepare)
 {
     int result[2];
     if (::pipe(result) != 0)
@@ -137,8 +153,8 @@ EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(result[0]);
-        const rlimit limit { rlim_t(LowestFreeDescriptor() + room), rlim_t(LowestFreeDescriptor() + room) };
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+        if (!prepare())
+            ::_exit(3);
         const EngineStart start = RunHandOffSteps(workdir, [&] { return request; });
         const int values[] = { start.failure ? 1 : 0, start.failure ? int(start.failure->step) : 0,
             start.failure ? start.failure->error.value() : 0 };
@@ -165,6 +181,88 @@ EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest
     return { HandOffFailure { HandOffStep(values[1]), answer.mid(sizeof values).toStdString(),
                  { values[2], std::generic_category() } },
         0 };
+}
+
+// The press in a child process (so that no thread of this one takes a
+// descriptor meanwhile) with room for only `room` more open files.
+EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest& request, int room)
+{
+    return RunInChild(workdir, request, [room] {
+        const rlimit limit { rlim_t(LowestFreeDescriptor() + room), rlim_t(LowestFreeDescriptor() + room) };
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    });
+}
+
+// Root may write any file; an ordinary user may not write a read-only one.
+// Where this runs as root, the child becomes the user nobody.
+bool BecomeOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0
+        && ::setuid(nobody->pw_uid) == 0 && ::geteuid() != 0;
+}
+
+// The user whom BecomeOrdinaryUser makes of this process.
+bool OrdinaryUser(uid_t* user, gid_t* group)
+{
+    if (::geteuid() != 0) {
+        *user = ::geteuid();
+        *group = ::getegid();
+        return true;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return false;
+    *user = nobody->pw_uid;
+    *group = nobody->pw_gid;
+    return true;
+}
+
+// Every entry under path (itself included) given to the user.
+bool GiveTo(const QString& path, uid_t user, gid_t group)
+{
+    if (::lchown(QFile::encodeName(path).constData(), user, group) != 0)
+        return false;
+    if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink())
+        return true;
+    for (const QString& name :
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!GiveTo(path + QLatin1Char('/') + name, user, group))
+            return false;
+    return true;
+}
+
+struct FileLook
+{
+    QByteArray bytes;
+    mode_t mode = 0;
+    bool operator==(const FileLook&) const = default;
+};
+
+FileLook LookAt(const QString& path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return { ReadAll(path), status.st_mode };
+}
+
+// A request whose two files both tell its number: the title in
+// variable.txt, the chosen states (the number's bits over the first state
+// boxes) in getstate.txt.
+QueryRequest NumberedRequest(int number)
+{
+    QueryRequest request = CountyRequest("press " + std::to_string(number));
+    request.stateBoxes = {};
+    int bit = 0;
+    for (int index = 1; index <= kLastStateIndex && bit < 16; ++index) {
+        if (!HasStateBox(index))
+            continue;
+        request.stateBoxes[index] = (number >> bit) & 1;
+        ++bit;
+    }
+    return request;
 }
 
 // The faults of a press, each made for real and each removable again.
@@ -236,8 +334,8 @@ const QList<FaultCase>& FaultCases()
             "No such file or directory", FileState::Complete, FileState::Complete, 1 },
         { "engine not executable", Fault::EngineNotExecutable, { S::StartEngine }, kEngineFileName, EACCES,
             "Permission denied", FileState::Complete, FileState::Complete, 1 },
-        { "engine is a folder", Fault::EngineIsFolder, { S::StartEngine }, kEngineFileName, EACCES,
-            "Permission denied", FileState::Complete, FileState::Complete, 1 },
+        { "engine is a folder", Fault::EngineIsFolder, { S::StartEngine }, kEngineFileName, EISDIR,
+            "Is a directory", FileState::Complete, FileState::Complete, 1 },
         { "engine is no program", Fault::EngineNotAProgram, { S::StartEngine }, kEngineFileName, ENOEXEC,
             "Exec format error", FileState::Complete, FileState::Complete, 1 },
     };
@@ -459,6 +557,13 @@ private slots:
     void engineHasASessionAndTheUsersEnvironment();
     void warningSaysWhereTheEngineGoes_data();
     void warningSaysWhereTheEngineGoes();
+    void warningNamesTheStandInOfAnInstallElsewhere();
+    void readOnlyFileIsAFaultForAnOrdinaryUser_data();
+    void readOnlyFileIsAFaultForAnOrdinaryUser();
+    void nothingThatIsNoFileHoldsAPress_data();
+    void nothingThatIsNoFileHoldsAPress();
+    void lockHeldElsewhereFailsThePressInTime();
+    void pressesOfTwoProcessesNeverLeaveAMixedPair();
 
     void faultRemovedWhileDialogOpenCompletesOnClose_data();
     void faultRemovedWhileDialogOpenCompletesOnClose();
@@ -645,7 +750,8 @@ void tst_HandOff::warningSaysWhereTheEngineGoes_data()
     QTest::addColumn<std::error_code>("error");
     QTest::addColumn<QStringList>("told");
     QTest::addColumn<QStringList>("untold");
-    const QString standIn = QString::fromUtf8(ventorium::build::kStandInEngine);
+    // The program runs from the build tree, where the stand-in is built.
+    const QString standIn = QStringLiteral(VENTORIUM_TEST_BIN_DIR "/vistas_query.exe");
     const std::error_code missing(ENOENT, std::generic_category());
     QTest::newRow("no engine")
         << int(HandOffStep::StartEngine) << "/home/a/ventorium/vistas_query.exe" << missing
@@ -689,8 +795,319 @@ void tst_HandOff::warningSaysWhereTheEngineGoes()
         QVERIFY2(text.contains(part), qPrintable(text));
     for (const QString& part : untold)
         QVERIFY2(!text.contains(part), qPrintable(text));
-    QVERIFY(QString::fromUtf8(ventorium::build::kStandInEngine)
-                .endsWith(QLatin1String("/ventorium/vistas_query.exe")));
+    QVERIFY(QFileInfo(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/vistas_query.exe")).isExecutable());
+}
+
+// Installed under another prefix, the program names the stand-in that this
+// installation holds, not the package's nor the build tree's.
+void tst_HandOff::warningNamesTheStandInOfAnInstallElsewhere()
+{
+    const QString root = m_base->path() + QStringLiteral("/opt/vt");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    install.start(QStringLiteral(VENTORIUM_TEST_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(VENTORIUM_TEST_BUILD_DIR), QStringLiteral("--prefix"),
+            root });
+    QVERIFY(install.waitForFinished(300000));
+    QCOMPARE(install.exitCode(), 0);
+    // A program of the installation's, beside the installed ventorium.
+    const QString probe = root + QStringLiteral("/bin/ventorium_standin_probe");
+    QVERIFY(QFile::copy(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/ventorium_standin_probe"), probe));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(probe, { QStringLiteral("/home/a/ventorium") });
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    const QString text = QString::fromUtf8(run.readAllStandardOutput());
+
+    const QString installed
+        = root + QStringLiteral("/" VENTORIUM_TEST_LIBEXECDIR "/ventorium/vistas_query.exe");
+    QVERIFY2(text.contains(QStringLiteral("copy there the stand-in engine that comes with this program, %1.")
+                               .arg(installed)),
+        qPrintable(text));
+    QVERIFY(QFileInfo(installed).isExecutable());
+    QVERIFY2(!text.contains(QLatin1String("/usr/")) && !text.contains(QLatin1String(VENTORIUM_TEST_BIN_DIR)),
+        qPrintable(text));
+}
+
+void tst_HandOff::readOnlyFileIsAFaultForAnOrdinaryUser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("step");
+    QTest::newRow("variable.txt") << QString::fromLatin1(kParameterFileName)
+                                  << int(HandOffStep::ReplaceParameterFile);
+    QTest::newRow("getstate.txt") << QString::fromLatin1(kStateListFileName)
+                                  << int(HandOffStep::ReplaceStateListFile);
+}
+
+// As on Windows, where a read-only file cannot be replaced: neither file
+// of the pair changes, in bytes or mode, and no engine starts.
+void tst_HandOff::readOnlyFileIsAFaultForAnOrdinaryUser()
+{
+    QFETCH(QString, name);
+    QFETCH(int, step);
+    uid_t user = 0;
+    gid_t group = 0;
+    QVERIFY2(OrdinaryUser(&user, &group), "no user nobody to run as");
+    MakeFault(Fault::None, workdir());
+    const QString readOnly = workdir() + QLatin1Char('/') + name;
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // The user's own folder, which every folder above lets it reach.
+    QVERIFY(QFile::setPermissions(m_base->path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(GiveTo(workdir(), user, group));
+    const QString parameterFile = WorkdirFile(workdir(), kParameterFileName);
+    const QString stateListFile = WorkdirFile(workdir(), kStateListFileName);
+    const FileLook parameterBefore = LookAt(parameterFile);
+    const FileLook stateListBefore = LookAt(stateListFile);
+
+    const EngineStart start
+        = RunInChild(QFile::encodeName(workdir()).toStdString(), CountyRequest(), BecomeOrdinaryUser);
+    QVERIFY2(start.failure, "the press replaced a read-only file");
+    QCOMPARE(start.failure->step, HandOffStep(step));
+    QCOMPARE(QString::fromStdString(start.failure->path), readOnly);
+    QCOMPARE(start.failure->error, std::error_code(EACCES, std::generic_category()));
+    QCOMPARE(LookAt(parameterFile), parameterBefore);
+    QCOMPARE(LookAt(stateListFile), stateListBefore);
+    QCOMPARE(Leftovers(workdir()), QStringList());
+    QTest::qWait(100);
+    QVERIFY(EngineRuns(workdir()).isEmpty());
+}
+
+// What a planted thing can be, where a press looks.
+enum class Planted { NamedPipe, Socket, LinkToDevice, LinkToFile };
+
+void tst_HandOff::nothingThatIsNoFileHoldsAPress_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<QString>("told");
+    const QString engine = QString::fromLatin1(kEngineFileName);
+    QTest::newRow("named pipe as the engine")
+        << engine << int(Planted::NamedPipe)
+        << "could not be started: It is a named pipe (FIFO), not a file.";
+    QTest::newRow("socket as the engine")
+        << engine << int(Planted::Socket) << "could not be started: It is a socket, not a file.";
+    QTest::newRow("link to a device as the engine")
+        << engine << int(Planted::LinkToDevice) << "could not be started: It is a device, not a file.";
+    QTest::newRow("named pipe as the lock file")
+        << kLockFile << int(Planted::NamedPipe)
+        << "could not be locked: It is a named pipe (FIFO), not a file.";
+    QTest::newRow("socket as the lock file")
+        << kLockFile << int(Planted::Socket) << "could not be locked: It is a socket, not a file.";
+    QTest::newRow("link as the lock file")
+        << kLockFile << int(Planted::LinkToFile) << "could not be locked: It is a link, not a file.";
+}
+
+// Looked at without being opened for reading: a press fails at once
+// through the failure path, saying what is there, whoever holds it.
+void tst_HandOff::nothingThatIsNoFileHoldsAPress()
+{
+    QFETCH(QString, name);
+    QFETCH(int, planted);
+    QFETCH(QString, told);
+    MakeFault(Fault::None, workdir());
+    const QString path = workdir() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    const QByteArray nativePath = QFile::encodeName(path);
+    int socket = -1;
+    switch (Planted(planted)) {
+    case Planted::NamedPipe:
+        QVERIFY(::mkfifo(nativePath.constData(), 0700) == 0);
+        break;
+    case Planted::Socket: {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(nativePath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, nativePath.constData(), size_t(nativePath.size()));
+        QVERIFY(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        break;
+    }
+    case Planted::LinkToDevice:
+        MakeLink(QStringLiteral("/dev/null"), path);
+        break;
+    case Planted::LinkToFile:
+        QVERIFY(WriteFile(m_base->path() + QStringLiteral("/elsewhere"), "someone's\n"));
+        MakeLink(m_base->path() + QStringLiteral("/elsewhere"), path);
+        break;
+    }
+
+    // A writer that comes only if the press waits on the pipe: it lets
+    // the press go on and tells that it had to.
+    std::atomic<bool> done { false };
+    std::atomic<bool> heldUp { false };
+    std::thread writer([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done) {
+            if (waited.elapsed() > 3000 && Planted(planted) == Planted::NamedPipe) {
+                const int fd = ::open(nativePath.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    heldUp = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const EngineStart start
+        = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), [] { return CountyRequest(); });
+    done = true;
+    writer.join();
+    if (socket >= 0)
+        ::close(socket);
+
+    QVERIFY2(!heldUp, "the press waited on the named pipe until a writer came");
+    QVERIFY(start.failure);
+    const QString text = QString::fromStdString(DescribeHandOffFailure(*start.failure));
+    QVERIFY2(text.contains(QLatin1Char('"') + path + QStringLiteral("\" ") + told), qPrintable(text));
+    QCOMPARE(start.processId, 0LL);
+    // The engine's turn comes after the files are in place; the lock's
+    // before anything is replaced.
+    const FileState state = name == kLockFile ? FileState::Untouched : FileState::Complete;
+    CheckFileState(WorkdirFile(workdir(), kParameterFileName), state, CountyRequest(), true);
+    CheckFileState(WorkdirFile(workdir(), kStateListFileName), state, CountyRequest(), false);
+    QCOMPARE(Leftovers(workdir()), QStringList());
+    QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
+    QVERIFY(ChildProcesses().isEmpty());
+}
+
+// Another process keeps the lock (a stuck instance, or any program): the
+// press gives up after a short wait instead of hanging the window.
+void tst_HandOff::lockHeldElsewhereFailsThePressInTime()
+{
+    MakeFault(Fault::None, workdir());
+    const QByteArray lockPath = QFile::encodeName(workdir() + QLatin1Char('/') + kLockFile);
+    int ready[2];
+    int release[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &ok, 1);
+        char byte = 0;
+        [[maybe_unused]] const ssize_t released = ::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char ok = 0;
+    QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(ok, char(1));
+
+    QElapsedTimer timer;
+    timer.start();
+    const EngineStart held
+        = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), [] { return Tier2Request(); });
+    const qint64 waited = timer.elapsed();
+    ::close(release[1]);
+    QCOMPARE(::waitpid(holder, nullptr, 0), holder);
+
+    QVERIFY2(held.failure, "the press went on while another process held the lock");
+    QVERIFY2(waited < 10000, qPrintable(QStringLiteral("the press waited %1 ms").arg(waited)));
+    const QString text = QString::fromStdString(DescribeHandOffFailure(*held.failure));
+    QVERIFY2(
+        text.startsWith(QStringLiteral("The file \"%1\" could not be locked: Another program has held it")
+                            .arg(QFile::decodeName(lockPath))),
+        qPrintable(text));
+    QVERIFY(IsFileStep(held.failure->step));
+    CheckFileState(WorkdirFile(workdir(), kParameterFileName), FileState::Untouched, Tier2Request(), true);
+    CheckFileState(WorkdirFile(workdir(), kStateListFileName), FileState::Untouched, Tier2Request(), false);
+    QCOMPARE(Leftovers(workdir()), QStringList());
+    QVERIFY(EngineRuns(workdir()).isEmpty());
+
+    // Released, the next press goes through.
+    const EngineStart next
+        = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), [] { return Tier2Request(); });
+    QVERIFY(!next.failure);
+    QCOMPARE(waitpid(static_cast<pid_t>(next.processId), nullptr, 0), static_cast<pid_t>(next.processId));
+    CheckFileState(WorkdirFile(workdir(), kParameterFileName), FileState::Complete, Tier2Request(), true);
+    CheckFileState(WorkdirFile(workdir(), kStateListFileName), FileState::Complete, Tier2Request(), false);
+}
+
+// Two processes press into one folder at once while a third looks at the
+// pair as another instance would, holding the lock: it never finds one
+// press's variable.txt beside another's getstate.txt, and neither is such
+// a pair left at the end.
+void tst_HandOff::pressesOfTwoProcessesNeverLeaveAMixedPair()
+{
+    constexpr int kPresses = 1000;
+    MakeFolder(workdir());
+    std::map<QByteArray, int> parameterNumbers;
+    std::map<QByteArray, int> stateListNumbers;
+    for (int number = 0; number <= 2 * kPresses; ++number) {
+        parameterNumbers[Bytes(ParameterFileBytes(NumberedRequest(number)))] = number;
+        stateListNumbers[Bytes(StateListFileBytes(NumberedRequest(number)))] = number;
+    }
+    QCOMPARE(stateListNumbers.size(), size_t(2 * kPresses + 1));
+    const std::string dir = QFile::encodeName(workdir()).toStdString();
+    QVERIFY(!WriteEngineFiles(dir, [] { return NumberedRequest(0); }));
+
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    pid_t presser[2] = {};
+    for (int process = 0; process < 2; ++process) {
+        presser[process] = ::fork();
+        QVERIFY(presser[process] >= 0);
+        if (presser[process] == 0) {
+            ::close(go[1]);
+            char byte = 0;
+            [[maybe_unused]] const ssize_t started = ::read(go[0], &byte, 1);
+            int failures = 0;
+            for (int press = 1; press <= kPresses; ++press) {
+                const int number = process * kPresses + press;
+                failures += WriteEngineFiles(dir, [&] { return NumberedRequest(number); }) ? 1 : 0;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]); // both start now
+
+    const QByteArray lockPath = QFile::encodeName(workdir() + QLatin1Char('/') + kLockFile);
+    const QString parameterFile = WorkdirFile(workdir(), kParameterFileName);
+    const QString stateListFile = WorkdirFile(workdir(), kStateListFileName);
+    int looks = 0;
+    int mixed = 0;
+    int exited = 0;
+    int status[2] = { -1, -1 };
+    const auto mixedPair = [&] {
+        const auto parameter = parameterNumbers.find(ReadAll(parameterFile));
+        const auto stateList = stateListNumbers.find(ReadAll(stateListFile));
+        return parameter == parameterNumbers.end() || stateList == stateListNumbers.end()
+            || parameter->second != stateList->second;
+    };
+    while (exited < 2) {
+        const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(fd >= 0);
+        QVERIFY(::flock(fd, LOCK_EX) == 0);
+        ++looks;
+        if (mixedPair() && ++mixed <= 3)
+            qWarning("look %d: variable.txt of one press beside getstate.txt of another", looks);
+        ::close(fd);
+        // Another instance presses often, but not back to back.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int process = 0; process < 2; ++process) {
+            if (presser[process] > 0
+                && ::waitpid(presser[process], &status[process], WNOHANG) == presser[process]) {
+                presser[process] = 0;
+                ++exited;
+            }
+        }
+    }
+    for (const int s : status)
+        QVERIFY2(WIFEXITED(s) && WEXITSTATUS(s) == 0, "a press failed");
+    QVERIFY2(looks > 20, qPrintable(QString::number(looks)));
+    QCOMPARE(mixed, 0);
+    QVERIFY(!mixedPair());
+    QCOMPARE(Leftovers(workdir()), QStringList());
 }
 
 void tst_HandOff::linkAtAFixedNameIsReplacedNotFollowed_data()

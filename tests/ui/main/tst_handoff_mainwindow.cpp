@@ -170,10 +170,11 @@ void tst_HandOffMainWindow::failureTwiceIsWarnedByPath()
     QTest::qWait(300);
     QCOMPARE(answerer.seen.size(), 1);
     QVERIFY(EngineRuns(m_workdir->path()).isEmpty());
-    // Neither attempt touched the earlier variable.txt or left a file behind.
+    // Neither attempt touched the earlier variable.txt or left a file
+    // behind but the lock file, which stays.
     QCOMPARE(ReadAll(variable), earlier);
     QCOMPARE(QDir(m_workdir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList({ "getstate.txt", "variable.txt", "vistas_query.exe" }));
+        QStringList({ ".engine-files.lock", "getstate.txt", "variable.txt", "vistas_query.exe" }));
 }
 
 void tst_HandOffMainWindow::closingTheMainWindowDropsTheWaitingAttempt()
