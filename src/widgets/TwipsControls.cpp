@@ -123,6 +123,9 @@ QGroupBox* MakeFrame(
 {
     auto* frame = new QGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
+    // Named by its own caption: Qt would name a frame inside a frame after
+    // the outer one.
+    frame->setAccessibleName(caption);
     layout.place(frame, place);
     return frame;
 }

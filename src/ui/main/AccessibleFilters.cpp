@@ -1,5 +1,7 @@
 #include "ui/main/AccessibleFilters.h"
 
+#include "shell/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -15,17 +17,6 @@
 namespace {
 
 constexpr char kLeftOut[] = "ventoriumLeftOutOfAccessibility";
-
-QString WithoutMnemonic(QString text)
-{
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
-}
 
 QList<QAction*> ReadActions(const QMenuBar* bar)
 {
@@ -68,7 +59,7 @@ public:
             return {};
         switch (kind) {
         case QAccessible::Name:
-            return WithoutMnemonic(m_action->text());
+            return AccessibleCaption(m_action->text());
         case QAccessible::Description:
             return m_action->statusTip();
         case QAccessible::Accelerator:
@@ -181,7 +172,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return WithoutMnemonic(static_cast<QGroupBox*>(widget())->title());
+            return AccessibleCaption(static_cast<QGroupBox*>(widget())->title());
         return QAccessibleWidget::text(kind);
     }
 
@@ -258,6 +249,7 @@ bool IsLeftOutOfAccessibility(const QObject* object)
 
 void InstallAccessibleFilters()
 {
+    InstallAccessibility();
     static const bool installed = [] {
         QAccessible::installFactory(&FilterFactory);
         return true;

@@ -1,8 +1,9 @@
 #pragma once
 
-// What assistive technology reads of the main window: controls a user can
-// never see or use (the blank entries of the menu bar, the Iowa box below
-// its frame's edge) are left out of it, though they stay in the window.
+// What assistive technology reads of the main window: decorations (the
+// lines under the headings) and controls a user can never see or use (the
+// blank entries of the menu bar, the Iowa box below its frame's edge) are
+// left out of it, though they stay in the window.
 
 class QObject;
 
