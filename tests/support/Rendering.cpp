@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -77,6 +78,25 @@ QPalette DarkPalette()
         dark.setColor(group, QPalette::Shadow, Qt::black);
     }
     return dark;
+}
+
+QPalette DarkerPalette()
+{
+    // One colour per role in QPalette::ColorRole order, as the scheme's
+    // file lists them; the disabled group differs in its texts only.
+    const QString active = QStringLiteral(
+        "#ffffff #424245 #979797 #5e5c5b #302f2e #4a4947 #ffffff #ffffff #ffffff #3d3d3d #222020 "
+        "#e7e4e0 #12608a #f9f9f9 #0986d3 #a70b06 #5c5b5a #ffffff #3f3f36 #ffffff #80ffffff");
+    QPalette darker;
+    const QStringList colours = active.split(QLatin1Char(' '));
+    for (int role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role) {
+        for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+            darker.setColor(group, static_cast<QPalette::ColorRole>(role), QColor(colours[role]));
+    }
+    for (QPalette::ColorRole role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText })
+        darker.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    return darker;
 }
 
 PaletteForTheTest::PaletteForTheTest(const QPalette& palette)

@@ -29,6 +29,8 @@ QRect IndicatorRect(QAbstractButton* button);
 
 // A dark desktop theme: light text on dark backgrounds.
 QPalette DarkPalette();
+// qt6ct's colour scheme "darker", as it sets the application's palette.
+QPalette DarkerPalette();
 
 // The application palette for one test, put back afterwards.
 class PaletteForTheTest

@@ -247,6 +247,14 @@ bool IsLeftOutOfAccessibility(const QObject* object)
     return object && object->property(kLeftOut).toBool();
 }
 
+int AccessibleIndexOf(const QMenuBar* bar, const QAction* entry)
+{
+    if (IsLeftOutOfAccessibility(entry))
+        return -1;
+    const QList<QAction*> read = HasLeftOutEntry(bar) ? ReadActions(bar) : bar->actions();
+    return static_cast<int>(read.indexOf(const_cast<QAction*>(entry)));
+}
+
 void InstallAccessibleFilters()
 {
     InstallAccessibility();

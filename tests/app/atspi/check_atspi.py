@@ -1,7 +1,7 @@
 """The real program as a screen reader reads it, through AT-SPI: the roles
 and names of its windows and controls, accessible actions that run the
-wizard as clicks do and reach the engine's files, and the browser's
-toolbar reached with Tab.
+wizard as clicks do and reach the engine's files, the keyboard's stops on
+the menu bar, and the browser's toolbar reached with Tab.
 
 Usage: check_atspi.py PROGRAM (on a display and accessibility bus, see
 run.sh). Each test starts the program afresh with a home folder of its
@@ -23,7 +23,7 @@ PROGRAM = sys.argv.pop(1)
 
 # Keycodes of the X server's standard keyboard map, sent as a keyboard
 # sends them: the press and, apart from it, the release.
-KEYCODES = {"Shift": 50, "Tab": 23}
+KEYCODES = {"Alt": 64, "Shift": 50, "Tab": 23, "Left": 113, "Right": 114, "Escape": 9}
 
 TOOLKIT_WARNING = "Cannot create accessible child interface"
 
@@ -298,6 +298,27 @@ class AccessibleTreeTest(unittest.TestCase):
         with open(os.path.join(program.workdir, "getstate.txt"), "rb") as f:
             codes = [1, 12, 13, 21, 28, 37, 39, 45, 47, 51, 54]
             self.assertEqual(f.read(), b"".join(b" %d \r\n" % code for code in codes))
+
+    def test_keyboard_stops_on_the_menu_bar_are_the_entries_read(self):
+        program = self.start()
+        bar = find(program.main, "menu bar", "")
+        self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Exit", "Help"])
+        heard = []
+
+        def on_focus(event):
+            if event.detail1:
+                heard.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            stops = []
+            for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]:
+                heard.clear()
+                key(name)
+                stops.append(heard[-1] if heard else None)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+        self.assertEqual(stops, ["Exit", "Help", "Exit", "Help", "Exit", "Analysis Steps"])
 
     def test_browser_toolbar_is_reached_with_tab(self):
         program = self.start()

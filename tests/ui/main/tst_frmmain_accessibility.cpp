@@ -1,7 +1,8 @@
 // What a screen reader is told of the main window: the thirteen report
 // kinds by their column heading and caption, the menu bar without its
-// blank entries, no trace of the Iowa box below its frame's edge, and
-// accessible actions that do what clicks do.
+// blank entries (and a keyboard that stops only where it reads), no trace
+// of the Iowa box below its frame's edge, and accessible actions that do
+// what clicks do.
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
@@ -11,7 +12,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSet>
@@ -108,6 +111,8 @@ private slots:
     void childrenOfTheFilteredPartsLeadBackToTheirParent();
     void actionsDoWhatClicksDo_data();
     void actionsDoWhatClicksDo();
+    void keyboardStopsOnlyAtTheEntriesTheBarReads_data();
+    void keyboardStopsOnlyAtTheEntriesTheBarReads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -257,6 +262,56 @@ void FrmMainAccessibilityTest::actionsDoWhatClicksDo()
     QCOMPARE(ActAll(*m_window, controls), QString());
     QCOMPARE(Snapshot(*m_window), Snapshot(clicked));
     QCOMPARE(ShownPanels(*m_window), ShownPanels(clicked));
+}
+
+void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("stops");
+    const QList<int> alt { Qt::Key_Alt };
+    QTest::newRow("Alt") << alt << QStringList { "mnuFileExit_1" };
+    QTest::newRow("right, round the bar")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    QTest::newRow("left, round the bar")
+        << alt + QList<int> { Qt::Key_Left, Qt::Key_Left, Qt::Key_Left }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    QTest::newRow("Tab and Shift+Tab")
+        << alt + QList<int> { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    // Help's menu open: Left and Right move along the bar from there.
+    QTest::newRow("right from the open menu")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Right }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+    QTest::newRow("left from the open menu")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+}
+
+// Every stop of the keyboard on the menu bar is an entry a screen reader
+// is told of: none of the blank ones.
+void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, stops);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QMenuBar* bar = m_window->menuBar();
+    QStringList seen;
+    for (int key : keys) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        QTest::qWait(20);
+        seen << NameOf(bar->activeAction());
+    }
+    QCOMPARE(seen, stops);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(read->indexOfChild(QAccessible::queryAccessibleInterface(bar->activeAction())) >= 0);
+    while (QApplication::activePopupWidget())
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 QTEST_MAIN(FrmMainAccessibilityTest)
