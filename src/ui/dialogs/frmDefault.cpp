@@ -45,6 +45,8 @@ frmDefault::frmDefault(QWidget* parent)
     green.setColor(QPalette::Window, QColor(design::kLightGreen));
     setPalette(green);
     setAutoFillBackground(true);
+    // The focus of the controls on the green shows whatever the theme.
+    wizard::MarkFocusOnFixedBackground(this);
 
     const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
