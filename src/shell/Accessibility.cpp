@@ -98,7 +98,7 @@ private:
 // One tab of a tab strip. Pressing it is a click on it: the strip reports
 // the click even when the tab is already the selected one, as the main
 // window's only tab always is.
-class StripTab : public QAccessibleInterface, public QAccessibleActionInterface
+class StripTab : public AccessibleEntry
 {
 public:
     StripTab(QTabBar* strip, int index)
@@ -108,37 +108,10 @@ public:
 
     bool isValid() const override { return m_strip && m_index < m_strip->count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_strip ? m_strip->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_strip); }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        switch (kind) {
-        case QAccessible::Name:
-            return AccessibleCaption(m_strip->tabText(m_index));
-        case QAccessible::Description:
-            return m_strip->tabToolTip(m_index);
-        case QAccessible::Accelerator:
-            return QKeySequence::mnemonic(m_strip->tabText(m_index)).toString(QKeySequence::NativeText);
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override { }
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect place = m_strip->tabRect(m_index);
-        return { m_strip->mapToGlobal(place.topLeft()), place.size() };
-    }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override
     {
@@ -157,11 +130,6 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override
     {
         return isValid() && m_strip->isTabEnabled(m_index) ? QStringList { pressAction() } : QStringList();
@@ -174,7 +142,12 @@ public:
         emit m_strip->tabBarClicked(m_index);
         m_strip->setCurrentIndex(m_index);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* holder() const override { return m_strip; }
+    QString caption() const override { return m_strip->tabText(m_index); }
+    QString description() const override { return m_strip->tabToolTip(m_index); }
+    QRect place() const override { return m_strip->tabRect(m_index); }
 
 private:
     QPointer<QTabBar> m_strip;
@@ -354,6 +327,46 @@ void SetAccessibleRole(QWidget* window, QAccessible::Role role)
     if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(window);
         read && read->role() != role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
+}
+
+QWindow* AccessibleEntry::window() const
+{
+    QWidget* widget = holder();
+    return widget ? widget->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* AccessibleEntry::parent() const
+{
+    return QAccessible::queryAccessibleInterface(holder());
+}
+
+QString AccessibleEntry::text(QAccessible::Text kind) const
+{
+    if (!isValid())
+        return {};
+    switch (kind) {
+    case QAccessible::Name:
+        return AccessibleCaption(caption());
+    case QAccessible::Description:
+        return description();
+    case QAccessible::Accelerator:
+        return QKeySequence::mnemonic(caption()).toString(QKeySequence::NativeText);
+    default:
+        return {};
+    }
+}
+
+QRect AccessibleEntry::rect() const
+{
+    if (!isValid())
+        return {};
+    const QRect inHolder = place();
+    return { holder()->mapToGlobal(inHolder.topLeft()), inHolder.size() };
+}
+
+void* AccessibleEntry::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
 }
 
 QString AccessibleCaption(const QString& caption)

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ QList<QAction*> ReadActions(const QMenuBar* bar)
 }
 
 // One entry on the bar itself: a command, or the caption of a drop-down.
-class MenuBarEntry : public QAccessibleInterface, public QAccessibleActionInterface
+class MenuBarEntry : public AccessibleEntry
 {
 public:
     MenuBarEntry(QAction* action, QMenuBar* bar)
@@ -39,8 +38,6 @@ public:
 
     bool isValid() const override { return m_action && m_bar; }
     QObject* object() const override { return m_action; }
-    QWindow* window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
     int childCount() const override { return isValid() && m_action->menu() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override
     {
@@ -51,32 +48,7 @@ public:
     {
         return child && childCount() == 1 && child->object() == m_action->menu() ? 0 : -1;
     }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        switch (kind) {
-        case QAccessible::Name:
-            return AccessibleCaption(m_action->text());
-        case QAccessible::Description:
-            return m_action->statusTip();
-        case QAccessible::Accelerator:
-            return QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText);
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override { }
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect place = m_bar->actionGeometry(m_action);
-        return { m_bar->mapToGlobal(place.topLeft()), place.size() };
-    }
     QAccessible::Role role() const override
     {
         return isValid() && m_action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
@@ -98,11 +70,6 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override
     {
         if (!isValid() || !m_action->isEnabled())
@@ -118,7 +85,12 @@ public:
         else
             m_action->trigger();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* holder() const override { return m_bar; }
+    QString caption() const override { return m_action->text(); }
+    QString description() const override { return m_action->statusTip(); }
+    QRect place() const override { return m_bar->actionGeometry(m_action); }
 
 private:
     QPointer<QAction> m_action;

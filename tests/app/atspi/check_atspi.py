@@ -98,6 +98,26 @@ def key(name, down=True, up=True):
     pump(0.4)
 
 
+class Heard:
+    """The names of what takes the focus, in order, while it is open."""
+
+    EVENT = "object:state-changed:focused"
+
+    def __init__(self):
+        self.names = []
+
+    def _on_focus(self, event):
+        if event.detail1:
+            self.names.append(event.source.name)
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self._on_focus, self.EVENT)
+        return self
+
+    def __exit__(self, *exception):
+        pyatspi.Registry.deregisterEventListener(self._on_focus, self.EVENT)
+
+
 class Program:
     """The program, started with a home folder of its own."""
 
@@ -303,21 +323,12 @@ class AccessibleTreeTest(unittest.TestCase):
         program = self.start()
         bar = find(program.main, "menu bar", "")
         self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Exit", "Help"])
-        heard = []
-
-        def on_focus(event):
-            if event.detail1:
-                heard.append(event.source.name)
-
-        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-        try:
-            stops = []
+        stops = []
+        with Heard() as heard:
             for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]:
-                heard.clear()
+                heard.names.clear()
                 key(name)
-                stops.append(heard[-1] if heard else None)
-        finally:
-            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+                stops.append(heard.names[-1] if heard.names else None)
         self.assertEqual(stops, ["Exit", "Help", "Exit", "Help", "Exit", "Analysis Steps"])
 
     def test_browser_toolbar_is_reached_with_tab(self):
@@ -325,27 +336,18 @@ class AccessibleTreeTest(unittest.TestCase):
         act(self.menu_item("Web Site ..."))
         address = wait_for(lambda: find(program.app, "text", "Address"))
         self.assertIsNotNone(address, "no browser window")
-        heard = []
-
-        def on_focus(event):
-            if event.detail1:
-                heard.append(event.source.name)
-
-        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-        try:
+        with Heard() as heard:
             # Into the address box with the mouse, as a new window that
             # opened by itself does not take the keyboard from the other.
             box = address.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
             self.assertTrue(wait_for(lambda: address.getState().contains(pyatspi.STATE_FOCUSED)))
-            heard.clear()
+            heard.names.clear()
             key("Shift", up=False)
             for _ in range(6):
                 key("Tab")
             key("Shift", down=False)
-        finally:
-            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
-        self.assertEqual(heard, ["Search", "Home", "Refresh", "Stop", "Forward", "Back"])
+        self.assertEqual(heard.names, ["Search", "Home", "Refresh", "Stop", "Forward", "Back"])
 
 
 if __name__ == "__main__":
