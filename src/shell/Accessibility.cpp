@@ -284,26 +284,35 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// Called with each class name of the object in turn, most derived first.
+// The name decides before the object is touched: objects of the web
+// engine's own classes come here too, and some of them are made without
+// the type information a sanitized build checks calls against.
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType())
+    if (!object)
         return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
-    const QVariant role = widget->property(kRole);
-    if (role.isValid())
-        return new RoleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
     if (className == QLatin1String("QRadioButton") || className == QLatin1String("QCheckBox"))
-        return new ClickedButton(static_cast<QAbstractButton*>(widget));
+        return new ClickedButton(static_cast<QAbstractButton*>(object));
     if (className == QLatin1String("QTabBar"))
-        return new TabStrip(static_cast<QTabBar*>(widget));
-    if (className == QLatin1String("QComboBox") && !widget->accessibleName().isEmpty())
-        return new NamedComboBox(static_cast<QComboBox*>(widget));
+        return new TabStrip(static_cast<QTabBar*>(object));
+    if (className == QLatin1String("QComboBox")) {
+        auto* box = static_cast<QComboBox*>(object);
+        return box->accessibleName().isEmpty() ? nullptr : new NamedComboBox(box);
+    }
     // Reached only by frames of no better known kind (a label is answered
     // as a label first): a line, or a panel holding other controls.
     if (className == QLatin1String("QFrame")) {
-        const QFrame::Shape shape = static_cast<QFrame*>(widget)->frameShape();
-        const bool line = shape == QFrame::HLine || shape == QFrame::VLine;
-        return new RoleWidget(widget, line ? QAccessible::Separator : QAccessible::Pane);
+        auto* frame = static_cast<QFrame*>(object);
+        const bool line = frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine;
+        return new RoleWidget(frame, line ? QAccessible::Separator : QAccessible::Pane);
+    }
+    // A window made of a plain widget reaches this name last.
+    if (className == QLatin1String("QWidget")) {
+        auto* widget = static_cast<QWidget*>(object);
+        const QVariant role = widget->property(kRole);
+        return role.isValid() ? new RoleWidget(widget, static_cast<QAccessible::Role>(role.toInt()))
+                              : nullptr;
     }
     return nullptr;
 }
