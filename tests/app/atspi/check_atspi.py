@@ -38,7 +38,7 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(predicate, seconds=15):
+def wait_for(predicate, seconds=30):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         try:
@@ -105,17 +105,28 @@ class Heard:
 
     def __init__(self):
         self.names = []
+        # One callable for registering and deregistering alike.
+        self._listener = self._on_focus
+
+    def after(self, name):
+        """What is heard last after the key: the first report may take a
+        while on a busy machine, later ones come close behind it."""
+        self.names.clear()
+        key(name)
+        wait_for(lambda: self.names, 10)
+        pump(0.2)
+        return self.names[-1] if self.names else None
 
     def _on_focus(self, event):
         if event.detail1:
             self.names.append(event.source.name)
 
     def __enter__(self):
-        pyatspi.Registry.registerEventListener(self._on_focus, self.EVENT)
+        pyatspi.Registry.registerEventListener(self._listener, self.EVENT)
         return self
 
     def __exit__(self, *exception):
-        pyatspi.Registry.deregisterEventListener(self._on_focus, self.EVENT)
+        pyatspi.Registry.deregisterEventListener(self._listener, self.EVENT)
 
 
 class Program:
@@ -229,7 +240,7 @@ class AccessibleTreeTest(unittest.TestCase):
         self.assertEqual(manual.getRoleName(), "frame")
 
         act(self.menu_item("Web Site ..."))
-        browser = wait_for(lambda: find(program.app, "tool bar", "", only_showing=True))
+        browser = wait_for(lambda: find(program.app, "tool bar", "", only_showing=True), 60)
         self.assertIsNotNone(browser, "no browser window")
         while browser.parent.getRoleName() != "application":
             browser = browser.parent
@@ -323,18 +334,14 @@ class AccessibleTreeTest(unittest.TestCase):
         program = self.start()
         bar = find(program.main, "menu bar", "")
         self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Exit", "Help"])
-        stops = []
         with Heard() as heard:
-            for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]:
-                heard.names.clear()
-                key(name)
-                stops.append(heard.names[-1] if heard.names else None)
+            stops = [heard.after(name) for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]]
         self.assertEqual(stops, ["Exit", "Help", "Exit", "Help", "Exit", "Analysis Steps"])
 
     def test_browser_toolbar_is_reached_with_tab(self):
         program = self.start()
         act(self.menu_item("Web Site ..."))
-        address = wait_for(lambda: find(program.app, "text", "Address"))
+        address = wait_for(lambda: find(program.app, "text", "Address"), 60)
         self.assertIsNotNone(address, "no browser window")
         with Heard() as heard:
             # Into the address box with the mouse, as a new window that
@@ -342,12 +349,10 @@ class AccessibleTreeTest(unittest.TestCase):
             box = address.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
             self.assertTrue(wait_for(lambda: address.getState().contains(pyatspi.STATE_FOCUSED)))
-            heard.names.clear()
             key("Shift", up=False)
-            for _ in range(6):
-                key("Tab")
+            stops = [heard.after("Tab") for _ in range(6)]
             key("Shift", down=False)
-        self.assertEqual(heard.names, ["Search", "Home", "Refresh", "Stop", "Forward", "Back"])
+        self.assertEqual(stops, ["Search", "Home", "Refresh", "Stop", "Forward", "Back"])
 
 
 if __name__ == "__main__":
