@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QStyleOptionButton>
 #include <QTextLayout>
