@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite libqt6svg6 libgl-dev libxcb1-dev
   xvfb xauth x11-utils openbox fonts-dejavu-core openssl
+  dbus-daemon at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev file valgrind
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix wine64

@@ -1,10 +1,14 @@
 #include "widgets/TwipsControls.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOptionButton>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -123,6 +127,9 @@ QGroupBox* MakeFrame(
 {
     auto* frame = new QGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
+    // Named by its own caption: Qt would name a frame inside a frame after
+    // the outer one.
+    frame->setAccessibleName(caption);
     layout.place(frame, place);
     return frame;
 }
@@ -187,6 +194,7 @@ void SetBackground(QWidget* widget, const QColor& background)
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor(224, 224, 224));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    MarkFocusOnFixedBackground(widget);
 }
 
 void SetForeground(QWidget* widget, const QColor& text)
@@ -204,6 +212,127 @@ QLabel* MakeLabel(
     label->setTextFormat(Qt::PlainText);
     layout.place(label, place);
     return label;
+}
+
+namespace {
+
+constexpr char kFixedBackground[] = "ventoriumFixedBackground";
+constexpr double kMarkContrast = 3.0;
+
+// The surface a control stands on: the nearest widget around it that
+// paints its own background.
+const QWidget* SurfaceOf(const QWidget* control)
+{
+    for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow())
+            return w;
+    }
+    return nullptr;
+}
+
+// Paints the surface, then the ring round the control that has the focus
+// on it, so no child covers the ring but where it draws itself.
+class FocusRing : public QObject
+{
+public:
+    explicit FocusRing(QWidget* surface)
+        : QObject(surface)
+        , m_surface(surface)
+    {
+        surface->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+            if (onSurface(before) || onSurface(now))
+                m_surface->update();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_surface || event->type() != QEvent::Paint || m_painting)
+            return false;
+        m_painting = true;
+        static_cast<QObject*>(m_surface)->event(event);
+        m_painting = false;
+        if (QWidget* control = ringed()) {
+            const QRect around = control->geometry();
+            const QRegion ring
+                = QRegion(around.adjusted(-3, -3, 3, 3)).subtracted(QRegion(around.adjusted(-1, -1, 1, 1)));
+            QPainter painter(m_surface);
+            for (const QRect& band : ring)
+                painter.fillRect(band, MarkColour(control));
+        }
+        return true;
+    }
+
+private:
+    bool onSurface(const QWidget* w) const { return w && m_surface->isAncestorOf(w); }
+
+    // The control on the surface that holds the focus, if any.
+    QWidget* ringed() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || SurfaceOf(focus) != m_surface || !focus->isVisible())
+            return nullptr;
+        QWidget* control = focus;
+        while (control->parentWidget() != m_surface)
+            control = control->parentWidget();
+        return control;
+    }
+
+    QWidget* m_surface;
+    bool m_painting = false;
+};
+
+} // namespace
+
+void MarkFocusOnFixedBackground(QWidget* surface)
+{
+    if (surface->property(kFixedBackground).toBool())
+        return;
+    surface->setProperty(kFixedBackground, true);
+    new FocusRing(surface);
+}
+
+bool StandsOnFixedBackground(const QWidget* control)
+{
+    const QWidget* surface = SurfaceOf(control);
+    return surface && surface->property(kFixedBackground).toBool();
+}
+
+QColor MarkColour(const QWidget* onSurface)
+{
+    const QPalette& palette = onSurface->palette();
+    const QPalette::ColorGroup group = onSurface->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor background = palette.color(QPalette::Active, QPalette::Window);
+    const QColor text = palette.color(group, QPalette::WindowText);
+    if (ContrastRatio(text, background) >= kMarkContrast)
+        return text;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
+void PaintIndicatorEdge(QAbstractButton* button, QStyle::SubElement indicator)
+{
+    if (!StandsOnFixedBackground(button))
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect box = button->style()->subElementRect(indicator, &option, button);
+    if (box.isEmpty())
+        return;
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(MarkColour(button), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF edge = QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75);
+    if (indicator == QStyle::SE_RadioButtonIndicator) {
+        const qreal side = std::min(edge.width(), edge.height());
+        painter.drawEllipse(QRectF(edge.center() - QPointF(side, side) / 2, QSizeF(side, side)));
+    } else {
+        painter.drawRect(edge);
+    }
 }
 
 QString MemberName(const char* array, int index)

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+class QAbstractButton;
 class QColor;
 class QGroupBox;
 class QLabel;
@@ -88,10 +89,25 @@ QGroupBox* MakeFrame(
     TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
 // The WCAG contrast ratio of two colours, from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
+// A background of the program's own, with the text, indicators and focus
+// marks on it in colours of its own too (MarkFocusOnFixedBackground).
 void SetBackground(QWidget* widget, const QColor& background);
 void SetForeground(QWidget* widget, const QColor& text);
 QLabel* MakeLabel(
     TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
+
+// The theme draws its focus marks for its own colours; on a background the
+// program fixed they may all but vanish. Here the surface itself rings the
+// control that has the focus, in the colour of its text (or black or
+// white, whichever stands out more) at least 3:1 against the background.
+void MarkFocusOnFixedBackground(QWidget* surface);
+// Whether the control stands straight on such a surface, and the colour
+// of the marks there.
+bool StandsOnFixedBackground(const QWidget* control);
+QColor MarkColour(const QWidget* onSurface);
+// The edge of an option's or check box's indicator, drawn over the
+// style's in the mark colour where the button stands on such a surface.
+void PaintIndicatorEdge(QAbstractButton* button, QStyle::SubElement indicator);
 
 // A button, option or check box that reacts anywhere on its rectangle,
 // as the controls of this window always did, and breaks its caption
@@ -115,14 +131,26 @@ protected:
         plain.replace(QLatin1String("&&"), QLatin1String("&"));
         if (width <= 0 || this->fontMetrics().horizontalAdvance(plain) <= width) {
             Button::paintEvent(event);
+            paintIndicatorEdge();
             return;
         }
         option.text = Literal(WrapCaption(plain, this->font(), width));
-        QStylePainter painter(this);
-        painter.drawControl(element(), option);
+        {
+            QStylePainter painter(this);
+            painter.drawControl(element(), option);
+        }
+        paintIndicatorEdge();
     }
 
 private:
+    void paintIndicatorEdge()
+    {
+        if constexpr (std::is_base_of_v<QCheckBox, Button>)
+            PaintIndicatorEdge(this, QStyle::SE_CheckBoxIndicator);
+        else if constexpr (std::is_base_of_v<QRadioButton, Button>)
+            PaintIndicatorEdge(this, QStyle::SE_RadioButtonIndicator);
+    }
+
     static constexpr QStyle::ControlElement element()
     {
         if constexpr (std::is_base_of_v<QCheckBox, Button>)

@@ -1,5 +1,6 @@
 #include "ui/browser/frmBrowser.h"
 
+#include "shell/Accessibility.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowTexts.h"
 #include "ui/browser/frmBrowserControl.h"
@@ -59,6 +60,7 @@ constexpr int kKeyAsciiEnter = 13;
 frmBrowser::frmBrowser(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
@@ -108,6 +110,8 @@ void frmBrowser::createToolBar()
         QAction* action = tbToolBar->addAction(QIcon(QString::fromLatin1(button.image)), QString());
         action->setProperty("Key", QString::fromLatin1(button.key));
         action->setToolTip(QString::fromLatin1(button.toolTipNumber));
+        // Reached with Tab, as every other control of the window.
+        tbToolBar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     }
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
 }
@@ -139,6 +143,9 @@ void frmBrowser::createAddressStrip()
     cboAddress->setInsertPolicy(QComboBox::NoInsert);
     cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
     lblAddress->setBuddy(cboAddress);
+    // Named by its label, not by the address it holds.
+    cboAddress->setAccessibleName(tr("Address"));
+    edit->setAccessibleName(cboAddress->accessibleName());
 
     // A pick from the drop-down list; Enter reaches the box as usual and
     // is reported on the way.

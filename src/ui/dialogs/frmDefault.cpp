@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmDefault.h"
 
+#include "shell/Accessibility.h"
 #include "ui/dialogs/DesignColours.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveLetterPath.h"
@@ -33,6 +34,7 @@ template<typename Control> Control* Place(Control* control, const char* name, co
 frmDefault::frmDefault(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
+    SetAccessibleRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("frmDefault"));
     setWindowTitle(QStringLiteral("Default Values"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,6 +45,8 @@ frmDefault::frmDefault(QWidget* parent)
     green.setColor(QPalette::Window, QColor(design::kLightGreen));
     setPalette(green);
     setAutoFillBackground(true);
+    // The focus of the controls on the green shows whatever the theme.
+    wizard::MarkFocusOnFixedBackground(this);
 
     const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
@@ -60,6 +64,10 @@ frmDefault::frmDefault(QWidget* parent)
     m_text1
         = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(scale, 480, 600, 3855, 285));
     m_dir1 = Place(new DirectoryListBox(this), "Dir1", FromTwips(scale, 480, 1080, 2175, 1890));
+    // The one label names the path and the list it is the path of.
+    m_label1->setBuddy(m_text1);
+    m_text1->setAccessibleName(m_label1->text());
+    m_dir1->setAccessibleName(m_label1->text());
     // Breaks its caption onto two lines where one is too wide for it.
     m_command1 = Place(new wizard::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
     m_command1->setText(QStringLiteral("Default for Tamsgrove"));

@@ -1,5 +1,6 @@
 #include "ui/helpviewer/HelpViewer.h"
 
+#include "shell/Accessibility.h"
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
 
@@ -30,6 +31,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_collectionFile(collectionFile)
 {
+    SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Help"));
@@ -54,6 +56,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
         QHelpContentWidget* contents = m_engine->contentWidget();
         contents->setObjectName(QStringLiteral("helpContents"));
+        contents->setAccessibleName(tr("Contents"));
         m_tabs->addTab(contents, tr("&Contents"));
         connect(contents, &QHelpContentWidget::linkActivated, m_page,
             [this](const QUrl& url) { m_page->setSource(url); });
@@ -71,6 +74,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
         lookForLabel->setBuddy(m_lookFor);
         QHelpIndexWidget* index = m_engine->indexWidget();
         index->setObjectName(QStringLiteral("helpIndex"));
+        index->setAccessibleName(tr("Index"));
         indexLayout->addWidget(lookForLabel);
         indexLayout->addWidget(m_lookFor);
         indexLayout->addWidget(index);

@@ -1,5 +1,7 @@
 #include "ui/main/AccessibleFilters.h"
 
+#include "shell/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -8,24 +10,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
 constexpr char kLeftOut[] = "ventoriumLeftOutOfAccessibility";
-
-QString WithoutMnemonic(QString text)
-{
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        plain += text[i];
-    }
-    return plain;
-}
 
 QList<QAction*> ReadActions(const QMenuBar* bar)
 {
@@ -38,7 +28,7 @@ QList<QAction*> ReadActions(const QMenuBar* bar)
 }
 
 // One entry on the bar itself: a command, or the caption of a drop-down.
-class MenuBarEntry : public QAccessibleInterface, public QAccessibleActionInterface
+class MenuBarEntry : public AccessibleEntry
 {
 public:
     MenuBarEntry(QAction* action, QMenuBar* bar)
@@ -48,8 +38,6 @@ public:
 
     bool isValid() const override { return m_action && m_bar; }
     QObject* object() const override { return m_action; }
-    QWindow* window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
     int childCount() const override { return isValid() && m_action->menu() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override
     {
@@ -60,32 +48,7 @@ public:
     {
         return child && childCount() == 1 && child->object() == m_action->menu() ? 0 : -1;
     }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        if (!isValid())
-            return {};
-        switch (kind) {
-        case QAccessible::Name:
-            return WithoutMnemonic(m_action->text());
-        case QAccessible::Description:
-            return m_action->statusTip();
-        case QAccessible::Accelerator:
-            return QKeySequence::mnemonic(m_action->text()).toString(QKeySequence::NativeText);
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override { }
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect place = m_bar->actionGeometry(m_action);
-        return { m_bar->mapToGlobal(place.topLeft()), place.size() };
-    }
     QAccessible::Role role() const override
     {
         return isValid() && m_action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
@@ -107,11 +70,6 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QStringList actionNames() const override
     {
         if (!isValid() || !m_action->isEnabled())
@@ -127,7 +85,12 @@ public:
         else
             m_action->trigger();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* holder() const override { return m_bar; }
+    QString caption() const override { return m_action->text(); }
+    QString description() const override { return m_action->statusTip(); }
+    QRect place() const override { return m_bar->actionGeometry(m_action); }
 
 private:
     QPointer<QAction> m_action;
@@ -181,7 +144,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return WithoutMnemonic(static_cast<QGroupBox*>(widget())->title());
+            return AccessibleCaption(static_cast<QGroupBox*>(widget())->title());
         return QAccessibleWidget::text(kind);
     }
 
@@ -256,8 +219,17 @@ bool IsLeftOutOfAccessibility(const QObject* object)
     return object && object->property(kLeftOut).toBool();
 }
 
+int AccessibleIndexOf(const QMenuBar* bar, const QAction* entry)
+{
+    if (IsLeftOutOfAccessibility(entry))
+        return -1;
+    const QList<QAction*> read = HasLeftOutEntry(bar) ? ReadActions(bar) : bar->actions();
+    return static_cast<int>(read.indexOf(const_cast<QAction*>(entry)));
+}
+
 void InstallAccessibleFilters()
 {
+    InstallAccessibility();
     static const bool installed = [] {
         QAccessible::installFactory(&FilterFactory);
         return true;

@@ -4,12 +4,114 @@
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QActionEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 
 namespace {
+
+// The keyboard stops only at the entries a screen reader is told of, so
+// that what it hears is where the keyboard is; the entry the keyboard is
+// on is drawn as the style draws a chosen one, for styles draw it only
+// once a menu is open.
+class MenuBarWithStops final : public QMenuBar
+{
+public:
+    explicit MenuBarWithStops(QWidget* parent)
+        : QMenuBar(parent)
+    { }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QMenuBar::actionEvent(event);
+        if (event->type() != QEvent::ActionAdded)
+            return;
+        QAction* entry = event->action();
+        // Qt tells a screen reader of the entry by its place among all of
+        // them, left-out ones included; it is told here by its place among
+        // those it reads.
+        QObject::disconnect(entry, SIGNAL(hovered()), this, SLOT(_q_actionHovered()));
+        connect(entry, &QAction::hovered, this, [this, entry] { entryHovered(entry); });
+        if (QMenu* menu = entry->menu())
+            menu->installEventFilter(this);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        QMenuBar::keyPressEvent(event);
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            stepOverLeftOut(key);
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // Alt puts the keyboard on the first entry that takes room.
+        QMenuBar::focusInEvent(event);
+        stepOverLeftOut(isRightToLeft() ? Qt::Key_Left : Qt::Key_Right);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Left and Right in an open menu move along the bar.
+        if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Left || key == Qt::Key_Right) {
+                m_keyInMenu = key;
+                QTimer::singleShot(0, this, [this] { m_keyInMenu = 0; });
+            }
+        }
+        return QMenuBar::eventFilter(watched, event);
+    }
+
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenuBar::initStyleOption(option, action);
+        if (hasFocus() && action == activeAction())
+            option->state |= QStyle::State_Sunken;
+    }
+
+private:
+    void entryHovered(QAction* entry)
+    {
+        emit hovered(entry);
+        if (QAccessible::isActive()) {
+            if (const int index = AccessibleIndexOf(this, entry); index >= 0) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(index);
+                QAccessible::updateAccessibility(&focus);
+            }
+        }
+        if (m_keyInMenu && !m_stepping && IsLeftOutOfAccessibility(entry)) {
+            const int key = m_keyInMenu;
+            QMetaObject::invokeMethod(
+                this, [this, key] { stepOverLeftOut(key); }, Qt::QueuedConnection);
+        }
+    }
+
+    // Moves on in the same direction while the keyboard is on a left-out
+    // entry; each move is the bar's own, so it wraps round as usual.
+    void stepOverLeftOut(int key)
+    {
+        const QScopedValueRollback stepping(m_stepping, true);
+        for (qsizetype left = actions().size(); left > 0 && IsLeftOutOfAccessibility(activeAction());
+             --left) {
+            QKeyEvent again(QEvent::KeyPress, key, Qt::NoModifier);
+            QMenuBar::keyPressEvent(&again);
+        }
+    }
+
+    int m_keyInMenu = 0;
+    bool m_stepping = false;
+};
 
 // What an entry does when chosen.
 enum class BarCommand { None, Exit, Defaults };
@@ -58,7 +160,8 @@ void ShowDefaultsDialog(const std::function<frmDefault*()>& defaultDialog)
 
 void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultDialog)
 {
-    QMenuBar* bar = window.menuBar();
+    auto* bar = new MenuBarWithStops(&window);
+    window.setMenuBar(bar);
     QMainWindow* target = &window;
     for (const BarEntry& entry : kEntries) {
         auto* item = new QAction(QString::fromLatin1(entry.caption), bar);

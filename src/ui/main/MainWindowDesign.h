@@ -90,6 +90,8 @@ inline constexpr Control kTier2But { "Tier2But", "View Tier 2 Categories Selecte
 inline constexpr Control kEmissBut { "EmissBut", "", { 5520, 720, 1935, 495 } };
 inline constexpr Control kStatesBut { "StatesBut", "View Selected States", { 5520, 720, 1815, 495 } };
 inline constexpr Control kText1 { "Text1", "Enter a title for the reports", { 120, 360, 4815, 375 } };
+// What a screen reader calls the box: its text is only a prompt at first.
+inline constexpr const char* kText1Name = "Title for the reports";
 inline constexpr Control kExecBut { "ExecBut", "Execute Database Query", { 5520, 240, 2055, 495 } };
 
 // The inventory panel and the five inventory frames inside it.

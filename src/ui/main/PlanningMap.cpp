@@ -13,6 +13,8 @@ namespace wizard {
 
 namespace {
 
+constexpr char kHeading[] = "Regional Planning Organizations";
+
 constexpr std::array<MapTile, 51> kTiles = { {
     { "AK", 2, 0, 0 },
     { "ME", 23, 11, 0 },
@@ -150,8 +152,7 @@ QPixmap PaintPlanningMap(qreal devicePixelRatio)
     heading.setBold(true);
     painter.setFont(heading);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 1, kPlanningMapWidth, kGridTop - 2), Qt::AlignCenter,
-        QStringLiteral("Regional Planning Organizations"));
+    painter.drawText(QRect(0, 1, kPlanningMapWidth, kGridTop - 2), Qt::AlignCenter, QLatin1String(kHeading));
 
     QFont small;
     small.setPixelSize(8);
@@ -194,6 +195,10 @@ QPixmap PaintPlanningMap(qreal devicePixelRatio)
 PlanningMapPicture::PlanningMapPicture(QWidget* parent)
     : QLabel(parent)
 {
+    // Read by its heading, not by the frame around it.
+    setAccessibleName(QLatin1String(kHeading));
+    setAccessibleDescription(
+        QStringLiteral("A map of the states, coloured by regional planning organisation"));
     setPixmap(PaintPlanningMap(devicePixelRatioF()));
 }
 

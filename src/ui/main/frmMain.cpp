@@ -57,6 +57,8 @@ void MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1,
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(2);
+    // It underlines a heading, which is read; the line itself is not.
+    LeaveOutOfAccessibility(line);
     layout.line(line, x1, x2, y);
 }
 
@@ -505,6 +507,7 @@ void frmMain::buildSteps(QWidget* client)
     // Step 4: the title and the query.
     m_controls.text1 = new QLineEdit(Caption(design::kText1.caption), frames[3]);
     m_controls.text1->setObjectName(QLatin1String(design::kText1.name));
+    m_controls.text1->setAccessibleName(QLatin1String(design::kText1Name));
     m_layout.place(m_controls.text1, design::kText1.place);
     QPushButton* execBut = makeCommand(frames[3], design::kExecBut);
     connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(); });

@@ -4,6 +4,7 @@
 #include "query/CodeTables.h"
 #include "query/EngineFiles.h"
 #include "shell/OpenWindows.h"
+#include "support/Rendering.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
@@ -82,84 +83,6 @@ QColor InnerCorner(QWidget* frame)
     return image.pixelColor(image.width() - 8, image.height() - 8);
 }
 
-// A dark desktop theme: light text on dark backgrounds.
-QPalette DarkPalette()
-{
-    QPalette dark;
-    const QColor window(45, 45, 45);
-    const QColor base(30, 30, 30);
-    const QColor text(240, 240, 240);
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        const QColor shown = group == QPalette::Disabled ? QColor(130, 130, 130) : text;
-        dark.setColor(group, QPalette::Window, window);
-        dark.setColor(group, QPalette::WindowText, shown);
-        dark.setColor(group, QPalette::Base, base);
-        dark.setColor(group, QPalette::AlternateBase, window);
-        dark.setColor(group, QPalette::Text, shown);
-        dark.setColor(group, QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(group, QPalette::ButtonText, shown);
-        dark.setColor(group, QPalette::Light, QColor(80, 80, 80));
-        dark.setColor(group, QPalette::Midlight, QColor(65, 65, 65));
-        dark.setColor(group, QPalette::Mid, QColor(40, 40, 40));
-        dark.setColor(group, QPalette::Dark, QColor(20, 20, 20));
-        dark.setColor(group, QPalette::Shadow, Qt::black);
-    }
-    return dark;
-}
-
-// The application palette for one test, put back afterwards.
-class PaletteForTheTest
-{
-public:
-    explicit PaletteForTheTest(const QPalette& palette)
-        : m_saved(QApplication::palette())
-    {
-        QApplication::setPalette(palette);
-    }
-    ~PaletteForTheTest() { QApplication::setPalette(m_saved); }
-    Q_DISABLE_COPY_MOVE(PaletteForTheTest)
-
-private:
-    QPalette m_saved;
-};
-
-// What a control draws by itself, without its children.
-QImage OwnDrawing(QWidget* control)
-{
-    QImage image(control->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    control->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    return image;
-}
-
-// The WCAG 2 contrast ratio of two colours, 1 to 21.
-double Contrast(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour of the pixel in rect that stands out most from background:
-// the ink of the text drawn there.
-double InkContrast(const QImage& image, const QRect& rect, const QColor& background)
-{
-    double best = 1.0;
-    const QRect inside = rect & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() == 255)
-                best = std::max(best, Contrast(pixel, background));
-        }
-    }
-    return best;
-}
-
 // Where a control draws its caption.
 QRect CaptionRect(QWidget* control)
 {
@@ -180,16 +103,6 @@ QRect CaptionRect(QWidget* control)
         return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
     }
     return control->rect();
-}
-
-// The mark drawn in a chosen option's or ticked box's indicator.
-QRect IndicatorRect(QAbstractButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const bool check = qobject_cast<QCheckBox*>(button);
-    return button->style()->subElementRect(
-        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
 }
 
 } // namespace

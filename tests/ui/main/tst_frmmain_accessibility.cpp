@@ -1,18 +1,24 @@
 // What a screen reader is told of the main window: the thirteen report
 // kinds by their column heading and caption, the menu bar without its
-// blank entries, and no trace of the Iowa box below its frame's edge.
+// blank entries (and a keyboard that stops only where it reads), no trace
+// of the Iowa box below its frame's edge, and accessible actions that do
+// what clicks do.
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +57,43 @@ QString NameOf(const QObject* object)
     return object ? object->objectName() : QString();
 }
 
+// What a screen reader or a switch does with a control: its first
+// accessible action, the one it offers as the control's own. Returns an
+// empty text when done, else why it could not.
+QString Act(frmMain& window, const QString& name)
+{
+    QAccessibleInterface* control = nullptr;
+    QAbstractButton* button = nullptr;
+    if (name == QLatin1String("tab")) {
+        auto* strip = window.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(strip);
+        control = read && read->childCount() > 0 ? read->child(0) : nullptr;
+    } else {
+        button = window.findChild<QAbstractButton*>(name);
+        if (!IsReachable(button))
+            return QStringLiteral("%1 is not on screen or not enabled").arg(name);
+        control = QAccessible::queryAccessibleInterface(button);
+    }
+    QAccessibleActionInterface* actions = control ? control->actionInterface() : nullptr;
+    if (!actions || actions->actionNames().isEmpty())
+        return QStringLiteral("%1 has no action").arg(name);
+    actions->doAction(actions->actionNames().first());
+    // A push button's action presses it for a moment before the click.
+    if (button && !QTest::qWaitFor([button] { return !button->isDown(); }))
+        return QStringLiteral("%1 stays pressed").arg(name);
+    QCoreApplication::processEvents();
+    return {};
+}
+
+QString ActAll(frmMain& window, const QString& names)
+{
+    for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (const QString failure = Act(window, name); !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
 } // namespace
 
 class FrmMainAccessibilityTest : public QObject
@@ -66,6 +109,10 @@ private slots:
     void menuBarReadsWithoutItsBlankEntries();
     void hiddenIowaBoxIsNotRead();
     void childrenOfTheFilteredPartsLeadBackToTheirParent();
+    void actionsDoWhatClicksDo_data();
+    void actionsDoWhatClicksDo();
+    void keyboardStopsOnlyAtTheEntriesTheBarReads_data();
+    void keyboardStopsOnlyAtTheEntriesTheBarReads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -183,6 +230,88 @@ void FrmMainAccessibilityTest::childrenOfTheFilteredPartsLeadBackToTheirParent()
     QAccessibleInterface* hit = frame12->childAt(centre.x(), centre.y());
     QVERIFY(hit);
     QCOMPARE(hit->object(), alabama);
+}
+
+void FrmMainAccessibilityTest::actionsDoWhatClicksDo_data()
+{
+    QTest::addColumn<QString>("controls");
+    QTest::newRow("a report kind shows step 2") << "Option1_6";
+    QTest::newRow("a report kind opens its categories") << "Option1_9";
+    QTest::newRow("tier 1 boxes, clear, return")
+        << "Option1_9 CheckT1_0 CheckT1_3 Command4 CheckT1_5 Command3";
+    QTest::newRow("both tier 2 pages") << "Option1_11 Check2_0 Command5 Check2_50 Command6 Command9";
+    QTest::newRow("a family opens its inventories") << "Option1_6 Option2_1";
+    QTest::newRow("an inventory closes the panel") << "Option1_6 Option2_1 Option4_4";
+    QTest::newRow("the tab returns from the panel") << "Option1_6 Option2_2 tab";
+    QTest::newRow("a family chosen again opens again") << "Option1_6 Option2_1 tab Option2_1";
+    QTest::newRow("a difference") << "Option1_6 Option2_3 Option6_5 Command1 Option6_0 Option7_19 EmissBut";
+    QTest::newRow("states, presets and clearing") << "Option1_6 Option2_0 Option3_1 Option8_1 Option9_0 "
+                                                     "Check1_39 Check1_1 Command2 Option9_2 Command12";
+    QTest::newRow("the mode without states") << "Option1_6 Option2_0 Option3_1 Option8_1 Command12 Option8_0";
+}
+
+// The same controls used through their accessible actions and with the
+// mouse leave the window in the same state.
+void FrmMainAccessibilityTest::actionsDoWhatClicksDo()
+{
+    QFETCH(QString, controls);
+    QTemporaryDir dir;
+    frmMain clicked(dir.path());
+    QVERIFY(ShowWizard(clicked));
+    QCOMPARE(ClickAll(clicked, controls), QString());
+    QCOMPARE(ActAll(*m_window, controls), QString());
+    QCOMPARE(Snapshot(*m_window), Snapshot(clicked));
+    QCOMPARE(ShownPanels(*m_window), ShownPanels(clicked));
+}
+
+void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("stops");
+    const QList<int> alt { Qt::Key_Alt };
+    QTest::newRow("Alt") << alt << QStringList { "mnuFileExit_1" };
+    QTest::newRow("right, round the bar")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    QTest::newRow("left, round the bar")
+        << alt + QList<int> { Qt::Key_Left, Qt::Key_Left, Qt::Key_Left }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    QTest::newRow("Tab and Shift+Tab")
+        << alt + QList<int> { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+    // Help's menu open: Left and Right move along the bar from there.
+    QTest::newRow("right from the open menu")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Right }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+    QTest::newRow("left from the open menu")
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }
+        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+}
+
+// Every stop of the keyboard on the menu bar is an entry a screen reader
+// is told of: none of the blank ones.
+void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, stops);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QMenuBar* bar = m_window->menuBar();
+    QStringList seen;
+    for (int key : keys) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        QTest::qWait(20);
+        seen << NameOf(bar->activeAction());
+    }
+    QCOMPARE(seen, stops);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(read->indexOfChild(QAccessible::queryAccessibleInterface(bar->activeAction())) >= 0);
+    while (QApplication::activePopupWidget())
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 QTEST_MAIN(FrmMainAccessibilityTest)
