@@ -259,6 +259,8 @@ void FrmMainTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<frmMain>(m_dir->path());
     QVERIFY(ShowWizard(*m_window));
+    // What is looked at here is every control as made, on every panel.
+    BuildPickerPanels(*m_window);
 }
 
 void FrmMainTest::cleanup()
@@ -732,6 +734,7 @@ void FrmMainTest::everyCaptionFitsItsControl()
         font.setPointSize(pointSize);
         m_window->setFont(font);
         QVERIFY(ShowWizard(*m_window));
+        BuildPickerPanels(*m_window);
     }
     // A caption that does not fit on one line must fit on the lines it
     // breaks onto.
