@@ -429,8 +429,10 @@ void tst_Shell::startUpShowsTheMainWindow()
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
     QCOMPARE(OpenWindows().value(0), window);
-    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
+    // "Default Values" waits until it is first needed, then stays hidden.
+    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain" }));
     QVERIFY(!window->defaultDialog()->isVisible());
+    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
     // First run: the default placement.
     QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
 

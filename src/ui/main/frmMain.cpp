@@ -324,7 +324,8 @@ void frmMain::loadStep()
     }
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
-    defaultDialog();
+    // "Default Values" waits until it is first needed (defaultDialog): a
+    // start has no use for it.
 }
 
 void frmMain::RunQueryHandOff()

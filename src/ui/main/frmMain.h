@@ -44,7 +44,8 @@ public:
     // The controls the selections are read from.
     const MainWindowControls& controls() const { return m_controls; }
 
-    // The "Default Values" dialog, made anew when it was destroyed.
+    // The "Default Values" dialog, made the first time it is needed and
+    // anew when it was destroyed.
     frmDefault* defaultDialog();
 
     // The load step runs on the first show, before the window appears.

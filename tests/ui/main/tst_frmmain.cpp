@@ -282,7 +282,11 @@ void FrmMainTest::windowAndItsDialog()
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Analysis Steps"));
 
-    // The load step made the dialog, hidden; both windows are registered.
+    // The dialog waits until it is first needed; then it is made hidden,
+    // and both windows are registered.
+    QCOMPARE(OpenWindows(), QList<QWidget*>({ &w }));
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const frmDefault*>(window));
     QPointer<frmDefault> dialog = w.defaultDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isHidden());
