@@ -112,7 +112,11 @@ public:
     {
         if (!mark(widget))
             return;
-        widget->setFont(m_font);
+        // A control that shows the window's font already goes on taking it
+        // from the window: setting it on a few hundred controls would change
+        // nothing on screen and only slow the start.
+        if (widget->font() != m_font)
+            widget->setFont(m_font);
         replaceTexts(widget);
         if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget)) {
             for (QAction* item : widget->actions())
