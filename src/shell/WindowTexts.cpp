@@ -97,6 +97,10 @@ std::optional<int> ToShort(const Number& number)
 
 QString TagOf(const QObject* object)
 {
+    // A tag is a dynamic property: asking property() would first search the
+    // static properties of every class of every control.
+    if (!object->dynamicPropertyNames().contains("Tag"))
+        return {};
     return object->property("Tag").toString();
 }
 
