@@ -11,7 +11,12 @@
 
 namespace {
 
-constexpr std::array<int, 4> kSides = { 16, 32, 64, 128 };
+// What the resources hold (VENTORIUM_ICON_SIDES), smallest first, and
+// what window systems are offered: the sizes Qt's X11 plugin asked the SVG
+// for. A window system that asks for another size, as on a screen of
+// higher density, gets the nearest larger picture.
+constexpr std::array<int, 8> kDrawn = { 16, 22, 24, 32, 48, 64, 128, 256 };
+constexpr std::array<int, 4> kOffered = { 16, 32, 64, 128 };
 
 QString FileOf(int side)
 {
@@ -29,7 +34,7 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (const int side : kSides)
+        for (const int side : kOffered)
             sizes.append(QSize(side, side));
         return sizes;
     }
@@ -47,8 +52,8 @@ public:
         const int wanted = std::min(size.width(), size.height());
         if (wanted <= 0)
             return {};
-        int side = kSides.back();
-        for (const int s : kSides) {
+        int side = kDrawn.back();
+        for (const int s : kDrawn) {
             if (s >= wanted) {
                 side = s;
                 break;
