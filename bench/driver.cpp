@@ -1,7 +1,9 @@
 // Runs programs and measures them from outside:
-//   bench_driver startup RUNS PROGRAM_A PROGRAM_B
-//     alternates the two, RUNS times each; wall time from spawn to exit and
-//     peak resident memory, medians, and B's figures over A's.
+//   bench_driver startup RUNS PROGRAM_A PROGRAM_B...
+//     alternates the programs, RUNS times each, so that all of them meet the
+//     same load; wall time from spawn to exit and peak resident memory,
+//     medians in the order given, then each later program's figure over
+//     each earlier one's (B/A, C/A, C/B for three).
 //   bench_driver idle SECONDS PROGRAM
 //     starts PROGRAM, lets it settle, then measures its CPU time and context
 //     switches (all threads) over SECONDS.
@@ -64,22 +66,34 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int Startup(int runs, const char* a, const char* b)
+int Startup(int runs, const std::vector<const char*>& programs)
 {
-    std::vector<double> wallA, wallB, memA, memB;
-    RunOnce(a); // warm the file cache for both
-    RunOnce(b);
+    const size_t n = programs.size();
+    std::vector<std::vector<double>> wall(n), memory(n);
+    for (const char* program : programs)
+        RunOnce(program); // warm the file cache for all
     for (int i = 0; i < runs; ++i) {
-        const Run ra = RunOnce(a);
-        const Run rb = RunOnce(b);
-        wallA.push_back(ra.wallMs);
-        memA.push_back(ra.peakMiB);
-        wallB.push_back(rb.wallMs);
-        memB.push_back(rb.peakMiB);
+        for (size_t p = 0; p < n; ++p) {
+            const Run run = RunOnce(programs[p]);
+            wall[p].push_back(run.wallMs);
+            memory[p].push_back(run.peakMiB);
+        }
     }
-    std::printf(
-        "startup_wall_ms %.1f %.1f %.2f\n", Median(wallA), Median(wallB), Median(wallB) / Median(wallA));
-    std::printf("startup_peak_mib %.1f %.1f %.2f\n", Median(memA), Median(memB), Median(memB) / Median(memA));
+    const auto print = [n](const char* key, const std::vector<std::vector<double>>& figures) {
+        std::vector<double> medians;
+        for (const std::vector<double>& values : figures)
+            medians.push_back(Median(values));
+        std::printf("%s", key);
+        for (double median : medians)
+            std::printf(" %.1f", median);
+        for (size_t later = 1; later < n; ++later) {
+            for (size_t earlier = 0; earlier < later; ++earlier)
+                std::printf(" %.2f", medians[later] / medians[earlier]);
+        }
+        std::printf("\n");
+    };
+    print("startup_wall_ms", wall);
+    print("startup_peak_mib", memory);
     return 0;
 }
 
@@ -135,10 +149,10 @@ int Idle(int seconds, const char* program)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 5 && std::strcmp(argv[1], "startup") == 0)
-        return Startup(std::atoi(argv[2]), argv[3], argv[4]);
+    if (argc >= 5 && std::strcmp(argv[1], "startup") == 0)
+        return Startup(std::atoi(argv[2]), std::vector<const char*>(argv + 3, argv + argc));
     if (argc == 4 && std::strcmp(argv[1], "idle") == 0)
         return Idle(std::atoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: bench_driver startup RUNS A B | idle SECONDS PROGRAM\n");
+    std::fprintf(stderr, "usage: bench_driver startup RUNS A B... | idle SECONDS PROGRAM\n");
     return 2;
 }

@@ -132,6 +132,10 @@ int main(int argc, char* argv[])
 
     frmMain window(dir.path());
     window.show();
+    // Every panel made, as after a user opened each: the press reads all
+    // their controls.
+    for (WizardFlag panel : kTopLevelPanels)
+        window.buildPickerPanel(panel);
     auto* execBut = window.findChild<QPushButton*>(QStringLiteral("ExecBut"));
     if (!execBut || !execBut->isEnabled()) {
         std::fprintf(stderr, "no ExecBut to press\n");

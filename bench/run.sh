@@ -21,10 +21,12 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking
 bin=$build/bin
 
 results=$scratch/results
-"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_startup_ventorium" 2>/dev/null >>"$results"
-# The first page alone, plain widgets: how near any window showing it gets.
-"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_first_page_floor" 2>/dev/null \
-    | sed 's/^startup_/floor_/' >>"$results"
+# The bare window, the first page alone (plain widgets: how near any window
+# showing it gets) and ours, alternated in one run so all three meet the
+# same load.
+"$bin/bench_driver" startup 21 "$bin/bench_bare_window" "$bin/bench_first_page_floor" \
+    "$bin/bench_startup_ventorium" 2>/dev/null >>"$results"
+"$bin/bench_panels" 11 2>/dev/null >>"$results"
 "$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
 # The time panel changes every second where the short time format shows
 # seconds (the C locale), every minute in most others (en_US).
@@ -33,15 +35,21 @@ LC_ALL=en_US.UTF-8 "$bin/bench_driver" idle 10 "$bin/ventorium" 2>/dev/null | se
 "$bin/bench_browser" 20 "$port" >>"$results" 2>"$scratch/browser.log" || { cat "$scratch/browser.log" >&2; exit 1; }
 
 figure() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$results"; }
-row() { printf '| %-44s | %12s | %-22s |\n' "$1" "$2" "$3"; }
+row() { printf '| %-48s | %20s | %-22s |\n' "$1" "$2" "$3"; }
 echo
 row "figure" "measured" "goal"
-row "--------------------------------------------" "------------" "----------------------"
-row "start-up wall time, ms (bare / ours)" "$(figure startup_wall_ms 2) / $(figure startup_wall_ms 3)" ""
-row "start-up wall time ratio" "$(figure startup_wall_ms 4)" "<= 1.25"
-row "start-up peak memory, MiB (bare / ours)" "$(figure startup_peak_mib 2) / $(figure startup_peak_mib 3)" ""
-row "start-up peak memory ratio" "$(figure startup_peak_mib 4)" "<= 1.25"
-row "first page alone: wall / memory ratio" "$(figure floor_wall_ms 4) / $(figure floor_peak_mib 4)" "(reference, no goal)"
+row "------------------------------------------------" "--------------------" "----------------------"
+# startup_*: medians of bare, floor, ours, then floor/bare, ours/bare, ours/floor.
+row "start-up wall time, ms (bare / floor / ours)" "$(figure startup_wall_ms 2) / $(figure startup_wall_ms 3) / $(figure startup_wall_ms 4)" ""
+row "start-up wall time, ours over first page" "$(figure startup_wall_ms 7)" "<= 1.20"
+row "start-up peak memory, MiB (bare / floor / ours)" "$(figure startup_peak_mib 2) / $(figure startup_peak_mib 3) / $(figure startup_peak_mib 4)" ""
+row "start-up peak memory, ours over first page" "$(figure startup_peak_mib 7)" "<= 1.06"
+row "over the bare window: wall (first page / ours)" "$(figure startup_wall_ms 5) / $(figure startup_wall_ms 6)" "(reference, no goal)"
+row "over the bare window: memory (first page / ours)" "$(figure startup_peak_mib 5) / $(figure startup_peak_mib 6)" "(reference, no goal)"
+panel() { awk -v p="$1" '$1 == "panel_show_ms" && $2 == p { print $3 " / " $4 }' "$results"; }
+for p in Frame4 fraTier1 fraTier2a fraTier2b Frame10; do
+    row "$p shown, ms (first / later)" "$(panel "$p")" "< 16.7 (a frame)"
+done
 row "press median / p99, ms" "$(figure press_ms 2) / $(figure press_ms 3)" ""
 row "floor median / p99, ms (lock, rename, spawn)" "$(figure floor_ms 2) / $(figure floor_ms 3)" ""
 row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"

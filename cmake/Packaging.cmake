@@ -7,11 +7,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/ventorium.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ventorium)
 
-# Icons at the theme's bitmap sizes (drawn by src/tools) and the software
+# Icons at the theme's bitmap sizes (resources/icons) and the software
 # centre's description.
-get_target_property(_ventorium_icon_sides ventorium_icon_pngs VENTORIUM_ICON_SIDES)
-foreach(side ${_ventorium_icon_sides})
-  install(FILES ${PROJECT_BINARY_DIR}/icons/${side}x${side}/apps/ventorium.png
+foreach(side ${VENTORIUM_ICON_SIDES})
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/${side}x${side}/apps/ventorium.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ventorium.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,5 +1,6 @@
 #include "app/Module1.h"
 
+#include "app/WindowIcon.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
@@ -8,7 +9,6 @@
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QPointer>
 
 namespace {
@@ -38,7 +38,7 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     // The desktop finds the program's entry and icon by these; every window
     // made later takes the icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ventorium/ventorium.svg")));
+    QApplication::setWindowIcon(ProgramWindowIcon());
     StartUp();
     // A termination signal closes the main window as its close box does
     // (the other windows closed, the placement saved), then leaves every

@@ -97,6 +97,10 @@ std::optional<int> ToShort(const Number& number)
 
 QString TagOf(const QObject* object)
 {
+    // A tag is a dynamic property: asking property() would first search the
+    // static properties of every class of every control.
+    if (!object->dynamicPropertyNames().contains("Tag"))
+        return {};
     return object->property("Tag").toString();
 }
 
@@ -112,7 +116,11 @@ public:
     {
         if (!mark(widget))
             return;
-        widget->setFont(m_font);
+        // A control that shows the window's font already goes on taking it
+        // from the window: setting it on a few hundred controls would change
+        // nothing on screen and only slow the start.
+        if (widget->font() != m_font)
+            widget->setFont(m_font);
         replaceTexts(widget);
         if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget)) {
             for (QAction* item : widget->actions())

@@ -28,8 +28,9 @@ class QWidget;
 using TextTable = std::function<std::optional<QString>(int)>;
 void ApplyWindowTexts(QWidget* window, const TextTable& texts);
 
-// Gives every control of window the window's font and replaces numbered
-// texts by the program's string-table entries. Never fails; a failing step
+// Gives every control of window the window's font (one that shows it
+// already keeps taking it from the window) and replaces numbered texts by
+// the program's string-table entries. Never fails; a failing step
 // is skipped.
 void LoadWindowTexts(QWidget* window);
 

@@ -33,7 +33,6 @@ DirectoryListBox::DirectoryListBox(QWidget* parent)
             this, [this, target] { setPath(target); }, Qt::QueuedConnection);
     });
     m_path = Absolute(QDir::currentPath());
-    fill();
 }
 
 QString DirectoryListBox::path() const
@@ -48,14 +47,24 @@ bool DirectoryListBox::setPath(const QString& directory)
     const QString target = Absolute(directory);
     const bool moved = target != m_path;
     m_path = target;
-    fill(); // also when staying: the folder may have changed meanwhile
+    // Read again also when staying: the folder may have changed meanwhile.
+    m_stale = true;
+    if (isVisible())
+        fill();
     if (moved)
         emit pathChanged(path());
     return true;
 }
 
+QTreeWidgetItem* DirectoryListBox::presentItem() const
+{
+    fillWhenStale();
+    return m_present;
+}
+
 QTreeWidgetItem* DirectoryListBox::itemForPath(const QString& directory) const
 {
+    fillWhenStale();
     const QString wanted = Absolute(directory);
     for (QTreeWidgetItemIterator it(const_cast<DirectoryListBox*>(this)); *it; ++it) {
         if ((*it)->data(0, kPathRole).toString() == wanted)
@@ -64,8 +73,21 @@ QTreeWidgetItem* DirectoryListBox::itemForPath(const QString& directory) const
     return nullptr;
 }
 
+void DirectoryListBox::showEvent(QShowEvent* event)
+{
+    fillWhenStale();
+    QTreeWidget::showEvent(event);
+}
+
+void DirectoryListBox::fillWhenStale() const
+{
+    if (m_stale)
+        const_cast<DirectoryListBox*>(this)->fill();
+}
+
 void DirectoryListBox::fill()
 {
+    m_stale = false;
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);

@@ -124,6 +124,12 @@ protected:
 
     void paintEvent(QPaintEvent* event) override
     {
+        // Wide enough for its size hint, which is known already, the caption
+        // fits on one line without measuring it again.
+        if (this->width() >= this->sizeHint().width()) {
+            Button::paintEvent(event);
+            return;
+        }
         QStyleOptionButton option;
         this->initStyleOption(&option);
         const int width = captionWidth(option);

@@ -3,6 +3,7 @@
 // routine.
 
 #include "app/Module1.h"
+#include "app/WindowIcon.h"
 #include "shell/OpenWindows.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -121,6 +123,9 @@ private slots:
     void defaultsEntryShowsTheDialogWithThePresentDirectory();
 
     void startUpShowsTheMainWindow();
+
+    void windowIconIsTheSvgDrawnAtEachSize_data();
+    void windowIconIsTheSvgDrawnAtEachSize();
 
 private:
     QTemporaryDir m_store;
@@ -429,8 +434,10 @@ void tst_Shell::startUpShowsTheMainWindow()
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
     QCOMPARE(OpenWindows().value(0), window);
-    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
+    // "Default Values" waits until it is first needed, then stays hidden.
+    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain" }));
     QVERIFY(!window->defaultDialog()->isVisible());
+    QCOMPARE(Names(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
     // First run: the default placement.
     QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
 
@@ -441,6 +448,29 @@ void tst_Shell::startUpShowsTheMainWindow()
     QCOMPARE(MainWindow(), window);
     delete window;
     QCOMPARE(MainWindow(), nullptr);
+}
+
+void tst_Shell::windowIconIsTheSvgDrawnAtEachSize_data()
+{
+    QTest::addColumn<int>("side");
+    for (const int side : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        QTest::addRow("%d", side) << side;
+}
+
+void tst_Shell::windowIconIsTheSvgDrawnAtEachSize()
+{
+    QFETCH(int, side);
+    const QIcon icon = ProgramWindowIcon();
+    // Offered at the sizes a window system asked the SVG for; at each size
+    // drawn, the SVG's own drawing.
+    QCOMPARE(icon.availableSizes(), QList<QSize>({ { 16, 16 }, { 32, 32 }, { 64, 64 }, { 128, 128 } }));
+    const QImage drawn = icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), QSize(side, side));
+    const QImage svg = QIcon(QStringLiteral(":/ventorium/ventorium.svg"))
+                           .pixmap(QSize(side, side), 1.0)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn, svg);
 }
 
 QTEST_MAIN(tst_Shell)

@@ -81,6 +81,8 @@ void AwaitSignal(const QString& moveTo)
 {
     QTimer::singleShot(200, [moveTo] {
         frmMain* window = MainWindow();
+        // "Default Values" as a failed press makes it, then one more window.
+        window->defaultDialog();
         OpenOtherWindow();
         auto* log = new CloseLog(qApp);
         for (QWidget* open : OpenWindows())
@@ -138,6 +140,11 @@ void ScriptTheChild()
                 .arg(frame.width())
                 .arg(frame.height()));
 
+        // Start-up leaves the main window alone; "Default Values" comes
+        // when first needed (here as a failed press makes it), then one
+        // more window.
+        Say(QStringLiteral("windows at start %1").arg(Names(OpenWindows())));
+        window->defaultDialog();
         OpenOtherWindow();
         Say(QStringLiteral("windows %1").arg(Names(OpenWindows())));
 
@@ -252,7 +259,7 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
 
     const QStringList first = runProgram(home.path(), QStringLiteral("150,120"));
     QCOMPARE(first,
-        QStringList({ "application Ventorium", "visible 1", "frame 67 67 433 433",
+        QStringList({ "application Ventorium", "visible 1", "frame 67 67 433 433", "windows at start frmMain",
             "windows frmMain frmDefault other", "visible after exit: ", "released 1 1" }));
 
     // The settings store of the user, under the application's name.
@@ -267,9 +274,9 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
 
     const QStringList second = runProgram(home.path(), QString());
     QCOMPARE(second.value(2), QStringLiteral("frame 150 120 433 433"));
-    QCOMPARE(second.value(4), QStringLiteral("visible after exit: "));
-    QCOMPARE(second.value(5), QStringLiteral("released 1 1"));
-    QCOMPARE(second.size(), 6);
+    QCOMPARE(second.value(5), QStringLiteral("visible after exit: "));
+    QCOMPARE(second.value(6), QStringLiteral("released 1 1"));
+    QCOMPARE(second.size(), 7);
 }
 
 void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine_data()

@@ -202,6 +202,7 @@ private slots:
     void everyControlTakesTheWindowsFont();
     void fontFromTheTable_data();
     void fontFromTheTable();
+    void controlShowingTheWindowsFontFollowsItLater();
     void aFailingControlDoesNotStopTheNext();
     void mainWindowKeepsItsTexts();
 };
@@ -546,6 +547,25 @@ void tst_LoadWindowTexts::fontFromTheTable()
     QCOMPARE(button->font(), window.font());
     // The texts still follow the table after the font steps.
     QCOMPARE(button->text(), QStringLiteral("E&xit"));
+}
+
+void tst_LoadWindowTexts::controlShowingTheWindowsFontFollowsItLater()
+{
+    QMainWindow window;
+    auto* plain = new QPushButton(QStringLiteral("Plain"), &window);
+    auto* own = new QLabel(QStringLiteral("Own"), &window);
+    QFont big(QStringLiteral("DejaVu Sans"), 24);
+    own->setFont(big);
+
+    LoadWindowTexts(&window);
+    QCOMPARE(plain->font(), window.font());
+    QCOMPARE(own->font(), window.font());
+
+    // Left to take the window's font, the plain control shows a later one.
+    QFont later = window.font();
+    later.setPointSize(later.pointSize() + 5);
+    window.setFont(later);
+    QCOMPARE(plain->font(), later);
 }
 
 void tst_LoadWindowTexts::aFailingControlDoesNotStopTheNext()

@@ -26,6 +26,12 @@ bool ShowWizard(frmMain& window)
     return QTest::qWaitForWindowExposed(&window);
 }
 
+void BuildPickerPanels(frmMain& window)
+{
+    for (WizardFlag panel : kTopLevelPanels)
+        window.buildPickerPanel(panel);
+}
+
 bool IsReachable(const QWidget* control)
 {
     return control && control->isVisible() && control->isEnabled() && !control->visibleRegion().isEmpty();

@@ -17,6 +17,10 @@ namespace testsupport {
 // Shows the window large enough for every panel, waits until it is up.
 bool ShowWizard(frmMain& window);
 
+// Makes every picker panel, as the wizard does when it first shows each,
+// for tests that look at the controls of all of them at once.
+void BuildPickerPanels(frmMain& window);
+
 // A control a user can reach: shown, not clipped away, enabled.
 bool IsReachable(const QWidget* control);
 

@@ -1,7 +1,6 @@
 #include "ui/main/StatusClock.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -14,12 +13,24 @@ namespace {
 constexpr qint64 kMargin = 5;
 
 // Hours and minutes of the user's short format: a panel showing seconds
-// would wake the program every second for nothing anyone needs.
+// would wake the program every second for nothing anyone needs. Each run
+// of "s" goes, with a ":" or "." just before it. Scanned by hand: a regular
+// expression here would load its engine at every start.
 QString TimeFormat()
 {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
-    return format.remove(seconds).trimmed();
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    const auto isSecond
+        = [&format](qsizetype i) { return i < format.size() && format[i] == QLatin1Char('s'); };
+    QString kept;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if ((c == QLatin1Char(':') || c == QLatin1Char('.')) && isSecond(i + 1))
+            continue;
+        if (isSecond(i))
+            continue;
+        kept += c;
+    }
+    return kept.trimmed();
 }
 
 } // namespace

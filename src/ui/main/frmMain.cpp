@@ -229,12 +229,9 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     client->setObjectName(QStringLiteral("clientArea"));
     m_scroller->setWidget(client);
 
+    // The picker panels are made when the state table first shows them
+    // (buildPickerPanel): at start only the steps are seen.
     buildSteps(client);
-    buildInventoryPanel(client);
-    buildTier1Panel(client);
-    buildTier2Panels(client);
-    buildStatesPanel(client);
-    layOutTier2Boxes();
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this, [this] { return defaultDialog(); });
@@ -280,6 +277,43 @@ void frmMain::setVisible(bool visible)
     QMainWindow::setVisible(visible);
 }
 
+void frmMain::buildPickerPanel(WizardFlag flag)
+{
+    WizardFlag panel = flag;
+    while (const std::optional<WizardFlag> around = WizardFlagParent(panel))
+        panel = *around;
+    if (panel == WizardFlag::Frame1 || m_flagControls[static_cast<int>(panel)])
+        return;
+    const std::array<QWidget*, kWizardFlagCount> before = m_flagControls;
+    QWidget* client = m_scroller->widget();
+    switch (panel) {
+    case WizardFlag::Frame4:
+        buildInventoryPanel(client);
+        break;
+    case WizardFlag::fraTier1:
+        buildTier1Panel(client);
+        break;
+    case WizardFlag::fraTier2a:
+    case WizardFlag::fraTier2b:
+        buildTier2Panels(client);
+        layOutTier2Boxes();
+        break;
+    case WizardFlag::Frame10:
+        buildStatesPanel(client);
+        break;
+    default:
+        return;
+    }
+    // The new frames take the flags the state table has given them so far.
+    for (int f = 0; f < kWizardFlagCount; ++f) {
+        if (m_flagControls[f] && !before[f]) {
+            if (IsTopLevelPanel(static_cast<WizardFlag>(f)))
+                prepareKeys(m_flagControls[f]);
+            m_flagControls[f]->setVisible(m_flags.isShown(static_cast<WizardFlag>(f)));
+        }
+    }
+}
+
 void frmMain::loadStep()
 {
     LoadWindowTexts(this);
@@ -292,7 +326,8 @@ void frmMain::loadStep()
     }
     RestoreWindowPlacement(this);
     handle({ WizardEventKind::Load });
-    defaultDialog();
+    // "Default Values" waits until it is first needed (defaultDialog): a
+    // start has no use for it.
 }
 
 void frmMain::RunQueryHandOff()
@@ -337,10 +372,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::prepareKeyboard()
 {
-    for (QButtonGroup* group : m_controls.optionGroups) {
-        for (QAbstractButton* option : group->buttons())
-            option->installEventFilter(this);
-    }
+    prepareKeys(this);
     // The scrolling area no longer sees Tab come from the tab strip above
     // it, so the window keeps a control that gets the focus from the
     // keyboard in view itself; a click needs nothing brought into view.
@@ -348,9 +380,17 @@ void frmMain::prepareKeyboard()
         if (now && m_scroller->widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             m_scroller->ensureWidgetVisible(now);
     });
+}
+
+void frmMain::prepareKeys(QWidget* controls)
+{
+    for (QRadioButton* option : controls->findChildren<QRadioButton*>()) {
+        if (option->group())
+            option->installEventFilter(this);
+    }
     // Enter presses the focused button, as on the desktops this program
     // comes from; a push button does that only where it is auto-default.
-    for (QPushButton* button : findChildren<QPushButton*>())
+    for (QPushButton* button : controls->findChildren<QPushButton*>())
         button->setAutoDefault(true);
 }
 
@@ -608,6 +648,8 @@ void frmMain::layOutTier2Boxes()
     const std::span<const Tier2GroupRow> groups = Tier2Groups();
     for (std::size_t g = 0; g < groups.size() && g < m_tier2Frames.size(); ++g) {
         QGroupBox* frame = m_tier2Frames[g];
+        if (!frame)
+            continue;
         std::vector<QCheckBox*> controls;
         std::vector<GridBox> cells;
         for (const Tier2Row& row : Tier2Categories()) {
@@ -700,11 +742,17 @@ void frmMain::handle(const WizardEvent& event)
     QWidget* focusBefore = focusWidget();
     QWidget* panelShown = nullptr;
     for (const WizardChange& change : WizardChanges(event)) {
+        m_flags = ApplyChanges(m_flags, { change });
         switch (change.kind) {
         case WizardChange::Kind::Show:
         case WizardChange::Kind::Hide: {
-            QWidget* control = m_flagControls[static_cast<int>(change.flag)];
             const bool show = change.kind == WizardChange::Kind::Show;
+            if (show && IsTopLevelPanel(change.flag))
+                buildPickerPanel(change.flag);
+            // A frame of a panel not yet made takes its flag when it is made.
+            QWidget* control = m_flagControls[static_cast<int>(change.flag)];
+            if (!control)
+                break;
             if (show && control->isHidden() && IsStepFrame(change.flag))
                 m_stepToShow = control;
             control->setVisible(show);
@@ -748,7 +796,7 @@ void frmMain::handle(const WizardEvent& event)
         // A frame of the inventory panel took another's place.
         for (WizardFlag flag : kInventoryFrames) {
             QWidget* frame = m_flagControls[static_cast<int>(flag)];
-            if (!frame->isHidden() && focusBefore && !frame->isAncestorOf(focusBefore)
+            if (frame && !frame->isHidden() && focusBefore && !frame->isAncestorOf(focusBefore)
                 && !focusBefore->isVisibleTo(this))
                 FocusFirstControl(frame);
         }

@@ -44,11 +44,19 @@ public:
     // The controls the selections are read from.
     const MainWindowControls& controls() const { return m_controls; }
 
-    // The "Default Values" dialog, made anew when it was destroyed.
+    // The "Default Values" dialog, made the first time it is needed and
+    // anew when it was destroyed.
     frmDefault* defaultDialog();
 
     // The load step runs on the first show, before the window appears.
     void setVisible(bool visible) override;
+
+    // Makes the picker panel that is, or holds, the flag's control, with
+    // all its controls, unless it is made already. The state table does so
+    // the first time it shows the panel; until then the panel's controls do
+    // not exist and the request reads the panel as nothing chosen. Anything
+    // that reaches a panel's controls before a user opened it calls this.
+    void buildPickerPanel(WizardFlag flag);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +79,7 @@ private:
     void buildStatusBar();
     void layOutTier2Boxes();
     void prepareKeyboard();
+    void prepareKeys(QWidget* controls);
     void loadStep();
     // What "Execute Database Query" does: both engine files written into
     // the working directory, then the engine started there. On failure the
@@ -90,6 +99,9 @@ private:
     // an attempt still waiting for the dialog.
     HandOffAttempts* m_handOffAttempts = nullptr;
     bool m_loaded = false;
+    // What the state table has made of every flag, the flags of panels not
+    // yet made included; a control exists once its panel is made.
+    WizardFlags m_flags = DesignFlags();
     std::array<QWidget*, kWizardFlagCount> m_flagControls {};
 
     QTabBar* m_tabStrip = nullptr;

@@ -83,6 +83,8 @@ private slots:
     void closeHidesWithContentsKept();
     void closeBoxDestroysAndNextIsFresh();
     void showWithPresentDirectoryTakesTheListsPath();
+    void foldersAreReadWhenTheListIsShown_data();
+    void foldersAreReadWhenTheListIsShown();
 
 private:
     QString m_startDirectory;
@@ -432,6 +434,30 @@ void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
     text1->setText(QStringLiteral("typed"));
     m_dialog->showAsItIs();
     QCOMPARE(text1->text(), QStringLiteral("typed"));
+}
+
+void tst_frmDefault::foldersAreReadWhenTheListIsShown_data()
+{
+    QTest::addColumn<QString>("movedTo"); // under the tree; empty: not moved
+    QTest::newRow("as made") << QString();
+    QTest::newRow("moved while hidden") << "alpha";
+}
+
+void tst_frmDefault::foldersAreReadWhenTheListIsShown()
+{
+    QFETCH(QString, movedTo);
+    makeDialog();
+    auto* list = control<DirectoryListBox>("Dir1");
+    const QString shown = movedTo.isEmpty() ? m_tree->path() : m_tree->path() + QLatin1Char('/') + movedTo;
+    if (!movedTo.isEmpty())
+        QVERIFY(list->setPath(shown));
+    // A folder that comes after the dialog was made and before it is seen.
+    QVERIFY(QDir(shown).mkdir(QStringLiteral("later")));
+    m_dialog->showAsItIs();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    QVERIFY2(Subfolders(list).contains(QStringLiteral("later")), qPrintable(Subfolders(list).join(' ')));
+    QCOMPARE(list->path(), Native(shown));
+    QCOMPARE(list->currentItem(), list->presentItem());
 }
 
 QTEST_MAIN(tst_frmDefault)

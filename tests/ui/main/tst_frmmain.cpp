@@ -172,6 +172,8 @@ void FrmMainTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_window = std::make_unique<frmMain>(m_dir->path());
     QVERIFY(ShowWizard(*m_window));
+    // What is looked at here is every control as made, on every panel.
+    BuildPickerPanels(*m_window);
 }
 
 void FrmMainTest::cleanup()
@@ -193,7 +195,11 @@ void FrmMainTest::windowAndItsDialog()
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Analysis Steps"));
 
-    // The load step made the dialog, hidden; both windows are registered.
+    // The dialog waits until it is first needed; then it is made hidden,
+    // and both windows are registered.
+    QCOMPARE(OpenWindows(), QList<QWidget*>({ &w }));
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const frmDefault*>(window));
     QPointer<frmDefault> dialog = w.defaultDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isHidden());
@@ -645,6 +651,7 @@ void FrmMainTest::everyCaptionFitsItsControl()
         font.setPointSize(pointSize);
         m_window->setFont(font);
         QVERIFY(ShowWizard(*m_window));
+        BuildPickerPanels(*m_window);
     }
     // A caption that does not fit on one line must fit on the lines it
     // breaks onto.

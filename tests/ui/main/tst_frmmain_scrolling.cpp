@@ -114,6 +114,7 @@ QString FrmMainScrollingTest::reachAndClickAll(const QString& names)
 void FrmMainScrollingTest::defaultPlacementIsSmallerThanThePanels()
 {
     // Without this the other cases would prove nothing.
+    BuildPickerPanels(*m_window);
     const QSize view = scroller()->viewport()->size();
     for (const char* panel : { "Frame1", "fraTier2a", "Frame10" }) {
         const QRect place = m_window->findChild<QWidget*>(panel)->geometry();

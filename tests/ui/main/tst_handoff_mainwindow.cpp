@@ -7,6 +7,7 @@
 #include "support/EngineFileFixtures.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
+#include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
@@ -91,6 +92,8 @@ void tst_HandOffMainWindow::choose(const char* name)
 void tst_HandOffMainWindow::pressWritesTheWindowsRequestAndStartsTheEngine()
 {
     QVERIFY(!WriteCopyingEngine(m_workdir->path()).isEmpty());
+    // Chosen in the controls directly, every panel made as if opened.
+    testsupport::BuildPickerPanels(*m_window);
     for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
              "Check1_37", "Check1_51", "Check1_57" })
         choose(name);

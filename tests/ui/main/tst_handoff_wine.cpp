@@ -14,6 +14,7 @@
 #include "support/EngineFileFixtures.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
+#include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
@@ -565,6 +566,8 @@ void tst_HandOffWine::pressRunsTheWindowsStandInThroughWine()
     QVERIFY(QFile::copy(standIn, engine()));
     QVERIFY(QFile::setPermissions(engine(), kExecutable));
     openWindow();
+    // Chosen in the controls directly, every panel made as if opened.
+    testsupport::BuildPickerPanels(*m_window);
     for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
              "Check1_37", "Check1_51", "Check1_57" }) {
         auto* control = m_window->findChild<QAbstractButton*>(QLatin1String(name));
