@@ -128,6 +128,7 @@ protected:
         // fits on one line without measuring it again.
         if (this->width() >= this->sizeHint().width()) {
             Button::paintEvent(event);
+            paintIndicatorEdge();
             return;
         }
         QStyleOptionButton option;
