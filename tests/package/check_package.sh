@@ -138,7 +138,10 @@ if [ -n "$help_probe" ]; then
   ldd "$root/usr/bin/ventorium_help_probe" >"$work/probe.ldd"
   grep -Eq "libventorium_shell\.so => $root/usr/(bin/\.\./)?lib/ventorium/libventorium_shell\.so" "$work/probe.ldd" ||
     fail "the help probe does not use the installed libventorium_shell"
-  before=$(cat "$root/$help"/* | md5sum)
+  # Every file and folder there, hidden ones included: the search keeps its
+  # index in the user's cache, never beside the installed manual.
+  installed_help() { (cd "$root/usr/share/ventorium" && find . -type f -print0 | sort -z | xargs -0 md5sum && find . | sort); }
+  before=$(installed_help)
   probe_home=$work/probe-home
   mkdir -p "$probe_home/runtime" && chmod 700 "$probe_home/runtime"
   env HOME="$probe_home" XDG_CONFIG_HOME="$probe_home/config" XDG_DATA_HOME="$probe_home/data" \
@@ -149,7 +152,10 @@ if [ -n "$help_probe" ]; then
     { cat "$work/probe.log" >&2; fail "the manual opened is not the installed one"; }
   grep -qx "viewer library: $root/usr/lib/ventorium/libventorium_helpviewer.so" "$work/probe.log" ||
     { cat "$work/probe.log" >&2; fail "the help viewer is not the installed one"; }
-  [ "$(cat "$root/$help"/* | md5sum)" = "$before" ] || fail "opening the manual changed the installed files"
+  [ "$(installed_help)" = "$before" ] || fail "opening or searching the manual changed the installed files"
+  grep -q "^search for pollutant: .*The working directory and the engine" "$work/probe.log" ||
+    { cat "$work/probe.log" >&2; fail "the installed manual's search does not find pollutant"; }
+  [ -n "$(find "$probe_home/cache" -path '*manual-search*' -type f)" ] || fail "the search made no index in the user's cache"
   rm "$root/usr/bin/ventorium_help_probe"
 fi
 # --- end of the manual ---------------------------------------------------
