@@ -24,12 +24,15 @@ lint_dir=$(mktemp -d)
 trap 'rm -rf "$work" "$lint_dir"' EXIT
 chmod 755 "$lint_dir"
 install -m 644 "$deb" "$lint_dir/"
-lintian_cmd=(lintian -I --pedantic "$lint_dir/$(basename "$deb")")
+lintian_cmd=(lintian -I --pedantic --fail-on error,warning "$lint_dir/$(basename "$deb")")
 if [ "$(id -u)" -eq 0 ]; then
   lintian_cmd=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$lint_dir" "${lintian_cmd[@]}")
 fi
-(cd "$lint_dir" && "${lintian_cmd[@]}") >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian did not run"; }
-if grep -Eq '^[EW]: |^[A-Z]: [^ ]+ hardening-' "$work/lintian.log"; then
+# Exit status 2: it found errors or warnings; 1: it could not check.
+lintian_status=0
+(cd "$lint_dir" && "${lintian_cmd[@]}") >"$work/lintian.log" 2>&1 || lintian_status=$?
+[ "$lintian_status" -ne 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
+if [ "$lintian_status" -ne 0 ] || grep -Eq '^[EW]: |^[A-Z]: [^ ]+ hardening-' "$work/lintian.log"; then
   cat "$work/lintian.log" >&2
   fail "lintian reports errors, warnings or missing hardening"
 fi
