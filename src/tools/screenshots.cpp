@@ -83,13 +83,15 @@ void Isolate(const QString& root)
     qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
 }
 
-// Chromium sends every page through the local page server as its proxy, so
-// that a page at any address (the web site's) is the local page and none
-// leaves the machine. Read when QtWebEngine starts, at its first window.
+// Chromium sends every page through the local page server as its proxy,
+// those of this machine too, so that a page at any address (the web
+// site's) is the local page and none leaves the machine. Read when
+// QtWebEngine starts, at its first window.
 void SendPagesTo(quint16 port)
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-        "--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:"
+        "--disable-gpu --disable-background-networking --proxy-bypass-list=<-loopback> "
+        "--proxy-server=http://127.0.0.1:"
             + QByteArray::number(port));
 }
 
