@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the run need, when
-# any is missing: with apt-get as root, otherwise through sudo.
+# Installs the Debian packages that are missing, with apt-get as root,
+# otherwise through sudo: with "run", what building and running the program
+# need; without, also everything the tests need.
 set -euo pipefail
 
+# Building (dpkg-dev: the distribution's hardening flags) and running, on a
+# virtual display when there is none.
 packages=(
-  g++ make cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite libqt6svg6 libgl-dev libxcb1-dev
-  xvfb xauth x11-utils openbox fonts-dejavu-core openssl
-  dbus-daemon at-spi2-core python3-pyatspi
-  desktop-file-utils appstream dpkg-dev file valgrind
-  clang libclang-rt-14-dev clang-format
-  g++-mingw-w64-x86-64-posix wine64
+  xvfb xauth x11-utils fonts-dejavu-core
 )
+if [ "${1:-}" != run ]; then
+  packages+=(
+    make git openbox openssl
+    dbus-daemon at-spi2-core python3-pyatspi
+    desktop-file-utils appstream file valgrind lintian man-db
+    clang libclang-rt-14-dev clang-format
+    g++-mingw-w64-x86-64-posix wine64
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" run
 bash "$root/scripts/build.sh" "$build"
 
 # The working directory the program was built with.

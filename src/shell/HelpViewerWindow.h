@@ -20,6 +20,8 @@ public:
     virtual void showContents() = 0;
     // The keyword index filtered by keyword, ready for typing.
     virtual void showIndex(const QString& keyword) = 0;
+    // The full-text search of every page, empty and ready for typing.
+    virtual void showSearch() = 0;
 
 protected:
     HelpViewerWindow() = default;

@@ -3,17 +3,29 @@
 // to PNG images in OUTDIR (default build/screenshots), and prints their
 // paths. Runs on the offscreen platform with a home folder, settings and
 // working directory of its own, and loads no page from off the machine.
+//
+// The pictures are the manual's, so they show nothing of the machine or
+// the moment they were made on: the clock shows one fixed moment, the
+// directory list the top of the file system, the browser the web site's
+// address. They are drawn at a device pixel ratio of 2 and say so (192
+// dots per inch), so that a viewer shows them at their size in points and
+// sharp on a screen of ratio 2.
 
+#include "shell/BuildConfig.h"
 #include "shell/LazyModules.h"
 #include "shell/WebEnginePreparation.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/main/StatusClock.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QLabel>
+#include <QLocale>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
@@ -36,8 +48,14 @@ QTextStream& Err()
     return stream;
 }
 
-// Everything the program or Chromium keeps goes below root, and Chromium
-// is sent through a proxy that is not there, so no page leaves the machine.
+constexpr int kPixelRatio = 2;
+// Dots per metre of a picture drawn at kPixelRatio pixels a point.
+constexpr int kDotsPerMetre = int(kPixelRatio * 96 / 0.0254 + 0.5);
+// The moment the status bar's clock shows in every picture.
+const QDateTime kShownMoment(QDate(2026, 12, 18), QTime(9, 30));
+
+// Everything the program or Chromium keeps goes below root. One offscreen
+// screen of 800 x 600 points at kPixelRatio.
 void Isolate(const QString& root)
 {
     const QByteArray home = QFile::encodeName(root);
@@ -50,9 +68,31 @@ void Isolate(const QString& root)
     QDir().mkpath(root + QStringLiteral("/runtime"));
     QFile::setPermissions(
         root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString screens = root + QStringLiteral("/screens.json");
+    QFile config(screens);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(
+            QStringLiteral(R"({"screens": [{"name": "shots", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                .arg(800 * kPixelRatio)
+                .arg(600 * kPixelRatio)
+                .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(kPixelRatio));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+}
+
+// Chromium sends every page through the local page server as its proxy,
+// those of this machine too, so that a page at any address (the web
+// site's) is the local page and none leaves the machine. Read when
+// QtWebEngine starts, at its first window.
+void SendPagesTo(quint16 port)
+{
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-        "--disable-gpu --disable-background-networking --proxy-server=http://127.0.0.1:9");
+        "--disable-gpu --disable-background-networking --proxy-bypass-list=<-loopback> "
+        "--proxy-server=http://127.0.0.1:"
+            + QByteArray::number(port));
 }
 
 // A single page, for every request, on 127.0.0.1.
@@ -67,7 +107,7 @@ public:
     }
 
     bool start() { return m_server->listen(QHostAddress::LocalHost, 0); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server->serverPort()); }
+    quint16 port() const { return m_server->serverPort(); }
 
 private:
     void answer()
@@ -103,9 +143,16 @@ public:
 
     bool save(QWidget* widget, const QString& name)
     {
+        for (QLabel* label : widget->findChildren<QLabel*>()) {
+            if (auto* clock = dynamic_cast<wizard::ClockPanel*>(label))
+                clock->freezeAt(kShownMoment);
+        }
         settle();
         const QString path = QDir(m_folder).absoluteFilePath(name + QStringLiteral(".png"));
-        if (!widget->grab().save(path, "PNG", 0)) {
+        QImage picture = widget->grab().toImage();
+        picture.setDotsPerMeterX(kDotsPerMetre);
+        picture.setDotsPerMeterY(kDotsPerMetre);
+        if (!picture.save(path, "PNG", 0)) {
             Err() << "could not write " << path << Qt::endl;
             m_failed = true;
             return false;
@@ -220,6 +267,9 @@ int main(int argc, char* argv[])
 
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
+    // The clock's formats, and no caret that blinks between two renderings.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setCursorFlashTime(0);
     QSettings::setPath(
         QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("config")));
     if (!QDir().mkpath(folder)) {
@@ -229,8 +279,9 @@ int main(int argc, char* argv[])
     const QString workingDirectory = home.filePath(QStringLiteral("ventorium"));
     QDir().mkpath(workingDirectory);
     // The directory list of "Default Values" shows the current directory:
-    // the temporary home, not the user's folders.
-    QDir::setCurrent(home.path());
+    // the top of the file system, neither the user's folders nor a
+    // temporary name.
+    QDir::setCurrent(QDir::rootPath());
 
     Shooter shot(folder);
     {
@@ -311,8 +362,14 @@ int main(int argc, char* argv[])
         Err() << "no local page server" << Qt::endl;
         return 1;
     }
+    SendPagesTo(page.port());
+    // The local page answers plain HTTP only; a site of another scheme is
+    // shown at the page's own address.
+    QUrl address(QString::fromUtf8(ventorium::build::kWebSiteAddress));
+    if (address.scheme() != QLatin1String("http"))
+        address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(page.port()));
     QString error;
-    std::unique_ptr<QWidget> browser(CreateBrowserWindow(page.url(), &error));
+    std::unique_ptr<QWidget> browser(CreateBrowserWindow(address.toString(), &error));
     if (!browser) {
         Err() << "no browser window: " << error << Qt::endl;
         return 1;

@@ -16,6 +16,54 @@ for lib in libqt6widgets6 libqt6webenginewidgets6 libqt6help6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 
+# --- Debian's own checks ---------------------------------------------------
+# lintian, the way Debian checks its packages: not one error or warning, and
+# every program and library built with the distribution's hardening flags.
+# It unpacks what it checks, so it runs as an unprivileged user.
+lint_dir=$(mktemp -d)
+trap 'rm -rf "$work" "$lint_dir"' EXIT
+chmod 755 "$lint_dir"
+install -m 644 "$deb" "$lint_dir/"
+lintian_cmd=(lintian -I --pedantic --fail-on error,warning "$lint_dir/$(basename "$deb")")
+if [ "$(id -u)" -eq 0 ]; then
+  lintian_cmd=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$lint_dir" "${lintian_cmd[@]}")
+fi
+# Exit status 2: it found errors or warnings; 1: it could not check.
+lintian_status=0
+(cd "$lint_dir" && "${lintian_cmd[@]}") >"$work/lintian.log" 2>&1 || lintian_status=$?
+[ "$lintian_status" -ne 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
+if [ "$lintian_status" -ne 0 ] || grep -Eq '^[EW]: |^[A-Z]: [^ ]+ hardening-' "$work/lintian.log"; then
+  cat "$work/lintian.log" >&2
+  fail "lintian reports errors, warnings or missing hardening"
+fi
+[ ! -s "$work/lintian.log" ] || { echo "lintian notes:"; cat "$work/lintian.log"; }
+
+# The software centre's data on the unpacked package, with no network.
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate-tree --pedantic --no-net "$unpacked" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli validate-tree"; }
+if grep -Eq '^ *[EW]: ' "$work/appstream.log"; then
+  cat "$work/appstream.log" >&2
+  fail "appstreamcli reports errors or warnings"
+fi
+
+# The documents Debian expects: the copyright, a changelog of this version,
+# and a manual page of the command that man shows without complaint.
+doc=$unpacked/usr/share/doc/ventorium
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "no machine-readable copyright file"
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+  fail "the changelog's latest version $changelog_version is not the package's"
+man_page=$unpacked/usr/share/man/man1/ventorium.1.gz
+[ -e "$man_page" ] || fail "no manual page for ventorium"
+man_text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>"$work/man.err") || fail "man cannot show the manual page"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man warns about the manual page"; }
+grep -q "ventorium - query" <<<"$man_text" || fail "the manual page has no NAME line: $man_text"
+# --- end of Debian's own checks -------------------------------------------
+
 # A scratch root with an empty dpkg database of its own.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
@@ -50,11 +98,19 @@ for side in 16 22 24 32 48 64 128 256; do
   [ -e "$png" ] || fail "no ${side}x${side} icon"
   file -b "$png" | grep -q "^PNG image data, $side x $side," || fail "${side}x${side} icon: $(file -b "$png")"
 done
-metainfo=$root/usr/share/metainfo/ventorium.metainfo.xml
-[ -e "$metainfo" ] || fail "no AppStream metainfo"
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "AppStream metainfo"; }
+metainfo=$root/usr/share/metainfo/example.ventorium.ventorium.metainfo.xml
+[ -e "$metainfo" ] || fail "no AppStream metainfo named after its component id"
 grep -q '<launchable type="desktop-id">ventorium.desktop</launchable>' "$metainfo" \
   || fail "the metainfo does not launch the desktop entry"
+# What a software centre shows besides the description: the build's home
+# page, a screenshot, and the command the package provides.
+homepage=$(sed -n 's/^VENTORIUM_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$homepage" ] || fail "the build has no home page setting"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "the metainfo lacks the home page $homepage"
+grep -Eq '<screenshot type="default">' "$metainfo" && grep -Eq '<image[^>]*>[a-z]+://[^<]+</image>' "$metainfo" \
+  || fail "the metainfo has no screenshot"
+grep -q '<binary>ventorium</binary>' "$metainfo" || fail "the metainfo does not provide the command ventorium"
+dpkg-deb -f "$deb" Homepage | grep -qxF "$homepage" || fail "the package names no Homepage $homepage"
 grep -q libqt6svg6 <<<"$depends" || fail "Depends lacks libqt6svg6 (the icon): $depends"
 
 # The program finds its own libraries through its run path.
@@ -85,7 +141,10 @@ if [ -n "$help_probe" ]; then
   ldd "$root/usr/bin/ventorium_help_probe" >"$work/probe.ldd"
   grep -Eq "libventorium_shell\.so => $root/usr/(bin/\.\./)?lib/ventorium/libventorium_shell\.so" "$work/probe.ldd" ||
     fail "the help probe does not use the installed libventorium_shell"
-  before=$(cat "$root/$help"/* | md5sum)
+  # Every file and folder there, hidden ones included: the search keeps its
+  # index in the user's cache, never beside the installed manual.
+  installed_help() { (cd "$root/usr/share/ventorium" && find . -type f -print0 | sort -z | xargs -0 md5sum && find . | sort); }
+  before=$(installed_help)
   probe_home=$work/probe-home
   mkdir -p "$probe_home/runtime" && chmod 700 "$probe_home/runtime"
   env HOME="$probe_home" XDG_CONFIG_HOME="$probe_home/config" XDG_DATA_HOME="$probe_home/data" \
@@ -96,7 +155,10 @@ if [ -n "$help_probe" ]; then
     { cat "$work/probe.log" >&2; fail "the manual opened is not the installed one"; }
   grep -qx "viewer library: $root/usr/lib/ventorium/libventorium_helpviewer.so" "$work/probe.log" ||
     { cat "$work/probe.log" >&2; fail "the help viewer is not the installed one"; }
-  [ "$(cat "$root/$help"/* | md5sum)" = "$before" ] || fail "opening the manual changed the installed files"
+  [ "$(installed_help)" = "$before" ] || fail "opening or searching the manual changed the installed files"
+  grep -q "^search for pollutant: .*The working directory and the engine" "$work/probe.log" ||
+    { cat "$work/probe.log" >&2; fail "the installed manual's search does not find pollutant"; }
+  [ -n "$(find "$probe_home/cache" -path '*manual-search*' -type f)" ] || fail "the search made no index in the user's cache"
   rm "$root/usr/bin/ventorium_help_probe"
 fi
 # --- end of the manual ---------------------------------------------------

@@ -1,9 +1,11 @@
 // ventorium_help_probe, copied beside an installed ventorium: chooses
-// Help > Contents as the installed program does: its Help menu and its
-// HelpFile setting built in (the setting found from this folder as the
-// program finds it from its own), the installed libventorium_shell to load
-// the installed help viewer library. Prints what the viewer shows and which viewer
-// library it came from; exits 0 when it shows the manual's first page.
+// Help > Contents and then Help > Search as the installed program does: its
+// Help menu and its HelpFile setting built in (the setting found from this
+// folder as the program finds it from its own), the installed
+// libventorium_shell to load the installed help viewer library. Prints what
+// the viewer shows and which viewer library it came from; exits 0 when it
+// shows the manual's first page and a search for "pollutant" finds the page
+// that tells about pollutants.
 
 #include "ui/dialogs/HelpMenu.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -95,5 +98,29 @@ int main(int argc, char* argv[])
     const bool firstPage
         = page->source() == QUrl(QStringLiteral("qthelp://org.ventorium.manual/doc/index.html"))
         && page->toPlainText().contains(QStringLiteral("Execute Database Query"));
-    return firstPage ? 0 : 1;
+    if (!firstPage)
+        return 1;
+
+    auto* search = menu.findChild<QAction*>(QStringLiteral("mnuHelpSearchForHelpOn"));
+    if (!search) {
+        Out() << "no Help > Search\n";
+        return 1;
+    }
+    search->trigger();
+    auto* query = viewer->findChild<QWidget*>(QStringLiteral("helpSearchQuery"));
+    auto* input = query ? query->findChild<QLineEdit*>() : nullptr;
+    auto* results = viewer->findChild<QWidget*>(QStringLiteral("helpSearchResults"));
+    auto* list = results ? results->findChild<QTextBrowser*>() : nullptr;
+    if (!input || !list) {
+        Out() << "no full-text search\n";
+        return 1;
+    }
+    QTest::keyClicks(input, QStringLiteral("pollutant"));
+    QTest::keyClick(input, Qt::Key_Return);
+    const QString wanted = QStringLiteral("The working directory and the engine");
+    const QDeadlineTimer searched(30000);
+    while (!searched.hasExpired() && !list->toPlainText().contains(wanted))
+        QTest::qWait(50);
+    Out() << "search for pollutant: " << list->toPlainText().simplified() << '\n';
+    return list->toPlainText().contains(wanted) ? 0 : 1;
 }

@@ -112,7 +112,7 @@ void RunHelpCommand(
     if (command == HelpCommand::Contents)
         viewer->showContents();
     else
-        viewer->showIndex(QString());
+        viewer->showSearch();
     if (!reused) {
         if (HelpViewerWindow* previous = current.get())
             previous->widget()->close();

@@ -23,7 +23,7 @@ QString ResolveHelpFile(const QString& configured);
 enum class HelpCommand { Contents, Search };
 
 // helpFile empty: the no-help message. Otherwise the help viewer (loaded
-// from one of moduleFolders) on helpFile's contents or keyword index.
+// from one of moduleFolders) on helpFile's contents or its full-text search.
 void RunHelpCommand(
     QWidget* mainWindow, const QString& helpFile, HelpCommand command, const QStringList& moduleFolders);
 

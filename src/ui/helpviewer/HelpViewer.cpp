@@ -4,17 +4,49 @@
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// The first size: wide enough for the manual's pictures of the main
+// window beside the contents, where the screen allows it.
+constexpr QSize kFirstSize(1000, 720);
+constexpr int kContentsWidth = 250;
+// What the page takes from its width for its frame, its scroll bar and the
+// margins of the document and of the manual's pages.
+constexpr int kPageAllowance = 64;
+// Dots per metre of a picture at one pixel a point (96 dots per inch).
+constexpr double kDotsPerMetreAtRatio1 = 96.0 / 0.0254;
+
+// Where the search copy of the collection records which collection it was
+// copied from, and when that was last changed.
+const QString kSearchSourceKey = QStringLiteral("VentoriumSearchSource");
+
+} // namespace
 
 HelpPage::HelpPage(QWidget* parent)
     : QTextBrowser(parent)
@@ -22,9 +54,41 @@ HelpPage::HelpPage(QWidget* parent)
 
 QVariant HelpPage::loadResource(int type, const QUrl& name)
 {
-    if (m_engine && name.scheme() == QLatin1String("qthelp"))
-        return m_engine->fileData(name);
-    return QTextBrowser::loadResource(type, name);
+    if (!m_engine || name.scheme() != QLatin1String("qthelp"))
+        return QTextBrowser::loadResource(type, name);
+    const QByteArray data = m_engine->fileData(name);
+    if (type != QTextDocument::ImageResource)
+        return data;
+    QImage picture = QImage::fromData(data);
+    if (picture.isNull())
+        return data;
+    const double declaredRatio = std::max(1.0, std::round(picture.dotsPerMeterX() / kDotsPerMetreAtRatio1));
+    QSizeF points = QSizeF(picture.size()) / declaredRatio;
+    if (m_maxPictureWidth > 0 && points.width() > m_maxPictureWidth)
+        points = points * (m_maxPictureWidth / points.width());
+    const qreal screenRatio = devicePixelRatioF();
+    m_pictureRatio = screenRatio;
+    const QSize pixels = (points * screenRatio).toSize();
+    if (pixels != picture.size())
+        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(screenRatio);
+    return QPixmap::fromImage(picture);
+}
+
+void HelpPage::showEvent(QShowEvent* event)
+{
+    QTextBrowser::showEvent(event);
+    QWindow* window = this->window()->windowHandle();
+    if (m_watchingScreen || !window)
+        return;
+    m_watchingScreen = true;
+    connect(window, &QWindow::screenChanged, this, [this] {
+        if (m_pictureRatio == 0 || m_pictureRatio == devicePixelRatioF() || source().isEmpty())
+            return;
+        const int scrolled = verticalScrollBar()->value();
+        reload();
+        verticalScrollBar()->setValue(scrolled);
+    });
 }
 
 HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
@@ -35,7 +99,10 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Help"));
-    resize(800, 600);
+    QSize first = kFirstSize;
+    if (const QScreen* display = screen())
+        first = first.boundedTo(display->availableSize());
+    resize(first);
 
     auto* splitter = new QSplitter(this);
     auto* layout = new QVBoxLayout(this);
@@ -48,6 +115,8 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
     m_page->setObjectName(QStringLiteral("helpPage"));
     m_page->setOpenExternalLinks(true);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({ kContentsWidth, first.width() - kContentsWidth });
+    m_page->setMaxPictureWidth(first.width() - kContentsWidth - kPageAllowance);
 
     if (!openCollection()) {
         showError();
@@ -87,6 +156,9 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
         connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link) { openLinks({ link }); });
         connect(index, &QHelpIndexWidget::documentsActivated, this, &HelpViewer::openLinks);
+
+        m_searchTab = makeSearchTab();
+        m_tabs->addTab(m_searchTab, tr("&Search"));
 
         const QString title = m_engine->customValue(QStringLiteral("WindowTitle")).toString();
         if (!title.isEmpty())
@@ -161,6 +233,106 @@ void HelpViewer::showIndex(const QString& keyword)
     m_lookFor->setText(keyword);
     m_engine->indexWidget()->filterIndices(keyword);
     m_lookFor->setFocus();
+}
+
+void HelpViewer::showSearch()
+{
+    if (!m_engine || !m_error.isEmpty())
+        return;
+    m_firstPageWanted = false;
+    m_tabs->setCurrentWidget(m_searchTab);
+    if (m_search) {
+        m_search->queryWidget()->setSearchInput(QString());
+        m_search->queryWidget()->setFocus();
+    }
+}
+
+QWidget* HelpViewer::makeSearchTab()
+{
+    auto* tab = new QWidget(m_tabs);
+    tab->setObjectName(QStringLiteral("helpSearch"));
+    auto* layout = new QVBoxLayout(tab);
+    m_searchNote = new QLabel(tab);
+    m_searchNote->setObjectName(QStringLiteral("helpSearchNote"));
+    m_searchNote->setWordWrap(true);
+    m_searchNote->hide();
+
+    // Kept apart for each collection, so that the manual of a build and
+    // the installed one do not share an index.
+    const QByteArray key = QCryptographicHash::hash(
+        QFile::encodeName(QFileInfo(m_collectionFile).canonicalFilePath()), QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(16);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+        + QStringLiteral("/manual-search/") + QString::fromLatin1(key);
+    if (const QString failure = openSearchCollection(folder); !failure.isEmpty()) {
+        m_searchNote->setText(tr("The manual cannot be searched: %1").arg(failure));
+        m_searchNote->show();
+        layout->addWidget(m_searchNote);
+        layout->addStretch();
+        return tab;
+    }
+
+    QHelpSearchQueryWidget* query = m_search->queryWidget();
+    query->setObjectName(QStringLiteral("helpSearchQuery"));
+    QHelpSearchResultWidget* results = m_search->resultWidget();
+    results->setObjectName(QStringLiteral("helpSearchResults"));
+    layout->addWidget(query);
+    layout->addWidget(m_searchNote);
+    layout->addWidget(results, 1);
+
+    connect(query, &QHelpSearchQueryWidget::search, this, [this, query] { search(query->searchInput()); });
+    connect(results, &QHelpSearchResultWidget::requestShowLink, m_page,
+        [this](const QUrl& url) { m_page->setSource(url); });
+    connect(m_search, &QHelpSearchEngine::indexingFinished, this, [this] {
+        m_indexComplete = true;
+        m_searchNote->hide();
+        // What was searched meanwhile, once more on the whole index.
+        if (!m_lastSearch.isNull())
+            m_search->search(m_lastSearch);
+    });
+    // Only what is new since the last time is indexed.
+    m_search->scheduleIndexDocumentation();
+    return tab;
+}
+
+QString HelpViewer::openSearchCollection(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return tr("the folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+    const QFileInfo source(m_collectionFile);
+    const QString copy = QDir(folder).filePath(source.fileName());
+    const QString stamp = QStringLiteral("%1 %2 %3")
+                              .arg(source.canonicalFilePath())
+                              .arg(source.lastModified().toMSecsSinceEpoch())
+                              .arg(source.size());
+    m_searchCollection = new QHelpEngineCore(copy, this);
+    if (!QFileInfo::exists(copy) || !m_searchCollection->setupData()
+        || m_searchCollection->customValue(kSearchSourceKey).toString() != stamp) {
+        // Made anew from a changed collection, the old index with it.
+        delete m_searchCollection;
+        m_searchCollection = nullptr;
+        QFile::remove(copy);
+        QDir(QDir(folder).filePath(QLatin1Char('.') + source.completeBaseName())).removeRecursively();
+        if (!m_engine->copyCollectionFile(copy))
+            return m_engine->error();
+        m_searchCollection = new QHelpEngineCore(copy, this);
+        if (!m_searchCollection->setupData() || !m_searchCollection->setCustomValue(kSearchSourceKey, stamp))
+            return m_searchCollection->error();
+    }
+    m_search = new QHelpSearchEngine(m_searchCollection, this);
+    return {};
+}
+
+void HelpViewer::search(const QString& words)
+{
+    m_lastSearch = words;
+    m_search->search(words);
+    if (!m_indexComplete) {
+        m_searchNote->setText(
+            tr("The manual is still being indexed; the search is made again when it is done."));
+        m_searchNote->show();
+    }
 }
 
 void HelpViewer::openFirstContentsPage()

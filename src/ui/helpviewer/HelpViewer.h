@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's help viewer: a Qt help collection (.qhc) shown with its
-// contents, its keyword index and a page area.
+// contents, its keyword index, a full-text search and a page area.
 
 #include "shell/HelpViewerWindow.h"
 
@@ -9,22 +9,37 @@
 #include <QWidget>
 
 class QHelpEngine;
+class QHelpEngineCore;
 class QHelpLink;
+class QHelpSearchEngine;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 
-// Shows pages of the help collection (qthelp: addresses).
+// Shows pages of the help collection (qthelp: addresses). A picture is
+// shown at the size its file declares (a PNG of 192 dots per inch holds
+// two pixels a point), never wider than maxPictureWidth, drawn from
+// pixels of the page's own screen so that it is sharp at any ratio.
 class HelpPage : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit HelpPage(QWidget* parent);
     void setEngine(QHelpEngine* engine) { m_engine = engine; }
+    void setMaxPictureWidth(int width) { m_maxPictureWidth = width; }
 
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QHelpEngine* m_engine = nullptr;
+    int m_maxPictureWidth = 0;
+    // The ratio the page's pictures were made for; on a screen of another
+    // the page is loaded again.
+    qreal m_pictureRatio = 0;
+    bool m_watchingScreen = false;
 };
 
 class HelpViewer : public QWidget, public HelpViewerWindow
@@ -44,12 +59,16 @@ public:
 
     void showContents() override;
     void showIndex(const QString& keyword) override;
+    void showSearch() override;
 
 private:
     bool openCollection();
     void showError();
     void openFirstContentsPage();
     void openLinks(const QList<QHelpLink>& links);
+    QWidget* makeSearchTab();
+    QString openSearchCollection(const QString& folder);
+    void search(const QString& words);
 
     QString m_collectionFile;
     QString m_error;
@@ -60,4 +79,12 @@ private:
     HelpPage* m_page = nullptr;
     bool m_contentsReady = false;
     bool m_firstPageWanted = false;
+    // The search works on a copy of the collection in the user's cache,
+    // where its index may be written; the collection itself is only read.
+    QHelpEngineCore* m_searchCollection = nullptr;
+    QHelpSearchEngine* m_search = nullptr;
+    QWidget* m_searchTab = nullptr;
+    QLabel* m_searchNote = nullptr;
+    bool m_indexComplete = false;
+    QString m_lastSearch;
 };

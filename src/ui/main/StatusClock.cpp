@@ -62,6 +62,12 @@ ClockPanel::ClockPanel(ClockShows shows, QWidget* parent)
     refresh();
 }
 
+void ClockPanel::freezeAt(const QDateTime& moment)
+{
+    m_timer.stop();
+    setText(ClockText(m_shows, moment));
+}
+
 void ClockPanel::refresh()
 {
     const QDateTime now = QDateTime::currentDateTime();

@@ -21,6 +21,10 @@ class ClockPanel : public QLabel
 public:
     explicit ClockPanel(ClockShows shows, QWidget* parent = nullptr);
 
+    // Shows moment from now on and no longer follows the clock, so that
+    // pictures of the window are the same whenever they are made.
+    void freezeAt(const QDateTime& moment);
+
 private:
     void refresh();
 

@@ -16,12 +16,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +91,8 @@ private Q_SLOTS:
     void resolveHelpFile_data();
     void resolveHelpFile();
     void contents_opensViewerOnItsContents();
-    void search_opensKeywordIndexWithEmptyKeyword();
+    void search_opensFullTextSearchWithNothingFilledIn();
+    void search_withNoRoomForItsIndex_saysWhyAndTheRestWorks();
     void viewer_servesBothCommandsUntilClosed();
     void unopenableHelpFile_reportedInTheViewer_data();
     void unopenableHelpFile_reportedInTheViewer();
@@ -316,27 +321,72 @@ void TestHelpMenu::contents_opensViewerOnItsContents()
     QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("Welcome to the test help."), kTimeoutMs);
 }
 
-void TestHelpMenu::search_opensKeywordIndexWithEmptyKeyword()
+void TestHelpMenu::search_opensFullTextSearchWithNothingFilledIn()
 {
+    const QDir folder = QFileInfo(m_collection).dir();
+    const auto entries
+        = [&folder] { return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList entriesBefore = entries();
+    const QByteArray collectionBefore = testsupport::ReadAll(m_collection);
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
     QCOMPARE(viewers.size(), 1);
     QWidget* viewer = viewers.first();
     auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
-    auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
-    auto* index = viewer->findChild<QListView*>(QStringLiteral("helpIndex"));
+    auto* query = viewer->findChild<QWidget*>(QStringLiteral("helpSearchQuery"));
+    auto* results = viewer->findChild<QWidget*>(QStringLiteral("helpSearchResults"));
     auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
-    QVERIFY(tabs && lookFor && index && page);
-    QVERIFY(tabs->currentWidget()->isAncestorOf(index));
-    QVERIFY(lookFor->text().isEmpty());
-    // Nothing filled in: every keyword is offered.
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(index->model()), (QStringList { "inventory", "query" }), kTimeoutMs);
+    QVERIFY(tabs && query && results && page);
+    QVERIFY(tabs->currentWidget()->isAncestorOf(query));
+    auto* input = query->findChild<QLineEdit*>();
+    auto* list = results->findChild<QTextBrowser*>();
+    QVERIFY(input && list);
+    QVERIFY(input->text().isEmpty());
 
-    QTest::keyClicks(lookFor, QStringLiteral("que"));
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(index->model()), QStringList { "query" }, kTimeoutMs);
-    index->setCurrentIndex(index->model()->index(0, 0));
-    QTest::keyClick(lookFor, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("How to run a query."), kTimeoutMs);
+    // A word of a page's text that no keyword names.
+    QTest::keyClicks(input, QStringLiteral("welcome"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(list->toPlainText().contains(QStringLiteral("Welcome")), kTimeoutMs);
+    QVERIFY(!list->toPlainText().contains(QStringLiteral("Queries")));
+    // The index is the user's, in the cache: beside the collection nothing
+    // is made or changed.
+    QCOMPARE(entries(), entriesBefore);
+    QCOMPARE(testsupport::ReadAll(m_collection), collectionBefore);
+    QVERIFY(QDir(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/manual-search"))
+                .exists());
+}
+
+void TestHelpMenu::search_withNoRoomForItsIndex_saysWhyAndTheRestWorks()
+{
+    // A file where the cache's folder for the index should be.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString blocked = cache + QStringLiteral("/manual-search");
+    QDir(blocked).removeRecursively();
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(WriteFile(blocked, "not a folder"));
+    const auto unblock = qScopeGuard([&blocked] { QFile::remove(blocked); });
+
+    testsupport::MessageBoxAnswerer answerer;
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
+    QVERIFY(answerer.seen.isEmpty());
+    const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
+    QCOMPARE(viewers.size(), 1);
+    QWidget* viewer = viewers.first();
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* note = viewer->findChild<QLabel*>(QStringLiteral("helpSearchNote"));
+    QVERIFY(tabs && note);
+    QCOMPARE(tabs->currentWidget(), viewer->findChild<QWidget*>(QStringLiteral("helpSearch")));
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("cannot be searched")) && note->text().contains(blocked),
+        qPrintable(note->text()));
+    QVERIFY(!viewer->findChild<QWidget*>(QStringLiteral("helpSearchQuery")));
+
+    // The contents and the pages still work.
+    RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("Welcome to the test help."), kTimeoutMs);
 }
 
 void TestHelpMenu::viewer_servesBothCommandsUntilClosed()
@@ -346,13 +396,16 @@ void TestHelpMenu::viewer_servesBothCommandsUntilClosed()
     QPointer<QWidget> viewer = TopLevels(QStringLiteral("HelpViewer")).first();
     auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
     auto* contents = viewer->findChild<QTreeView*>(QStringLiteral("helpContents"));
-    auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
+    auto* query = viewer->findChild<QWidget*>(QStringLiteral("helpSearchQuery"));
+    QVERIFY(query);
+    auto* input = query->findChild<QLineEdit*>();
+    QVERIFY(input);
 
-    lookFor->setText(QStringLiteral("inv"));
+    input->setText(QStringLiteral("inv"));
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
     QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), QList<QWidget*> { viewer.data() });
-    QVERIFY(tabs->currentWidget()->isAncestorOf(lookFor));
-    QVERIFY(lookFor->text().isEmpty());
+    QVERIFY(tabs->currentWidget()->isAncestorOf(input));
+    QVERIFY(input->text().isEmpty());
 
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
     QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), QList<QWidget*> { viewer.data() });

@@ -1,6 +1,10 @@
 // The analysts' manual: what Help > Contents and Search open in the default
-// build, its keyword index as a user searches it, every link and image of
-// every page, and its worked example against what a press really writes.
+// build, its keyword index and its full-text search as a user uses them,
+// every link and image of every page, its pictures as the viewer shows
+// them, and its worked example against what a press really writes.
+//
+// Runs on two offscreen screens: A at ratio 1, where the windows open, and
+// B, right of it, at ratio 2.
 
 #include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
@@ -13,20 +17,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QHelpLink>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimeZone>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
@@ -37,6 +51,9 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 const QString kNamespace = QStringLiteral("org.ventorium.manual");
 const QUrl kFirstPage(QStringLiteral("qthelp://org.ventorium.manual/doc/index.html"));
+// A picture of two pixels a point declares 192 dots per inch.
+constexpr int kDotsPerMetreAtRatio2 = 7559;
+constexpr int kScreenAWidth = 1280;
 
 QList<QWidget*> HelpViewers()
 {
@@ -137,9 +154,13 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void contents_opensTheManualOnItsFirstPage();
-    void search_findsEachKeyword_data();
-    void search_findsEachKeyword();
+    void index_findsEachKeyword_data();
+    void index_findsEachKeyword();
+    void search_findsPagesByWordsTheIndexDoesNotLeadTo_data();
+    void search_findsPagesByWordsTheIndexDoesNotLeadTo();
     void everyLinkImageContentsEntryAndKeywordResolves();
+    void pictures_fitTheFirstSizeAndAreSharpAtRatio2();
+    void pictures_showNeitherTheMachineNorTheMoment();
     void workedExample_isWhatAPressWrites();
 };
 
@@ -231,13 +252,13 @@ void TestManual::contents_opensTheManualOnItsFirstPage()
     QVERIFY(contents->model()->rowCount(manual) >= 10);
     QCOMPARE(contents->model()->index(0, 0, manual).data().toString(),
         QStringLiteral("The main window and its menus"));
-    // The first screenshot is on the page, as an image the viewer can show.
+    // The first screenshot is on the page, as a picture the viewer can show.
     const QVariant image = page->loadResource(QTextDocument::ImageResource,
         kFirstPage.resolved(QUrl(QStringLiteral("images/main-design-size.png"))));
-    QVERIFY(!QImage::fromData(image.toByteArray()).isNull());
+    QVERIFY(!image.value<QPixmap>().isNull());
 }
 
-void TestManual::search_findsEachKeyword_data()
+void TestManual::index_findsEachKeyword_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("page"); // file and anchor the keyword leads to
@@ -291,9 +312,31 @@ void TestManual::search_findsEachKeyword_data()
     QTest::newRow("title") << "title"
                            << "step4-title.html#title"
                            << "Enter a title for the reports";
+    // The words analysts type.
+    QTest::newRow("pollutants") << "pollutants"
+                                << "working-directory.html#pollutants"
+                                << "No step asks for pollutants";
+    QTest::newRow("years") << "years"
+                           << "step2-inventory.html"
+                           << "then its year and scenario";
+    QTest::newRow("2018") << "2018"
+                          << "step2-inventory.html#vistas"
+                          << "2018 Base Case";
+    QTest::newRow("scenarios") << "scenarios"
+                               << "step2-inventory.html#sami"
+                               << "B3 (Beyond Bold)";
+    QTest::newRow("base case") << "base case"
+                               << "step2-inventory.html#vistas"
+                               << "1999 Base Case";
+    QTest::newRow("outputs") << "outputs"
+                             << "working-directory.html#results"
+                             << "makes no output of its own";
+    QTest::newRow("where the results go") << "where the results go"
+                                          << "working-directory.html#results"
+                                          << "look there first";
 }
 
-void TestManual::search_findsEachKeyword()
+void TestManual::index_findsEachKeyword()
 {
     QFETCH(QString, keyword);
     QFETCH(QString, page);
@@ -301,12 +344,17 @@ void TestManual::search_findsEachKeyword()
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
 
-    QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
+    // The index is a tab of the manual's window.
+    QWidget* viewer = openFromTheMenu("mnuHelpContents");
     QVERIFY(viewer);
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
     auto* lookFor = viewer->findChild<QLineEdit*>(QStringLiteral("helpLookFor"));
     auto* index = viewer->findChild<QListView*>(QStringLiteral("helpIndex"));
     auto* pageView = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
-    QVERIFY(lookFor && index && pageView);
+    QVERIFY(tabs && lookFor && index && pageView);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QVERIFY(tabs->currentWidget()->isAncestorOf(lookFor));
     QVERIFY(lookFor->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(index->model()->rowCount() > 0, kTimeoutMs);
 
@@ -320,6 +368,90 @@ void TestManual::search_findsEachKeyword()
 
     const QUrl expected = kFirstPage.resolved(QUrl(page));
     QTRY_COMPARE_WITH_TIMEOUT(pageView->source(), expected, kTimeoutMs);
+    QVERIFY2(pageView->toPlainText().contains(shown), qPrintable(pageView->toPlainText().left(300)));
+}
+
+void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
+{
+    QTest::addColumn<QString>("words"); // as typed
+    QTest::addColumn<QString>("page"); // a page the results list
+    QTest::addColumn<QString>("shown"); // a text on that page
+
+    QTest::newRow("pollutant") << "pollutant"
+                               << "working-directory.html"
+                               << "No step asks for pollutants";
+    QTest::newRow("year") << "year"
+                          << "step2-inventory.html"
+                          << "1990 Base Year";
+    QTest::newRow("scenario") << "scenario"
+                              << "difference.html"
+                              << "a base case and a future scenario";
+    QTest::newRow("base case") << "base case"
+                               << "difference.html"
+                               << "2009 base cases greyed";
+    QTest::newRow("output") << "output"
+                            << "working-directory.html"
+                            << "makes no output of its own";
+    QTest::newRow("results") << "results"
+                             << "working-directory.html"
+                             << "The engine makes the results";
+    QTest::newRow("two words far apart") << "facility spatial"
+                                         << "step1-report.html"
+                                         << "reports each facility";
+}
+
+void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, page);
+    QFETCH(QString, shown);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
+    // What the keyword index offers for these words leads elsewhere.
+    for (const QHelpLink& link : m_engine->documentsForKeyword(words))
+        QVERIFY2(WithoutFragment(link.url) != expected, qPrintable(link.url.toString()));
+
+    // Opened empty on its own tab, as a user finds it.
+    QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
+    QVERIFY(viewer);
+    auto* tabs = viewer->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* query = viewer->findChild<QHelpSearchQueryWidget*>(QStringLiteral("helpSearchQuery"));
+    auto* results = viewer->findChild<QHelpSearchResultWidget*>(QStringLiteral("helpSearchResults"));
+    auto* pageView = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(tabs && query && results && pageView);
+    QCOMPARE(tabs->currentWidget(), viewer->findChild<QWidget*>(QStringLiteral("helpSearch")));
+    QVERIFY(tabs->currentWidget()->isAncestorOf(query));
+    auto* input = query->findChild<QLineEdit*>();
+    auto* list = results->findChild<QTextBrowser*>();
+    QVERIFY(input && list);
+    QVERIFY(input->text().isEmpty());
+
+    QTest::keyClicks(input, words);
+    QTest::keyClick(input, Qt::Key_Return);
+    // The results link to the page.
+    QTextCursor link;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QTextBlock block = list->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (QUrl(fragment.charFormat().anchorHref()) == expected) {
+                        link = QTextCursor(list->document());
+                        link.setPosition(fragment.position() + 1);
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }(),
+        kTimeoutMs);
+
+    // A click on the result opens the page.
+    list->setTextCursor(link);
+    list->ensureCursorVisible();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cursorRect(link).center());
+    QTRY_COMPARE_WITH_TIMEOUT(WithoutFragment(pageView->source()), expected, kTimeoutMs);
     QVERIFY2(pageView->toPlainText().contains(shown), qPrintable(pageView->toPlainText().left(300)));
 }
 
@@ -400,6 +532,134 @@ void TestManual::everyLinkImageContentsEntryAndKeywordResolves()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
+void TestManual::pictures_fitTheFirstSizeAndAreSharpAtRatio2()
+{
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+    QWidget* viewer = openFromTheMenu("mnuHelpContents");
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->source(), kFirstPage, kTimeoutMs);
+
+    // Every page with a picture, and the pictures on it.
+    QList<QPair<QUrl, QList<QUrl>>> pictured;
+    for (const QUrl& pageUrl : m_engine->files(kNamespace, QString(), QStringLiteral("html"))) {
+        QList<QUrl> pictures;
+        for (const auto& [element, address] : Outline(m_engine->fileData(pageUrl)).references) {
+            if (element == QLatin1String("img"))
+                pictures.append(pageUrl.resolved(QUrl(address)));
+        }
+        if (!pictures.isEmpty())
+            pictured.append({ pageUrl, pictures });
+    }
+    QVERIFY(pictured.size() >= 5);
+
+    const auto check = [&](qreal ratio) {
+        QStringList faults;
+        for (const auto& [pageUrl, pictures] : pictured) {
+            page->setSource(pageUrl);
+            QCoreApplication::processEvents();
+            // At the first size the page needs no sideways scrolling.
+            if (page->horizontalScrollBar()->maximum() > 0)
+                faults.append(QStringLiteral("%1 scrolls sideways at %2 by %3 points")
+                                  .arg(pageUrl.fileName())
+                                  .arg(ratio)
+                                  .arg(page->horizontalScrollBar()->maximum()));
+            for (const QUrl& url : pictures) {
+                const QImage file = QImage::fromData(m_engine->fileData(url));
+                const QString name = url.fileName();
+                if (file.dotsPerMeterX() != kDotsPerMetreAtRatio2
+                    || file.dotsPerMeterY() != kDotsPerMetreAtRatio2)
+                    faults.append(QStringLiteral("%1 is not made at two pixels a point").arg(name));
+                // What the page draws: pixels of this screen's ratio, no
+                // wider than the page, never more pixels than the file has.
+                const QPixmap shown
+                    = page->document()->resource(QTextDocument::ImageResource, url).value<QPixmap>();
+                if (shown.isNull()) {
+                    faults.append(QStringLiteral("%1 is not drawn as a picture of its own ratio").arg(name));
+                    continue;
+                }
+                if (shown.devicePixelRatio() != ratio)
+                    faults.append(QStringLiteral("%1 drawn at ratio %2 on a screen of %3")
+                                      .arg(name)
+                                      .arg(shown.devicePixelRatio())
+                                      .arg(ratio));
+                if (shown.deviceIndependentSize().width() > page->viewport()->width())
+                    faults.append(QStringLiteral("%1 is %2 points wide, the page %3")
+                                      .arg(name)
+                                      .arg(shown.deviceIndependentSize().width())
+                                      .arg(page->viewport()->width()));
+                if (shown.width() > file.width())
+                    faults.append(QStringLiteral("%1 blown up from %2 to %3 pixels")
+                                      .arg(name)
+                                      .arg(file.width())
+                                      .arg(shown.width()));
+                // Shown at its own size, it is the file's own pixels.
+                if (shown.size() == file.size()
+                    && shown.toImage().convertToFormat(QImage::Format_RGB32)
+                        != file.convertToFormat(QImage::Format_RGB32))
+                    faults.append(QStringLiteral("%1 is not drawn from its own pixels").arg(name));
+            }
+        }
+        return faults;
+    };
+
+    QCOMPARE(viewer->screen()->name(), QStringLiteral("A"));
+    QStringList faults = check(1);
+    // On the screen of ratio 2 the page shown is drawn anew for it.
+    const QUrl last = pictured.last().first;
+    page->setSource(last);
+    viewer->move(kScreenAWidth + 40, 40);
+    QTRY_COMPARE(viewer->screen()->name(), QStringLiteral("B"));
+    QTRY_COMPARE(page->devicePixelRatioF(), 2.0);
+    QTRY_COMPARE(page->document()
+                     ->resource(QTextDocument::ImageResource, pictured.last().second.first())
+                     .value<QPixmap>()
+                     .devicePixelRatio(),
+        2.0);
+    faults += check(2);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestManual::pictures_showNeitherTheMachineNorTheMoment()
+{
+    // The pictures made anew at another time of day, in another time zone,
+    // with other temporary folders, are the manual's own, pixel for pixel.
+    const QList<QUrl> pictures = m_engine->files(kNamespace, QString(), QStringLiteral("png"));
+    QVERIFY(pictures.size() >= 10);
+    QTemporaryDir out;
+    QTemporaryDir temporary;
+    QVERIFY(out.isValid() && temporary.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Half a day or more from here.
+    const bool eastOfGreenwich = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTime()) >= 0;
+    environment.insert(QStringLiteral("TZ"),
+        eastOfGreenwich ? QStringLiteral("Etc/GMT+12") : QStringLiteral("Pacific/Kiritimati"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    // The tool loads QtWebEngine, whose own size mismatch and leaks the
+    // screenshots test already keeps apart from ours.
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("new_delete_type_mismatch=0:detect_leaks=0"));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/ventorium_screenshots"), { out.path() });
+    QVERIFY(tool.waitForFinished(300000));
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, tool.readAll().constData());
+
+    QStringList differing;
+    for (const QUrl& url : pictures) {
+        const QImage manual = QImage::fromData(m_engine->fileData(url)).convertToFormat(QImage::Format_RGB32);
+        const QImage fresh
+            = QImage(QDir(out.path()).filePath(url.fileName())).convertToFormat(QImage::Format_RGB32);
+        if (fresh.isNull() || manual != fresh)
+            differing.append(url.fileName());
+    }
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral(", "))));
+}
+
 void TestManual::workedExample_isWhatAPressWrites()
 {
     const QUrl pageUrl = kFirstPage.resolved(QUrl(QStringLiteral("engine-files.html")));
@@ -429,10 +689,19 @@ void TestManual::workedExample_isWhatAPressWrites()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestManual test;
-    return QTest::qExec(&test, argc, argv);
+    qputenv("QT_SCREEN_SCALE_FACTORS", "A=1;B=2");
+    return testsupport::RunOnOffscreenScreens(
+        QStringLiteral(R"({"screens": [)"
+                       R"({"name": "A", "x": 0, "y": 0, "width": %1, "height": 1024},)"
+                       R"({"name": "B", "x": %1, "y": 0, "width": 2560, "height": 2048}]})")
+            .arg(kScreenAWidth)
+            .toUtf8(),
+        [&] {
+            QApplication app(argc, argv);
+            app.setAttribute(Qt::AA_Use96Dpi, true);
+            TestManual test;
+            return QTest::qExec(&test, argc, argv);
+        });
 }
 
 #include "tst_manual.moc"
