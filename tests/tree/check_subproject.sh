@@ -117,7 +117,7 @@ for f in bin/ventorium libexec/ventorium/vistas_query.exe \
          "$libdir"/ventorium/libventorium_shell.so "$libdir"/ventorium/libventorium_browser.so \
          "$libdir"/ventorium/libventorium_helpviewer.so $help/ventorium.qhc $help/ventorium.qch \
          share/applications/ventorium.desktop share/icons/hicolor/scalable/apps/ventorium.svg \
-         share/metainfo/ventorium.metainfo.xml share/doc/ventorium/README.md share/parent/parent.txt; do
+         share/metainfo/example.ventorium.ventorium.metainfo.xml share/doc/ventorium/README.md share/parent/parent.txt; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 for side in 16 22 24 32 48 64 128 256; do
