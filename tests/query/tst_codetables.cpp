@@ -4,12 +4,14 @@
 #include "query/QueryRequest.h"
 #include "support/TestSupport.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
 #include <set>
 
 Q_DECLARE_METATYPE(InventoryPicker)
+Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -39,6 +41,7 @@ private slots:
 
     void reportKinds_data();
     void reportKinds();
+    void reportHeadings();
     void geographyModes();
     void inventoryFamilies();
     void inventories_data();
@@ -66,6 +69,42 @@ private slots:
     void lookupsByCode();
 };
 
+namespace {
+
+struct ExpectedReportKind
+{
+    const char* group;
+    const char* column;
+    const char* caption;
+    int queryCode;
+    CategoryListKind listKind;
+    int left;
+    int top;
+};
+
+const char* const kOnly = "Tabular  Report Only";
+const char* const kSpatial = "Tabular  Report and Spatial Database";
+const CategoryListKind kNoList = CategoryListKind::None;
+
+// One row per report kind, in index order.
+const ExpectedReportKind kExpectedReportKinds[] = {
+    { kOnly, "Report for every Tier 1 Category", "County", 2, kNoList, 360, 1320 },
+    { kOnly, "Report for every Tier 1 Category", "State", 4, kNoList, 360, 1680 },
+    { kOnly, "Report for every Tier 1 Category", "Emissions Domain", 6, kNoList, 360, 1920 },
+    { kOnly, "Report for every Tier 2 Category", "County", 1, kNoList, 2160, 1320 },
+    { kOnly, "Report for every Tier 2 Category", "State", 3, kNoList, 2160, 1680 },
+    { kOnly, "Report for every Tier 2 Category", "Emissions Domain", 5, kNoList, 2160, 1920 },
+    { kSpatial, "Total for All Categories", "County", 7, kNoList, 4200, 1320 },
+    { kSpatial, "Total for All Categories", "State", 8, kNoList, 4200, 1680 },
+    { kSpatial, "Total for All Categories", "Facility", 9, kNoList, 4200, 2040 },
+    { kSpatial, "Select One or more Tier 1 Categories", "County", 11, CategoryListKind::Tier1, 5640, 1320 },
+    { kSpatial, "Select One or more Tier 1 Categories", "State", 13, CategoryListKind::Tier1, 5640, 1680 },
+    { kSpatial, "Select One or more Tier 2 Categories", "County", 10, CategoryListKind::Tier2, 7440, 1320 },
+    { kSpatial, "Select One or more Tier 2 Categories", "State", 12, CategoryListKind::Tier2, 7440, 1680 },
+};
+
+} // namespace
+
 void TestCodeTables::reportKinds_data()
 {
     QTest::addColumn<int>("index");
@@ -77,40 +116,18 @@ void TestCodeTables::reportKinds_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
 
-    const QString only = "Tabular  Report Only", spatial = "Tabular  Report and Spatial Database";
-    const auto none = CategoryListKind::None;
-    QTest::newRow("0") << 0 << only << "Report for every Tier 1 Category"
-                       << "County" << 2 << none << 360 << 1320;
-    QTest::newRow("1") << 1 << only << "Report for every Tier 1 Category"
-                       << "State" << 4 << none << 360 << 1680;
-    QTest::newRow("2") << 2 << only << "Report for every Tier 1 Category"
-                       << "Emissions Domain" << 6 << none << 360 << 1920;
-    QTest::newRow("3") << 3 << only << "Report for every Tier 2 Category"
-                       << "County" << 1 << none << 2160 << 1320;
-    QTest::newRow("4") << 4 << only << "Report for every Tier 2 Category"
-                       << "State" << 3 << none << 2160 << 1680;
-    QTest::newRow("5") << 5 << only << "Report for every Tier 2 Category"
-                       << "Emissions Domain" << 5 << none << 2160 << 1920;
-    QTest::newRow("6") << 6 << spatial << "Total for All Categories"
-                       << "County" << 7 << none << 4200 << 1320;
-    QTest::newRow("7") << 7 << spatial << "Total for All Categories"
-                       << "State" << 8 << none << 4200 << 1680;
-    QTest::newRow("8") << 8 << spatial << "Total for All Categories"
-                       << "Facility" << 9 << none << 4200 << 2040;
-    QTest::newRow("9") << 9 << spatial << "Select One or more Tier 1 Categories"
-                       << "County" << 11 << CategoryListKind::Tier1 << 5640 << 1320;
-    QTest::newRow("10") << 10 << spatial << "Select One or more Tier 1 Categories"
-                        << "State" << 13 << CategoryListKind::Tier1 << 5640 << 1680;
-    QTest::newRow("11") << 11 << spatial << "Select One or more Tier 2 Categories"
-                        << "County" << 10 << CategoryListKind::Tier2 << 7440 << 1320;
-    QTest::newRow("12") << 12 << spatial << "Select One or more Tier 2 Categories"
-                        << "State" << 12 << CategoryListKind::Tier2 << 7440 << 1680;
+    int index = 0;
+    for (const ExpectedReportKind& kind : kExpectedReportKinds) {
+        QTest::addRow("%d", index) << index << kind.group << kind.column << kind.caption << kind.queryCode
+                                   << kind.listKind << kind.left << kind.top;
+        ++index;
+    }
 }
 
 void TestCodeTables::reportKinds()
 {
     QFETCH(int, index);
-    QCOMPARE(static_cast<int>(ReportKinds().size()), kReportKindCount);
+    QCOMPARE(ReportKinds().size(), std::size(kExpectedReportKinds));
     const ReportKindRow& row = ReportKinds()[index];
     QCOMPARE(row.index, index);
     QTEST(Q(row.groupHeading), "group");
@@ -127,6 +144,21 @@ void TestCodeTables::reportKinds()
     QTEST(ListKind(request), "listKind");
 }
 
+void TestCodeTables::reportHeadings()
+{
+    QStringList groups;
+    for (std::string_view heading : ReportGroupHeadings())
+        groups << Q(heading);
+    QCOMPARE(groups, QStringList({ "Tabular  Report Only", "Tabular  Report and Spatial Database" }));
+    QStringList columns;
+    for (std::string_view heading : ReportColumnHeadings())
+        columns << Q(heading);
+    QCOMPARE(columns,
+        QStringList({ "Report for every Tier 1 Category", "Report for every Tier 2 Category",
+            "Total for All Categories", "Select One or more Tier 1 Categories",
+            "Select One or more Tier 2 Categories" }));
+}
+
 void TestCodeTables::geographyModes()
 {
     const auto modes = GeographyModes();
@@ -137,6 +169,9 @@ void TestCodeTables::geographyModes()
     QCOMPARE(modes[0].place.width, 4095);
     QCOMPARE(modes[0].place.height, 735);
     QCOMPARE(modes[1].place.left, 5400);
+    // Only individual states have a panel to be picked in.
+    QCOMPARE(modes[0].panel, GeographyPanel::None);
+    QCOMPARE(modes[1].panel, GeographyPanel::States);
 
     QueryRequest request;
     QCOMPARE(ModeCode(request), std::nullopt);
@@ -156,12 +191,18 @@ void TestCodeTables::inventoryFamilies()
         "View Difference Calculation Selections" };
     const char* frames[] = { "Frame7", "Frame6", "Frame13", "Frame8" };
     const int lefts[] = { 120, 4320, 1320, 6000 };
+    const InventoryPicker pickers[]
+        = { InventoryPicker::Vistas, InventoryPicker::Sami, InventoryPicker::Cair, InventoryPicker::First };
+    const std::optional<InventoryPicker> subtracted[]
+        = { std::nullopt, std::nullopt, std::nullopt, InventoryPicker::Second };
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(families[i].index, i);
         QCOMPARE(Q(families[i].caption), QString(captions[i]));
         QCOMPARE(Q(families[i].viewButtonCaption), QString(buttons[i]));
         QCOMPARE(Q(families[i].frameName), QString(frames[i]));
         QCOMPARE(families[i].place.left, lefts[i]);
+        QCOMPARE(families[i].picker, pickers[i]);
+        QCOMPARE(families[i].subtractedPicker, subtracted[i]);
     }
 }
 
