@@ -610,32 +610,76 @@ std::span<const StateRow> States()
     return rows;
 }
 
+namespace {
+
+constexpr int CountStateBoxes()
+{
+    int count = 0;
+    for (std::string_view caption : kStateCaptions)
+        count += caption.empty() ? 0 : 1;
+    return count;
+}
+static_assert(CountStateBoxes() == kStateBoxCount);
+
+constexpr int kVistasBoxes[] = { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 };
+constexpr int kCenrapBoxes[] = { 5, 20, 22, 27, 29, 31, 40, 48, 57 };
+constexpr int kMidwestBoxes[] = { 17, 18, 26, 39, 55 };
+constexpr int kManeVuBoxes[] = { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 };
+constexpr int kWrapBoxes[] = { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 };
+constexpr int kSamiBoxes[] = { 1, 13, 21, 37, 45, 47, 51, 54 };
+// Every visible box: the hidden Iowa box 19 is left to box 57.
+constexpr auto kEveryVisibleBox = [] {
+    std::array<int, kStateBoxCount - 1> boxes {};
+    std::size_t count = 0;
+    for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index) {
+        if (!kStateCaptions[index].empty() && index != kHiddenIowaBox)
+            boxes[count++] = index;
+    }
+    return boxes;
+}();
+
+// The five regional haze planning organisations are regions on the map,
+// the legend reading west to east.
+constexpr PresetRow kPresets[] = {
+    // The south-east.
+    { 0, "VISTAS", kVistasBoxes, { 240, 4320, 2295, 255 },
+        MapRegion { { 212, 212, 212 }, Rgb { 150, 150, 150 }, 4 } },
+    // The central states.
+    { 1, "CENRAP", kCenrapBoxes, { 240, 4680, 2295, 255 }, MapRegion { { 255, 255, 255 }, std::nullopt, 1 } },
+    { 2, "Midwest RPO", kMidwestBoxes, { 240, 5040, 2295, 255 },
+        MapRegion { { 128, 48, 160 }, std::nullopt, 2 } },
+    // The north-east.
+    { 3, "MANE - VU", kManeVuBoxes, { 1680, 4320, 2295, 255 },
+        MapRegion { { 255, 230, 0 }, std::nullopt, 3 } },
+    // The western states.
+    { 4, "WRAP", kWrapBoxes, { 1680, 4680, 2295, 255 }, MapRegion { { 215, 30, 30 }, std::nullopt, 0 } },
+    { 5, "Southern Appalachian Mountains Initiative (SAMI)", kSamiBoxes, { 240, 5880, 2415, 495 } },
+    { 6, "Select all 50 United States", kEveryVisibleBox, { 240, 3480, 2295, 255 } },
+};
+static_assert(IndexedInOrder(kPresets));
+
+// The regions take the places of the legend one each, from 0 on.
+constexpr bool LegendPlacesOneEach()
+{
+    int regions = 0;
+    for (const PresetRow& row : kPresets)
+        regions += row.region ? 1 : 0;
+    for (int place = 0; place < regions; ++place) {
+        int taking = 0;
+        for (const PresetRow& row : kPresets)
+            taking += row.region && row.region->legendPlace == place ? 1 : 0;
+        if (taking != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(LegendPlacesOneEach(), "each region takes its own place in the legend, counted from 0");
+
+} // namespace
+
 std::span<const PresetRow> Presets()
 {
-    static constexpr int vistas[] = { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 };
-    static constexpr int cenrap[] = { 5, 20, 22, 27, 29, 31, 40, 48, 57 };
-    static constexpr int midwest[] = { 17, 18, 26, 39, 55 };
-    static constexpr int maneVu[] = { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 };
-    static constexpr int wrap[] = { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 };
-    static constexpr int sami[] = { 1, 13, 21, 37, 45, 47, 51, 54 };
-    // Every visible box: the hidden Iowa box 19 is left to box 57.
-    static const std::vector<int> all = [] {
-        std::vector<int> boxes;
-        for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index)
-            if (HasStateBox(index) && index != kHiddenIowaBox)
-                boxes.push_back(index);
-        return boxes;
-    }();
-    static const PresetRow rows[] = {
-        { 0, "VISTAS", vistas, { 240, 4320, 2295, 255 } },
-        { 1, "CENRAP", cenrap, { 240, 4680, 2295, 255 } },
-        { 2, "Midwest RPO", midwest, { 240, 5040, 2295, 255 } },
-        { 3, "MANE - VU", maneVu, { 1680, 4320, 2295, 255 } },
-        { 4, "WRAP", wrap, { 1680, 4680, 2295, 255 } },
-        { 5, "Southern Appalachian Mountains Initiative (SAMI)", sami, { 240, 5880, 2415, 495 } },
-        { 6, "Select all 50 United States", all, { 240, 3480, 2295, 255 } },
-    };
-    return rows;
+    return kPresets;
 }
 
 namespace {

@@ -125,6 +125,25 @@ struct StateRow
     Twips place;
 };
 
+// A colour as its red, green and blue parts, 0 to 255; the windows make
+// their own colours of it.
+struct Rgb
+{
+    int red;
+    int green;
+    int blue;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+// How a planning region stands on the states panel's map.
+struct MapRegion
+{
+    Rgb fill; // of its states and of its swatch in the legend
+    std::optional<Rgb> hatch; // drawn over the fill
+    int legendPlace; // 0 for the first entry of the legend, which reads west to east
+};
+
 // Option9: the planning-organisation presets.
 struct PresetRow
 {
@@ -132,6 +151,9 @@ struct PresetRow
     std::string_view caption;
     std::span<const int> boxes; // Check1 indices the preset checks
     Twips place;
+    // A regional haze planning organisation: its states are coloured on the
+    // map. The regions together hold every visible box once.
+    std::optional<MapRegion> region = std::nullopt;
 };
 
 std::span<const ReportKindRow> ReportKinds();

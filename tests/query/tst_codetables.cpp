@@ -706,6 +706,54 @@ void TestCodeTables::statePlaces()
         row->place.width >= 1095 && row->place.width <= 1695, qPrintable(QString::number(row->place.width)));
 }
 
+namespace {
+
+struct ExpectedPreset
+{
+    const char* name;
+    const char* caption;
+    QList<int> boxes;
+    int left;
+    int top;
+    // The region on the map, as 0xRRGGBB colours: none for a preset that
+    // is no region.
+    std::optional<int> fill = std::nullopt;
+    std::optional<int> hatch = std::nullopt;
+    std::optional<int> legendPlace = std::nullopt;
+};
+
+QList<int> EveryVisibleBox()
+{
+    QList<int> all;
+    for (int i = 1; i <= 57; ++i)
+        if (i != 3 && i != 7 && i != 14 && i != 19 && i != 43 && i != 52)
+            all << i;
+    return all;
+}
+
+// One row per preset, in index order; the legend reads west to east.
+const ExpectedPreset kExpectedPresets[] = {
+    { "VISTAS", "VISTAS", { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 }, 240, 4320, 0xD4D4D4, 0x969696, 4 },
+    { "CENRAP", "CENRAP", { 5, 20, 22, 27, 29, 31, 40, 48, 57 }, 240, 4680, 0xFFFFFF, std::nullopt, 1 },
+    { "Midwest RPO", "Midwest RPO", { 17, 18, 26, 39, 55 }, 240, 5040, 0x8030A0, std::nullopt, 2 },
+    { "MANE - VU", "MANE - VU", { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 }, 1680, 4320, 0xFFE600,
+        std::nullopt, 3 },
+    { "WRAP", "WRAP", { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 }, 1680, 4680, 0xD71E1E,
+        std::nullopt, 0 },
+    { "SAMI", "Southern Appalachian Mountains Initiative (SAMI)", { 1, 13, 21, 37, 45, 47, 51, 54 }, 240,
+        5880 },
+    { "all 50", "Select all 50 United States", EveryVisibleBox(), 240, 3480 },
+};
+
+std::optional<int> Hex(std::optional<Rgb> colour)
+{
+    if (!colour)
+        return std::nullopt;
+    return colour->red << 16 | colour->green << 8 | colour->blue;
+}
+
+} // namespace
+
 void TestCodeTables::presets_data()
 {
     QTest::addColumn<int>("index");
@@ -713,32 +761,23 @@ void TestCodeTables::presets_data()
     QTest::addColumn<QList<int>>("boxes");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
+    QTest::addColumn<std::optional<int>>("fill");
+    QTest::addColumn<std::optional<int>>("hatch");
+    QTest::addColumn<std::optional<int>>("legendPlace");
 
-    QTest::newRow("VISTAS") << 0 << "VISTAS" << QList<int> { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 } << 240
-                            << 4320;
-    QTest::newRow("CENRAP") << 1 << "CENRAP" << QList<int> { 5, 20, 22, 27, 29, 31, 40, 48, 57 } << 240
-                            << 4680;
-    QTest::newRow("Midwest RPO") << 2 << "Midwest RPO" << QList<int> { 17, 18, 26, 39, 55 } << 240 << 5040;
-    QTest::newRow("MANE - VU") << 3 << "MANE - VU"
-                               << QList<int> { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 } << 1680
-                               << 4320;
-    QTest::newRow("WRAP") << 4 << "WRAP"
-                          << QList<int> { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 } << 1680
-                          << 4680;
-    QTest::newRow("SAMI") << 5 << "Southern Appalachian Mountains Initiative (SAMI)"
-                          << QList<int> { 1, 13, 21, 37, 45, 47, 51, 54 } << 240 << 5880;
-    QList<int> all;
-    for (int i = 1; i <= 57; ++i)
-        if (i != 3 && i != 7 && i != 14 && i != 19 && i != 43 && i != 52)
-            all << i;
-    QTest::newRow("all 50") << 6 << "Select all 50 United States" << all << 240 << 3480;
+    int index = 0;
+    for (const ExpectedPreset& preset : kExpectedPresets) {
+        QTest::newRow(preset.name) << index << preset.caption << preset.boxes << preset.left << preset.top
+                                   << preset.fill << preset.hatch << preset.legendPlace;
+        ++index;
+    }
 }
 
 void TestCodeTables::presets()
 {
     QFETCH(int, index);
     QFETCH(QList<int>, boxes);
-    QCOMPARE(Presets().size(), std::size_t(7));
+    QCOMPARE(Presets().size(), std::size(kExpectedPresets));
     const PresetRow& row = Presets()[index];
     QCOMPARE(row.index, index);
     QTEST(Q(row.caption), "caption");
@@ -747,14 +786,18 @@ void TestCodeTables::presets()
     QTEST(row.place.top, "top");
     for (int box : row.boxes)
         QVERIFY2(HasStateBox(box), qPrintable(QString::number(box)));
+    QTEST(Hex(row.region ? std::optional(row.region->fill) : std::nullopt), "fill");
+    QTEST(Hex(row.region ? row.region->hatch : std::nullopt), "hatch");
+    QTEST(row.region ? std::optional(row.region->legendPlace) : std::nullopt, "legendPlace");
 }
 
 void TestCodeTables::regionalPresetsCoverEveryVisibleBoxOnce()
 {
     std::multiset<int> covered;
-    for (int preset = 0; preset <= 4; ++preset)
-        for (int box : Presets()[preset].boxes)
-            covered.insert(box);
+    for (const PresetRow& preset : Presets())
+        if (preset.region)
+            for (int box : preset.boxes)
+                covered.insert(box);
     for (const StateRow& state : States()) {
         const int expected = state.index == kHiddenIowaBox ? 0 : 1;
         QCOMPARE(static_cast<int>(covered.count(state.index)), expected);
