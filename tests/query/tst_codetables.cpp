@@ -354,28 +354,35 @@ void TestCodeTables::tier1Categories_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
 
-    const char* captions[] = {
-        "Fuel Combustion  Electrical  Utility",
-        "Fuel Combustion Industrial",
-        "Fuel Combustion Other",
-        "Chemical and Allied Product Manufacturing",
-        "Metals Processing",
-        "Petroleum and Related Industries",
-        "Other Industrial Processes",
-        "Solvent Utilization",
-        "Storage & Transport",
-        "Waste Disposal and Recycling",
-        "Highway Vehicles",
-        "Off - Highway",
-        "Natural Sources",
-        "Miscellaneous",
+    struct Box
+    {
+        const char* code;
+        const char* caption;
+        int left;
+        int top;
     };
-    const char* codes[]
-        = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
-    const int tops[] = { 360, 720, 1080, 1440, 1800, 2160, 2520 };
-    for (int i = 0; i < 14; ++i)
-        QTest::addRow("CheckT1(%d)", i)
-            << i << codes[i] << captions[i] << (i < 7 ? 720 : 5280) << tops[i % 7];
+    // Two columns of seven.
+    const Box boxes[] = {
+        { "01", "Fuel Combustion  Electrical  Utility", 720, 360 },
+        { "02", "Fuel Combustion Industrial", 720, 720 },
+        { "03", "Fuel Combustion Other", 720, 1080 },
+        { "04", "Chemical and Allied Product Manufacturing", 720, 1440 },
+        { "05", "Metals Processing", 720, 1800 },
+        { "06", "Petroleum and Related Industries", 720, 2160 },
+        { "07", "Other Industrial Processes", 720, 2520 },
+        { "08", "Solvent Utilization", 5280, 360 },
+        { "09", "Storage & Transport", 5280, 720 },
+        { "10", "Waste Disposal and Recycling", 5280, 1080 },
+        { "11", "Highway Vehicles", 5280, 1440 },
+        { "12", "Off - Highway", 5280, 1800 },
+        { "13", "Natural Sources", 5280, 2160 },
+        { "14", "Miscellaneous", 5280, 2520 },
+    };
+    int index = 0;
+    for (const Box& box : boxes) {
+        QTest::addRow("CheckT1(%d)", index) << index << box.code << box.caption << box.left << box.top;
+        ++index;
+    }
 }
 
 void TestCodeTables::tier1Categories()
