@@ -95,7 +95,7 @@ template<std::size_t N> constexpr Headings<N> DistinctHeadings(std::string_view 
 constexpr auto kReportGroupHeadings = DistinctHeadings<kReportGroupCount>(&ReportKindRow::groupHeading);
 constexpr auto kReportColumnHeadings = DistinctHeadings<kReportColumnCount>(&ReportKindRow::columnHeading);
 
-static_assert(IndexedInOrder(kReportKinds));
+static_assert(IndexedInOrder(kReportKinds), "each row's index is its place in the table");
 static_assert(kReportGroupHeadings.count == kReportGroupCount,
     "a report kind under a new group heading: count it in kReportGroupCount and place the heading in the "
     "main window's design");
@@ -108,7 +108,7 @@ constexpr GeographyModeRow kGeographyModes[] = {
         { 480, 240, 4095, 735 } },
     { 1, "Select Individual States", 2, GeographyPanel::States, { 5400, 240 } },
 };
-static_assert(IndexedInOrder(kGeographyModes));
+static_assert(IndexedInOrder(kGeographyModes), "each row's index is its place in the table");
 
 // On screen the families stand in the order 0, 2, 1, 3.
 constexpr InventoryFamilyRow kInventoryFamilies[] = {
@@ -119,7 +119,7 @@ constexpr InventoryFamilyRow kInventoryFamilies[] = {
     { 3, "Calculate the difference between two inventories", "View Difference Calculation Selections",
         "Frame8", InventoryPicker::First, InventoryPicker::Second, { 6000, 240, 2535, 375 } },
 };
-static_assert(IndexedInOrder(kInventoryFamilies));
+static_assert(IndexedInOrder(kInventoryFamilies), "each row's index is its place in the table");
 
 } // namespace
 
@@ -656,7 +656,7 @@ constexpr PresetRow kPresets[] = {
     { 5, "Southern Appalachian Mountains Initiative (SAMI)", kSamiBoxes, { 240, 5880, 2415, 495 } },
     { 6, "Select all 50 United States", kEveryVisibleBox, { 240, 3480, 2295, 255 } },
 };
-static_assert(IndexedInOrder(kPresets));
+static_assert(IndexedInOrder(kPresets), "each row's index is its place in the table");
 
 // The regions take the places of the legend one each, from 0 on.
 constexpr bool LegendPlacesOneEach()
