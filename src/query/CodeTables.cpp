@@ -41,51 +41,111 @@ private:
     std::deque<std::string> codes_;
 };
 
+// The control index of every row is its place in its table, which is how
+// the request finds the row of a chosen option.
+template<class Row, std::size_t N> constexpr bool IndexedInOrder(const Row (&rows)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (rows[i].index != static_cast<int>(i))
+            return false;
+    }
+    return true;
+}
+
+// The query codes follow no rule: every-tier-2 kinds take the odd codes,
+// every-tier-1 kinds the even ones, the selected kinds 10 to 13.
+constexpr ReportKindRow kReportKinds[] = {
+    { 0, kTabularOnly, kEveryTier1, "County", 2, CategoryListKind::None, { 360, 1320 } },
+    { 1, kTabularOnly, kEveryTier1, "State", 4, CategoryListKind::None, { 360, 1680 } },
+    { 2, kTabularOnly, kEveryTier1, "Emissions Domain", 6, CategoryListKind::None, { 360, 1920 } },
+    { 3, kTabularOnly, kEveryTier2, "County", 1, CategoryListKind::None, { 2160, 1320 } },
+    { 4, kTabularOnly, kEveryTier2, "State", 3, CategoryListKind::None, { 2160, 1680 } },
+    { 5, kTabularOnly, kEveryTier2, "Emissions Domain", 5, CategoryListKind::None, { 2160, 1920 } },
+    { 6, kTabularSpatial, kTotal, "County", 7, CategoryListKind::None, { 4200, 1320 } },
+    { 7, kTabularSpatial, kTotal, "State", 8, CategoryListKind::None, { 4200, 1680 } },
+    { 8, kTabularSpatial, kTotal, "Facility", 9, CategoryListKind::None, { 4200, 2040 } },
+    { 9, kTabularSpatial, kSelectTier1, "County", 11, CategoryListKind::Tier1, { 5640, 1320 } },
+    { 10, kTabularSpatial, kSelectTier1, "State", 13, CategoryListKind::Tier1, { 5640, 1680 } },
+    { 11, kTabularSpatial, kSelectTier2, "County", 10, CategoryListKind::Tier2, { 7440, 1320 } },
+    { 12, kTabularSpatial, kSelectTier2, "State", 12, CategoryListKind::Tier2, { 7440, 1680 } },
+};
+
+// The distinct values of a heading in the order of the rows: the first N
+// of them, and how many there are.
+template<std::size_t N> struct Headings
+{
+    std::array<std::string_view, N> distinct {};
+    std::size_t count = 0;
+};
+
+template<std::size_t N> constexpr Headings<N> DistinctHeadings(std::string_view ReportKindRow::*heading)
+{
+    Headings<N> headings;
+    for (const ReportKindRow& row : kReportKinds) {
+        const auto known = headings.distinct.begin() + std::min(headings.count, N);
+        if (std::find(headings.distinct.begin(), known, row.*heading) != known)
+            continue;
+        if (headings.count < N)
+            headings.distinct[headings.count] = row.*heading;
+        ++headings.count;
+    }
+    return headings;
+}
+
+constexpr auto kReportGroupHeadings = DistinctHeadings<kReportGroupCount>(&ReportKindRow::groupHeading);
+constexpr auto kReportColumnHeadings = DistinctHeadings<kReportColumnCount>(&ReportKindRow::columnHeading);
+
+static_assert(IndexedInOrder(kReportKinds), "each row's index is its place in the table");
+static_assert(kReportGroupHeadings.count == kReportGroupCount,
+    "a report kind under a new group heading: count it in kReportGroupCount and place the heading in the "
+    "main window's design");
+static_assert(kReportColumnHeadings.count == kReportColumnCount,
+    "a report kind under a new column heading: count it in kReportColumnCount and place the heading in the "
+    "main window's design");
+
+constexpr GeographyModeRow kGeographyModes[] = {
+    { 0, "Use the list of counties and states selected with ArcView or ArcMap. ", 1, GeographyPanel::None,
+        { 480, 240, 4095, 735 } },
+    { 1, "Select Individual States", 2, GeographyPanel::States, { 5400, 240 } },
+};
+static_assert(IndexedInOrder(kGeographyModes), "each row's index is its place in the table");
+
+// On screen the families stand in the order 0, 2, 1, 3.
+constexpr InventoryFamilyRow kInventoryFamilies[] = {
+    { 0, "VISTAS", "View VISTAS Selection", "Frame7", InventoryPicker::Vistas, std::nullopt, { 120, 360 } },
+    { 1, "SAMI", "View SAMI Selection", "Frame6", InventoryPicker::Sami, std::nullopt, { 4320, 360 } },
+    { 2, "Clean Air Interstate Rule (CAIR)", "View CAIR Selection", "Frame13", InventoryPicker::Cair,
+        std::nullopt, { 1320, 360 } },
+    { 3, "Calculate the difference between two inventories", "View Difference Calculation Selections",
+        "Frame8", InventoryPicker::First, InventoryPicker::Second, { 6000, 240, 2535, 375 } },
+};
+static_assert(IndexedInOrder(kInventoryFamilies), "each row's index is its place in the table");
+
 } // namespace
 
 std::span<const ReportKindRow> ReportKinds()
 {
-    // The query codes follow no rule: every-tier-2 kinds take the odd codes,
-    // every-tier-1 kinds the even ones, the selected kinds 10 to 13.
-    static const ReportKindRow rows[] = {
-        { 0, kTabularOnly, kEveryTier1, "County", 2, CategoryListKind::None, { 360, 1320 } },
-        { 1, kTabularOnly, kEveryTier1, "State", 4, CategoryListKind::None, { 360, 1680 } },
-        { 2, kTabularOnly, kEveryTier1, "Emissions Domain", 6, CategoryListKind::None, { 360, 1920 } },
-        { 3, kTabularOnly, kEveryTier2, "County", 1, CategoryListKind::None, { 2160, 1320 } },
-        { 4, kTabularOnly, kEveryTier2, "State", 3, CategoryListKind::None, { 2160, 1680 } },
-        { 5, kTabularOnly, kEveryTier2, "Emissions Domain", 5, CategoryListKind::None, { 2160, 1920 } },
-        { 6, kTabularSpatial, kTotal, "County", 7, CategoryListKind::None, { 4200, 1320 } },
-        { 7, kTabularSpatial, kTotal, "State", 8, CategoryListKind::None, { 4200, 1680 } },
-        { 8, kTabularSpatial, kTotal, "Facility", 9, CategoryListKind::None, { 4200, 2040 } },
-        { 9, kTabularSpatial, kSelectTier1, "County", 11, CategoryListKind::Tier1, { 5640, 1320 } },
-        { 10, kTabularSpatial, kSelectTier1, "State", 13, CategoryListKind::Tier1, { 5640, 1680 } },
-        { 11, kTabularSpatial, kSelectTier2, "County", 10, CategoryListKind::Tier2, { 7440, 1320 } },
-        { 12, kTabularSpatial, kSelectTier2, "State", 12, CategoryListKind::Tier2, { 7440, 1680 } },
-    };
-    return rows;
+    return kReportKinds;
+}
+
+std::span<const std::string_view, kReportGroupCount> ReportGroupHeadings()
+{
+    return kReportGroupHeadings.distinct;
+}
+
+std::span<const std::string_view, kReportColumnCount> ReportColumnHeadings()
+{
+    return kReportColumnHeadings.distinct;
 }
 
 std::span<const GeographyModeRow> GeographyModes()
 {
-    static const GeographyModeRow rows[] = {
-        { 0, "Use the list of counties and states selected with ArcView or ArcMap. ", 1,
-            { 480, 240, 4095, 735 } },
-        { 1, "Select Individual States", 2, { 5400, 240 } },
-    };
-    return rows;
+    return kGeographyModes;
 }
 
 std::span<const InventoryFamilyRow> InventoryFamilies()
 {
-    // On screen the families stand in the order 0, 2, 1, 3.
-    static const InventoryFamilyRow rows[] = {
-        { 0, "VISTAS", "View VISTAS Selection", "Frame7", { 120, 360 } },
-        { 1, "SAMI", "View SAMI Selection", "Frame6", { 4320, 360 } },
-        { 2, "Clean Air Interstate Rule (CAIR)", "View CAIR Selection", "Frame13", { 1320, 360 } },
-        { 3, "Calculate the difference between two inventories", "View Difference Calculation Selections",
-            "Frame8", { 6000, 240, 2535, 375 } },
-    };
-    return rows;
+    return kInventoryFamilies;
 }
 
 namespace {
@@ -111,12 +171,24 @@ constexpr std::string_view kSamiCaptions[] = {
     "2040 B3 (Beyond Bold)",
 };
 constexpr std::string_view kCairCaptions[] = { "CAIR 2001", "CAIR 2010", "CAIR 2015", "CAIR 2020" };
-constexpr std::string_view kFirstInventoryCaptions[] = {
+// The difference pickers name each inventory with its family; only the
+// second picker writes "VISTAS" in capitals, and CAIR's read as in its
+// own picker.
+constexpr std::string_view kFirstVistasCaptions[] = {
     "Vistas 1999 Base Case",
     "Vistas 2002 Base Case",
     "Vistas 2008 Base Case",
     "Vistas 2009 Base Case",
     "Vistas 2018 Base Case",
+};
+constexpr std::string_view kSecondVistasCaptions[] = {
+    "VISTAS 1999 Base Case",
+    "VISTAS 2002 Base Case",
+    "VISTAS 2008 Base Case",
+    "VISTAS 2009 Base Case",
+    "VISTAS 2018 Base Case",
+};
+constexpr std::string_view kDifferenceSamiCaptions[] = {
     "SAMI 1990 Base Case",
     "SAMI 2010 A1 (On the Books)",
     "SAMI 2010 A2 (On the Way)",
@@ -128,19 +200,10 @@ constexpr std::string_view kFirstInventoryCaptions[] = {
     "SAMI 2040 B1 (Bold with Constraint)",
     "SAMI 2040 B2 (Bold)",
     "SAMI 2040 B3 (Beyond Bold)",
-    "CAIR 2001",
-    "CAIR 2010",
-    "CAIR 2015",
-    "CAIR 2020",
 };
-// The second picker differs from the first only in the case of "VISTAS".
-constexpr std::string_view kSecondVistasCaptions[] = {
-    "VISTAS 1999 Base Case",
-    "VISTAS 2002 Base Case",
-    "VISTAS 2008 Base Case",
-    "VISTAS 2009 Base Case",
-    "VISTAS 2018 Base Case",
-};
+static_assert(std::size(kFirstVistasCaptions) == std::size(kVistasCaptions)
+    && std::size(kSecondVistasCaptions) == std::size(kVistasCaptions)
+    && std::size(kDifferenceSamiCaptions) == std::size(kSamiCaptions));
 
 // The 2008 and 2009 VISTAS base cases cannot be chosen in any picker.
 constexpr bool VistasEnabled(int vistasIndex)
@@ -148,33 +211,72 @@ constexpr bool VistasEnabled(int vistasIndex)
     return vistasIndex != 2 && vistasIndex != 3;
 }
 
-int DifferenceCode(int index)
+const std::vector<InventoryRow>& VistasInventories()
 {
-    if (index <= 4)
-        return 15 + index;
-    if (index <= 15)
-        return index - 4;
-    return index + 4;
+    static const std::vector<InventoryRow> rows = [] {
+        std::vector<InventoryRow> built;
+        for (int i = 0; i < static_cast<int>(std::size(kVistasCaptions)); ++i)
+            built.push_back({ i, kVistasCaptions[i], 15 + i, VistasEnabled(i),
+                { kIndentedColumn, kFirstRowTop + kRowPitch * i } });
+        return built;
+    }();
+    return rows;
 }
 
-std::vector<InventoryRow> DifferenceRows(bool second)
+const std::vector<InventoryRow>& SamiInventories()
 {
-    std::vector<InventoryRow> rows;
-    for (int i = 0; i < 20; ++i) {
-        std::string_view caption = second && i <= 4 ? kSecondVistasCaptions[i] : kFirstInventoryCaptions[i];
-        // Three columns: VISTAS, SAMI, CAIR. The CAIR column stands further
-        // left in the second frame.
-        constexpr int kFirstCairColumn = 6960;
-        constexpr int kSecondCairColumn = 6600;
-        int left = kEdgeColumn, top = kFirstRowTop + kRowPitch * i;
-        if (i >= 16) {
-            left = second ? kSecondCairColumn : kFirstCairColumn;
-            top = kFirstRowTop + kRowPitch * (i - 16);
-        } else if (i >= 5) {
-            left = kSamiColumn;
-            top = kFirstRowTop + kRowPitch * (i - 5);
+    static const std::vector<InventoryRow> rows = [] {
+        // 1990 alone on top, then the 2010 and the 2040 scenarios side by side.
+        constexpr int kBaseYearColumn = 1800;
+        constexpr int kScenariosPerYear = 5;
+        std::vector<InventoryRow> built { { 0, kSamiCaptions[0], 1, true,
+            { kBaseYearColumn, kFirstRowTop } } };
+        for (int i = 1; i < static_cast<int>(std::size(kSamiCaptions)); ++i) {
+            const int left = i <= kScenariosPerYear ? kIndentedColumn : kSamiColumn;
+            const int top = kFirstRowTop + kRowPitch * (1 + (i - 1) % kScenariosPerYear);
+            built.push_back({ i, kSamiCaptions[i], i + 1, true, { left, top } });
         }
-        rows.push_back({ i, caption, DifferenceCode(i), i > 4 || VistasEnabled(i), { left, top } });
+        return built;
+    }();
+    return rows;
+}
+
+const std::vector<InventoryRow>& CairInventories()
+{
+    static const std::vector<InventoryRow> rows = [] {
+        std::vector<InventoryRow> built;
+        for (int i = 0; i < static_cast<int>(std::size(kCairCaptions)); ++i)
+            built.push_back(
+                { i, kCairCaptions[i], 20 + i, true, { kEdgeColumn, kFirstRowTop + kRowPitch * i } });
+        return built;
+    }();
+    return rows;
+}
+
+// A difference picker lists the inventories of the VISTAS, SAMI and CAIR
+// pickers, in that order and in a column each. Each entry is the same
+// inventory as in its family's picker, so it has that inventory's code and
+// can be chosen only where it can be chosen there.
+std::vector<InventoryRow> DifferenceRows(std::span<const std::string_view> vistasCaptions, int cairColumn)
+{
+    struct Column
+    {
+        const std::vector<InventoryRow>& inventories;
+        std::span<const std::string_view> captions;
+        int left;
+    };
+    const Column columns[] = {
+        { VistasInventories(), vistasCaptions, kEdgeColumn },
+        { SamiInventories(), kDifferenceSamiCaptions, kSamiColumn },
+        { CairInventories(), kCairCaptions, cairColumn },
+    };
+    std::vector<InventoryRow> rows;
+    for (const Column& column : columns) {
+        for (std::size_t i = 0; i < column.inventories.size(); ++i) {
+            const InventoryRow& same = column.inventories[i];
+            rows.push_back({ static_cast<int>(rows.size()), column.captions[i], same.code, same.enabled,
+                { column.left, kFirstRowTop + kRowPitch * static_cast<int>(i) } });
+        }
     }
     return rows;
 }
@@ -183,42 +285,19 @@ std::vector<InventoryRow> DifferenceRows(bool second)
 
 std::span<const InventoryRow> Inventories(InventoryPicker picker)
 {
-    static const std::vector<InventoryRow> vistas = [] {
-        std::vector<InventoryRow> rows;
-        for (int i = 0; i < 5; ++i)
-            rows.push_back({ i, kVistasCaptions[i], 15 + i, VistasEnabled(i),
-                { kIndentedColumn, kFirstRowTop + kRowPitch * i } });
-        return rows;
-    }();
-    static const std::vector<InventoryRow> sami = [] {
-        // 1990 alone on top, then the 2010 and the 2040 scenarios side by side.
-        constexpr int kBaseYearColumn = 1800;
-        std::vector<InventoryRow> rows { { 0, kSamiCaptions[0], 1, true,
-            { kBaseYearColumn, kFirstRowTop } } };
-        for (int i = 1; i <= 10; ++i) {
-            const int left = i <= 5 ? kIndentedColumn : kSamiColumn;
-            const int top = kFirstRowTop + kRowPitch * (1 + (i - 1) % 5);
-            rows.push_back({ i, kSamiCaptions[i], i + 1, true, { left, top } });
-        }
-        return rows;
-    }();
-    static const std::vector<InventoryRow> cair = [] {
-        std::vector<InventoryRow> rows;
-        for (int i = 0; i < 4; ++i)
-            rows.push_back(
-                { i, kCairCaptions[i], 20 + i, true, { kEdgeColumn, kFirstRowTop + kRowPitch * i } });
-        return rows;
-    }();
-    static const std::vector<InventoryRow> first = DifferenceRows(false);
-    static const std::vector<InventoryRow> second = DifferenceRows(true);
+    // The CAIR column stands further left in the second frame.
+    constexpr int kFirstCairColumn = 6960;
+    constexpr int kSecondCairColumn = 6600;
+    static const std::vector<InventoryRow> first = DifferenceRows(kFirstVistasCaptions, kFirstCairColumn);
+    static const std::vector<InventoryRow> second = DifferenceRows(kSecondVistasCaptions, kSecondCairColumn);
 
     switch (picker) {
     case InventoryPicker::Vistas:
-        return vistas;
+        return VistasInventories();
     case InventoryPicker::Sami:
-        return sami;
+        return SamiInventories();
     case InventoryPicker::Cair:
-        return cair;
+        return CairInventories();
     case InventoryPicker::First:
         return first;
     case InventoryPicker::Second:
@@ -229,7 +308,7 @@ std::span<const InventoryRow> Inventories(InventoryPicker picker)
 
 std::span<const Tier1Row> Tier1Categories()
 {
-    static constexpr std::string_view captions[kTier1Count] = {
+    static constexpr std::string_view captions[] = {
         "Fuel Combustion  Electrical  Utility",
         "Fuel Combustion Industrial",
         "Fuel Combustion Other",
@@ -245,6 +324,7 @@ std::span<const Tier1Row> Tier1Categories()
         "Natural Sources",
         "Miscellaneous",
     };
+    static_assert(std::size(captions) == kTier1Count);
     static CodeStore codes;
     static const std::vector<Tier1Row> rows = [] {
         std::vector<Tier1Row> built;
@@ -530,32 +610,76 @@ std::span<const StateRow> States()
     return rows;
 }
 
+namespace {
+
+constexpr int CountStateBoxes()
+{
+    int count = 0;
+    for (std::string_view caption : kStateCaptions)
+        count += caption.empty() ? 0 : 1;
+    return count;
+}
+static_assert(CountStateBoxes() == kStateBoxCount);
+
+constexpr int kVistasBoxes[] = { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 };
+constexpr int kCenrapBoxes[] = { 5, 20, 22, 27, 29, 31, 40, 48, 57 };
+constexpr int kMidwestBoxes[] = { 17, 18, 26, 39, 55 };
+constexpr int kManeVuBoxes[] = { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 };
+constexpr int kWrapBoxes[] = { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 };
+constexpr int kSamiBoxes[] = { 1, 13, 21, 37, 45, 47, 51, 54 };
+// Every visible box: the hidden Iowa box 19 is left to box 57.
+constexpr auto kEveryVisibleBox = [] {
+    std::array<int, kStateBoxCount - 1> boxes {};
+    std::size_t count = 0;
+    for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index) {
+        if (!kStateCaptions[index].empty() && index != kHiddenIowaBox)
+            boxes[count++] = index;
+    }
+    return boxes;
+}();
+
+// The five regional haze planning organisations are regions on the map,
+// the legend reading west to east.
+constexpr PresetRow kPresets[] = {
+    // The south-east.
+    { 0, "VISTAS", kVistasBoxes, { 240, 4320, 2295, 255 },
+        MapRegion { { 212, 212, 212 }, Rgb { 150, 150, 150 }, 4 } },
+    // The central states.
+    { 1, "CENRAP", kCenrapBoxes, { 240, 4680, 2295, 255 }, MapRegion { { 255, 255, 255 }, std::nullopt, 1 } },
+    { 2, "Midwest RPO", kMidwestBoxes, { 240, 5040, 2295, 255 },
+        MapRegion { { 128, 48, 160 }, std::nullopt, 2 } },
+    // The north-east.
+    { 3, "MANE - VU", kManeVuBoxes, { 1680, 4320, 2295, 255 },
+        MapRegion { { 255, 230, 0 }, std::nullopt, 3 } },
+    // The western states.
+    { 4, "WRAP", kWrapBoxes, { 1680, 4680, 2295, 255 }, MapRegion { { 215, 30, 30 }, std::nullopt, 0 } },
+    { 5, "Southern Appalachian Mountains Initiative (SAMI)", kSamiBoxes, { 240, 5880, 2415, 495 } },
+    { 6, "Select all 50 United States", kEveryVisibleBox, { 240, 3480, 2295, 255 } },
+};
+static_assert(IndexedInOrder(kPresets), "each row's index is its place in the table");
+
+// The regions take the places of the legend one each, from 0 on.
+constexpr bool LegendPlacesOneEach()
+{
+    int regions = 0;
+    for (const PresetRow& row : kPresets)
+        regions += row.region ? 1 : 0;
+    for (int place = 0; place < regions; ++place) {
+        int taking = 0;
+        for (const PresetRow& row : kPresets)
+            taking += row.region && row.region->legendPlace == place ? 1 : 0;
+        if (taking != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(LegendPlacesOneEach(), "each region takes its own place in the legend, counted from 0");
+
+} // namespace
+
 std::span<const PresetRow> Presets()
 {
-    static constexpr int vistas[] = { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 };
-    static constexpr int cenrap[] = { 5, 20, 22, 27, 29, 31, 40, 48, 57 };
-    static constexpr int midwest[] = { 17, 18, 26, 39, 55 };
-    static constexpr int maneVu[] = { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 };
-    static constexpr int wrap[] = { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 };
-    static constexpr int sami[] = { 1, 13, 21, 37, 45, 47, 51, 54 };
-    // Every visible box: the hidden Iowa box 19 is left to box 57.
-    static const std::vector<int> all = [] {
-        std::vector<int> boxes;
-        for (int index = kFirstStateIndex; index <= kLastStateIndex; ++index)
-            if (HasStateBox(index) && index != kHiddenIowaBox)
-                boxes.push_back(index);
-        return boxes;
-    }();
-    static const PresetRow rows[] = {
-        { 0, "VISTAS", vistas, { 240, 4320, 2295, 255 } },
-        { 1, "CENRAP", cenrap, { 240, 4680, 2295, 255 } },
-        { 2, "Midwest RPO", midwest, { 240, 5040, 2295, 255 } },
-        { 3, "MANE - VU", maneVu, { 1680, 4320, 2295, 255 } },
-        { 4, "WRAP", wrap, { 1680, 4680, 2295, 255 } },
-        { 5, "Southern Appalachian Mountains Initiative (SAMI)", sami, { 240, 5880, 2415, 495 } },
-        { 6, "Select all 50 United States", all, { 240, 3480, 2295, 255 } },
-    };
-    return rows;
+    return kPresets;
 }
 
 namespace {

@@ -2,8 +2,10 @@
 
 // The fixed tables from control indices to engine codes. The main window
 // builds its controls from these same rows, so captions and places live
-// here too. Lengths are twips (1/1440 inch) inside the enclosing frame;
-// a width or height of 0 means "as wide or high as the caption needs".
+// here too, and so does every rule that a row decides: the panel it
+// opens, the pickers it reads, its region on the states panel's map.
+// Lengths are twips (1/1440 inch) inside the enclosing frame; a width or
+// height of 0 means "as wide or high as the caption needs".
 
 #include <optional>
 #include <span>
@@ -17,9 +19,10 @@ struct Twips
     int height = 0;
 };
 
+// The categories a report kind lists, and so the picker it opens.
 enum class CategoryListKind { None, Tier1, Tier2 };
 
-// Option1: the thirteen report kinds.
+// Option1: the report kinds.
 struct ReportKindRow
 {
     int index;
@@ -31,12 +34,25 @@ struct ReportKindRow
     Twips place;
 };
 
+// Step 1 stands its report kinds in columns under group headings. These
+// count the distinct headings of the rows: the code tables do not compile
+// when the rows have more or fewer, nor the main window's design when it
+// has no place for each one.
+inline constexpr int kReportGroupCount = 2;
+inline constexpr int kReportColumnCount = 5;
+
+// The panel a geography mode opens: the states panel to pick states in;
+// none for the list prepared beforehand in a GIS, which also puts the
+// states panel away.
+enum class GeographyPanel { None, States };
+
 // Option8: the two geography modes.
 struct GeographyModeRow
 {
     int index;
     std::string_view caption;
     int modeCode;
+    GeographyPanel panel;
     Twips place;
 };
 
@@ -49,10 +65,15 @@ struct InventoryFamilyRow
     std::string_view caption;
     std::string_view viewButtonCaption; // caption of EmissBut once chosen
     std::string_view frameName; // frame opened inside Frame4
+    InventoryPicker picker; // its choice gives the Calc code
+    std::optional<InventoryPicker> subtractedPicker; // its choice gives the CalcDiff code
     Twips place;
 };
 
-// Option3 .. Option7: one row per option of an inventory picker.
+// Option3 .. Option7: one row per option of an inventory picker. The two
+// difference pickers, Option6 and Option7, list the options of the VISTAS,
+// SAMI and CAIR pickers in that order, so each of their rows is an
+// inventory of a family picker and has its code.
 struct InventoryRow
 {
     int index;
@@ -104,6 +125,25 @@ struct StateRow
     Twips place;
 };
 
+// A colour as its red, green and blue parts, 0 to 255; the windows make
+// their own colours of it.
+struct Rgb
+{
+    int red;
+    int green;
+    int blue;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+// How a planning region stands on the states panel's map.
+struct MapRegion
+{
+    Rgb fill; // of its states and of its swatch in the legend
+    std::optional<Rgb> hatch; // drawn over the fill
+    int legendPlace; // 0 for the first entry of the legend, which reads west to east
+};
+
 // Option9: the planning-organisation presets.
 struct PresetRow
 {
@@ -111,9 +151,15 @@ struct PresetRow
     std::string_view caption;
     std::span<const int> boxes; // Check1 indices the preset checks
     Twips place;
+    // A regional haze planning organisation: its states are coloured on the
+    // map. The regions together hold every visible box once.
+    std::optional<MapRegion> region = std::nullopt;
 };
 
 std::span<const ReportKindRow> ReportKinds();
+// The distinct headings of the report kinds, in the order of the rows.
+std::span<const std::string_view, kReportGroupCount> ReportGroupHeadings();
+std::span<const std::string_view, kReportColumnCount> ReportColumnHeadings();
 std::span<const GeographyModeRow> GeographyModes();
 std::span<const InventoryFamilyRow> InventoryFamilies();
 std::span<const InventoryRow> Inventories(InventoryPicker picker);
@@ -139,7 +185,8 @@ const StateRow* FindStateByCode(int code);
 // The group frame that holds Check2(index); nullptr outside 0 to 83.
 const Tier2GroupRow* Tier2GroupOf(int index);
 
-inline constexpr int kReportKindCount = 13;
+// How many boxes each check-box array has; Check1, which has no member at
+// 3, 7, 14, 43 and 52, runs from index 1 to 57.
 inline constexpr int kTier1Count = 14;
 inline constexpr int kTier2Count = 84;
 inline constexpr int kStateBoxCount = 52;

@@ -9,14 +9,33 @@ template<class Row> const Row* RowAt(std::span<const Row> rows, std::optional<in
     return &rows[*index];
 }
 
-std::optional<int> InventoryCode(InventoryPicker picker, std::optional<int> index)
+// The choice in an inventory picker.
+std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
 {
-    if (const InventoryRow* row = RowAt(Inventories(picker), index))
+    switch (picker) {
+    case InventoryPicker::Vistas:
+        return request.vistasInventory;
+    case InventoryPicker::Sami:
+        return request.samiInventory;
+    case InventoryPicker::Cair:
+        return request.cairInventory;
+    case InventoryPicker::First:
+        return request.firstInventory;
+    case InventoryPicker::Second:
+        return request.secondInventory;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> InventoryCode(const QueryRequest& request, InventoryPicker picker)
+{
+    if (const InventoryRow* row = RowAt(Inventories(picker), Chosen(request, picker)))
         return row->code;
     return std::nullopt;
 }
 
-constexpr int kDifferenceFamily = 3;
+// With no family chosen, the VISTAS picker counts.
+constexpr InventoryPicker kPickerWithoutFamily = InventoryPicker::Vistas;
 
 } // namespace
 
@@ -36,25 +55,17 @@ std::optional<int> ModeCode(const QueryRequest& request)
 
 std::optional<int> CalcCode(const QueryRequest& request)
 {
-    // Only the picker of the chosen family counts; with no family chosen
-    // the VISTAS picker does.
-    switch (request.inventoryFamily.value_or(0)) {
-    case 1:
-        return InventoryCode(InventoryPicker::Sami, request.samiInventory);
-    case 2:
-        return InventoryCode(InventoryPicker::Cair, request.cairInventory);
-    case kDifferenceFamily:
-        return InventoryCode(InventoryPicker::First, request.firstInventory);
-    default:
-        return InventoryCode(InventoryPicker::Vistas, request.vistasInventory);
-    }
+    // Only the picker of the chosen family counts.
+    const InventoryFamilyRow* family = RowAt(InventoryFamilies(), request.inventoryFamily);
+    return InventoryCode(request, family ? family->picker : kPickerWithoutFamily);
 }
 
 int CalcDiffCode(const QueryRequest& request)
 {
-    if (request.inventoryFamily != kDifferenceFamily)
+    const InventoryFamilyRow* family = RowAt(InventoryFamilies(), request.inventoryFamily);
+    if (!family || !family->subtractedPicker)
         return 0;
-    return InventoryCode(InventoryPicker::Second, request.secondInventory).value_or(0);
+    return InventoryCode(request, *family->subtractedPicker).value_or(0);
 }
 
 CategoryListKind ListKind(const QueryRequest& request)

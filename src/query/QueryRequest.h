@@ -12,7 +12,7 @@
 
 struct QueryRequest
 {
-    std::optional<int> reportKind; // Option1, 0 to 12
+    std::optional<int> reportKind; // Option1, a row of ReportKinds()
     std::optional<int> inventoryFamily; // Option2, 0 to 3
     std::optional<int> vistasInventory; // Option3, 0 to 4
     std::optional<int> samiInventory; // Option4, 0 to 10

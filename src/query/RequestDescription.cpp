@@ -27,27 +27,31 @@ std::string InventoryCaption(InventoryPicker picker, int code)
 
 void DescribeInventory(const ParameterFile& file, std::vector<std::string>& lines)
 {
-    const auto families = InventoryFamilies();
     if (file.calcDiffCode != 0) {
-        lines.push_back("Inventory: " + Str(families[3].caption));
-        lines.push_back("First inventory: "
-            + (file.calcCode ? InventoryCaption(InventoryPicker::First, *file.calcCode)
-                        + CodeNote("Calc", *file.calcCode)
-                             : std::string("none chosen")));
-        lines.push_back("Second inventory: " + InventoryCaption(InventoryPicker::Second, file.calcDiffCode)
-            + CodeNote("CalcDiff", file.calcDiffCode));
-        return;
+        for (const InventoryFamilyRow& family : InventoryFamilies()) {
+            if (!family.subtractedPicker)
+                continue;
+            lines.push_back("Inventory: " + Str(family.caption));
+            lines.push_back("First inventory: "
+                + (file.calcCode
+                        ? InventoryCaption(family.picker, *file.calcCode) + CodeNote("Calc", *file.calcCode)
+                        : std::string("none chosen")));
+            lines.push_back(
+                "Second inventory: " + InventoryCaption(*family.subtractedPicker, file.calcDiffCode)
+                + CodeNote("CalcDiff", file.calcDiffCode));
+            return;
+        }
     }
     if (!file.calcCode) {
         lines.push_back("Inventory: none chosen");
         return;
     }
     // Each code belongs to one family's picker.
-    constexpr InventoryPicker pickers[]
-        = { InventoryPicker::Vistas, InventoryPicker::Sami, InventoryPicker::Cair };
-    for (int family = 0; family < 3; ++family) {
-        if (const InventoryRow* row = FindInventoryByCode(pickers[family], *file.calcCode)) {
-            lines.push_back("Inventory: " + Str(families[family].caption) + ", " + Str(row->caption)
+    for (const InventoryFamilyRow& family : InventoryFamilies()) {
+        if (family.subtractedPicker)
+            continue;
+        if (const InventoryRow* row = FindInventoryByCode(family.picker, *file.calcCode)) {
+            lines.push_back("Inventory: " + Str(family.caption) + ", " + Str(row->caption)
                 + CodeNote("Calc", *file.calcCode));
             return;
         }

@@ -260,11 +260,11 @@ void ApplyWindowTexts(QWidget* window, const TextTable& texts)
 
     QFont font = window->font();
     bool fontChanged = false;
-    if (const auto face = texts(20); face && !face->isEmpty()) {
+    if (const auto face = texts(kFontFaceText); face && !face->isEmpty()) {
         font.setFamilies({ *face });
         fontChanged = true;
     }
-    if (const auto sizeText = texts(21)) {
+    if (const auto sizeText = texts(kFontSizeText)) {
         if (const auto size = ReadWholeNumber(*sizeText); size && *size > 0) {
             font.setPointSize(*size);
             fontChanged = true;

@@ -28,6 +28,12 @@ class QWidget;
 using TextTable = std::function<std::optional<QString>(int)>;
 void ApplyWindowTexts(QWidget* window, const TextTable& texts);
 
+// Two texts ApplyWindowTexts asks every table for: the face and the point
+// size of the window's font. The program's string table holds neither, so
+// its windows keep the font they have.
+inline constexpr int kFontFaceText = 20;
+inline constexpr int kFontSizeText = 21;
+
 // Gives every control of window the window's font (one that shows it
 // already keeps taking it from the window) and replaces numbered texts by
 // the program's string-table entries. Never fails; a failing step

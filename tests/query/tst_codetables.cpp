@@ -4,12 +4,14 @@
 #include "query/QueryRequest.h"
 #include "support/TestSupport.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
 #include <set>
 
 Q_DECLARE_METATYPE(InventoryPicker)
+Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -39,6 +41,7 @@ private slots:
 
     void reportKinds_data();
     void reportKinds();
+    void reportHeadings();
     void geographyModes();
     void inventoryFamilies();
     void inventories_data();
@@ -66,6 +69,42 @@ private slots:
     void lookupsByCode();
 };
 
+namespace {
+
+struct ExpectedReportKind
+{
+    const char* group;
+    const char* column;
+    const char* caption;
+    int queryCode;
+    CategoryListKind listKind;
+    int left;
+    int top;
+};
+
+const char* const kOnly = "Tabular  Report Only";
+const char* const kSpatial = "Tabular  Report and Spatial Database";
+const CategoryListKind kNoList = CategoryListKind::None;
+
+// One row per report kind, in index order.
+const ExpectedReportKind kExpectedReportKinds[] = {
+    { kOnly, "Report for every Tier 1 Category", "County", 2, kNoList, 360, 1320 },
+    { kOnly, "Report for every Tier 1 Category", "State", 4, kNoList, 360, 1680 },
+    { kOnly, "Report for every Tier 1 Category", "Emissions Domain", 6, kNoList, 360, 1920 },
+    { kOnly, "Report for every Tier 2 Category", "County", 1, kNoList, 2160, 1320 },
+    { kOnly, "Report for every Tier 2 Category", "State", 3, kNoList, 2160, 1680 },
+    { kOnly, "Report for every Tier 2 Category", "Emissions Domain", 5, kNoList, 2160, 1920 },
+    { kSpatial, "Total for All Categories", "County", 7, kNoList, 4200, 1320 },
+    { kSpatial, "Total for All Categories", "State", 8, kNoList, 4200, 1680 },
+    { kSpatial, "Total for All Categories", "Facility", 9, kNoList, 4200, 2040 },
+    { kSpatial, "Select One or more Tier 1 Categories", "County", 11, CategoryListKind::Tier1, 5640, 1320 },
+    { kSpatial, "Select One or more Tier 1 Categories", "State", 13, CategoryListKind::Tier1, 5640, 1680 },
+    { kSpatial, "Select One or more Tier 2 Categories", "County", 10, CategoryListKind::Tier2, 7440, 1320 },
+    { kSpatial, "Select One or more Tier 2 Categories", "State", 12, CategoryListKind::Tier2, 7440, 1680 },
+};
+
+} // namespace
+
 void TestCodeTables::reportKinds_data()
 {
     QTest::addColumn<int>("index");
@@ -77,40 +116,18 @@ void TestCodeTables::reportKinds_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
 
-    const QString only = "Tabular  Report Only", spatial = "Tabular  Report and Spatial Database";
-    const auto none = CategoryListKind::None;
-    QTest::newRow("0") << 0 << only << "Report for every Tier 1 Category"
-                       << "County" << 2 << none << 360 << 1320;
-    QTest::newRow("1") << 1 << only << "Report for every Tier 1 Category"
-                       << "State" << 4 << none << 360 << 1680;
-    QTest::newRow("2") << 2 << only << "Report for every Tier 1 Category"
-                       << "Emissions Domain" << 6 << none << 360 << 1920;
-    QTest::newRow("3") << 3 << only << "Report for every Tier 2 Category"
-                       << "County" << 1 << none << 2160 << 1320;
-    QTest::newRow("4") << 4 << only << "Report for every Tier 2 Category"
-                       << "State" << 3 << none << 2160 << 1680;
-    QTest::newRow("5") << 5 << only << "Report for every Tier 2 Category"
-                       << "Emissions Domain" << 5 << none << 2160 << 1920;
-    QTest::newRow("6") << 6 << spatial << "Total for All Categories"
-                       << "County" << 7 << none << 4200 << 1320;
-    QTest::newRow("7") << 7 << spatial << "Total for All Categories"
-                       << "State" << 8 << none << 4200 << 1680;
-    QTest::newRow("8") << 8 << spatial << "Total for All Categories"
-                       << "Facility" << 9 << none << 4200 << 2040;
-    QTest::newRow("9") << 9 << spatial << "Select One or more Tier 1 Categories"
-                       << "County" << 11 << CategoryListKind::Tier1 << 5640 << 1320;
-    QTest::newRow("10") << 10 << spatial << "Select One or more Tier 1 Categories"
-                        << "State" << 13 << CategoryListKind::Tier1 << 5640 << 1680;
-    QTest::newRow("11") << 11 << spatial << "Select One or more Tier 2 Categories"
-                        << "County" << 10 << CategoryListKind::Tier2 << 7440 << 1320;
-    QTest::newRow("12") << 12 << spatial << "Select One or more Tier 2 Categories"
-                        << "State" << 12 << CategoryListKind::Tier2 << 7440 << 1680;
+    int index = 0;
+    for (const ExpectedReportKind& kind : kExpectedReportKinds) {
+        QTest::addRow("%d", index) << index << kind.group << kind.column << kind.caption << kind.queryCode
+                                   << kind.listKind << kind.left << kind.top;
+        ++index;
+    }
 }
 
 void TestCodeTables::reportKinds()
 {
     QFETCH(int, index);
-    QCOMPARE(static_cast<int>(ReportKinds().size()), kReportKindCount);
+    QCOMPARE(ReportKinds().size(), std::size(kExpectedReportKinds));
     const ReportKindRow& row = ReportKinds()[index];
     QCOMPARE(row.index, index);
     QTEST(Q(row.groupHeading), "group");
@@ -127,6 +144,21 @@ void TestCodeTables::reportKinds()
     QTEST(ListKind(request), "listKind");
 }
 
+void TestCodeTables::reportHeadings()
+{
+    QStringList groups;
+    for (std::string_view heading : ReportGroupHeadings())
+        groups << Q(heading);
+    QCOMPARE(groups, QStringList({ "Tabular  Report Only", "Tabular  Report and Spatial Database" }));
+    QStringList columns;
+    for (std::string_view heading : ReportColumnHeadings())
+        columns << Q(heading);
+    QCOMPARE(columns,
+        QStringList({ "Report for every Tier 1 Category", "Report for every Tier 2 Category",
+            "Total for All Categories", "Select One or more Tier 1 Categories",
+            "Select One or more Tier 2 Categories" }));
+}
+
 void TestCodeTables::geographyModes()
 {
     const auto modes = GeographyModes();
@@ -137,6 +169,9 @@ void TestCodeTables::geographyModes()
     QCOMPARE(modes[0].place.width, 4095);
     QCOMPARE(modes[0].place.height, 735);
     QCOMPARE(modes[1].place.left, 5400);
+    // Only individual states have a panel to be picked in.
+    QCOMPARE(modes[0].panel, GeographyPanel::None);
+    QCOMPARE(modes[1].panel, GeographyPanel::States);
 
     QueryRequest request;
     QCOMPARE(ModeCode(request), std::nullopt);
@@ -156,12 +191,18 @@ void TestCodeTables::inventoryFamilies()
         "View Difference Calculation Selections" };
     const char* frames[] = { "Frame7", "Frame6", "Frame13", "Frame8" };
     const int lefts[] = { 120, 4320, 1320, 6000 };
+    const InventoryPicker pickers[]
+        = { InventoryPicker::Vistas, InventoryPicker::Sami, InventoryPicker::Cair, InventoryPicker::First };
+    const std::optional<InventoryPicker> subtracted[]
+        = { std::nullopt, std::nullopt, std::nullopt, InventoryPicker::Second };
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(families[i].index, i);
         QCOMPARE(Q(families[i].caption), QString(captions[i]));
         QCOMPARE(Q(families[i].viewButtonCaption), QString(buttons[i]));
         QCOMPARE(Q(families[i].frameName), QString(frames[i]));
         QCOMPARE(families[i].place.left, lefts[i]);
+        QCOMPARE(families[i].picker, pickers[i]);
+        QCOMPARE(families[i].subtractedPicker, subtracted[i]);
     }
 }
 
@@ -313,28 +354,35 @@ void TestCodeTables::tier1Categories_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
 
-    const char* captions[] = {
-        "Fuel Combustion  Electrical  Utility",
-        "Fuel Combustion Industrial",
-        "Fuel Combustion Other",
-        "Chemical and Allied Product Manufacturing",
-        "Metals Processing",
-        "Petroleum and Related Industries",
-        "Other Industrial Processes",
-        "Solvent Utilization",
-        "Storage & Transport",
-        "Waste Disposal and Recycling",
-        "Highway Vehicles",
-        "Off - Highway",
-        "Natural Sources",
-        "Miscellaneous",
+    struct Box
+    {
+        const char* code;
+        const char* caption;
+        int left;
+        int top;
     };
-    const char* codes[]
-        = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
-    const int tops[] = { 360, 720, 1080, 1440, 1800, 2160, 2520 };
-    for (int i = 0; i < 14; ++i)
-        QTest::addRow("CheckT1(%d)", i)
-            << i << codes[i] << captions[i] << (i < 7 ? 720 : 5280) << tops[i % 7];
+    // Two columns of seven.
+    const Box boxes[] = {
+        { "01", "Fuel Combustion  Electrical  Utility", 720, 360 },
+        { "02", "Fuel Combustion Industrial", 720, 720 },
+        { "03", "Fuel Combustion Other", 720, 1080 },
+        { "04", "Chemical and Allied Product Manufacturing", 720, 1440 },
+        { "05", "Metals Processing", 720, 1800 },
+        { "06", "Petroleum and Related Industries", 720, 2160 },
+        { "07", "Other Industrial Processes", 720, 2520 },
+        { "08", "Solvent Utilization", 5280, 360 },
+        { "09", "Storage & Transport", 5280, 720 },
+        { "10", "Waste Disposal and Recycling", 5280, 1080 },
+        { "11", "Highway Vehicles", 5280, 1440 },
+        { "12", "Off - Highway", 5280, 1800 },
+        { "13", "Natural Sources", 5280, 2160 },
+        { "14", "Miscellaneous", 5280, 2520 },
+    };
+    int index = 0;
+    for (const Box& box : boxes) {
+        QTest::addRow("CheckT1(%d)", index) << index << box.code << box.caption << box.left << box.top;
+        ++index;
+    }
 }
 
 void TestCodeTables::tier1Categories()
@@ -665,6 +713,54 @@ void TestCodeTables::statePlaces()
         row->place.width >= 1095 && row->place.width <= 1695, qPrintable(QString::number(row->place.width)));
 }
 
+namespace {
+
+struct ExpectedPreset
+{
+    const char* name;
+    const char* caption;
+    QList<int> boxes;
+    int left;
+    int top;
+    // The region on the map, as 0xRRGGBB colours: none for a preset that
+    // is no region.
+    std::optional<int> fill = std::nullopt;
+    std::optional<int> hatch = std::nullopt;
+    std::optional<int> legendPlace = std::nullopt;
+};
+
+QList<int> EveryVisibleBox()
+{
+    QList<int> all;
+    for (int i = 1; i <= 57; ++i)
+        if (i != 3 && i != 7 && i != 14 && i != 19 && i != 43 && i != 52)
+            all << i;
+    return all;
+}
+
+// One row per preset, in index order; the legend reads west to east.
+const ExpectedPreset kExpectedPresets[] = {
+    { "VISTAS", "VISTAS", { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 }, 240, 4320, 0xD4D4D4, 0x969696, 4 },
+    { "CENRAP", "CENRAP", { 5, 20, 22, 27, 29, 31, 40, 48, 57 }, 240, 4680, 0xFFFFFF, std::nullopt, 1 },
+    { "Midwest RPO", "Midwest RPO", { 17, 18, 26, 39, 55 }, 240, 5040, 0x8030A0, std::nullopt, 2 },
+    { "MANE - VU", "MANE - VU", { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 }, 1680, 4320, 0xFFE600,
+        std::nullopt, 3 },
+    { "WRAP", "WRAP", { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 }, 1680, 4680, 0xD71E1E,
+        std::nullopt, 0 },
+    { "SAMI", "Southern Appalachian Mountains Initiative (SAMI)", { 1, 13, 21, 37, 45, 47, 51, 54 }, 240,
+        5880 },
+    { "all 50", "Select all 50 United States", EveryVisibleBox(), 240, 3480 },
+};
+
+std::optional<int> Hex(std::optional<Rgb> colour)
+{
+    if (!colour)
+        return std::nullopt;
+    return colour->red << 16 | colour->green << 8 | colour->blue;
+}
+
+} // namespace
+
 void TestCodeTables::presets_data()
 {
     QTest::addColumn<int>("index");
@@ -672,32 +768,23 @@ void TestCodeTables::presets_data()
     QTest::addColumn<QList<int>>("boxes");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
+    QTest::addColumn<std::optional<int>>("fill");
+    QTest::addColumn<std::optional<int>>("hatch");
+    QTest::addColumn<std::optional<int>>("legendPlace");
 
-    QTest::newRow("VISTAS") << 0 << "VISTAS" << QList<int> { 1, 12, 13, 21, 28, 37, 45, 47, 51, 54 } << 240
-                            << 4320;
-    QTest::newRow("CENRAP") << 1 << "CENRAP" << QList<int> { 5, 20, 22, 27, 29, 31, 40, 48, 57 } << 240
-                            << 4680;
-    QTest::newRow("Midwest RPO") << 2 << "Midwest RPO" << QList<int> { 17, 18, 26, 39, 55 } << 240 << 5040;
-    QTest::newRow("MANE - VU") << 3 << "MANE - VU"
-                               << QList<int> { 9, 10, 11, 23, 24, 25, 33, 34, 36, 42, 44, 50 } << 1680
-                               << 4320;
-    QTest::newRow("WRAP") << 4 << "WRAP"
-                          << QList<int> { 2, 4, 6, 8, 15, 16, 30, 32, 35, 38, 41, 46, 49, 53, 56 } << 1680
-                          << 4680;
-    QTest::newRow("SAMI") << 5 << "Southern Appalachian Mountains Initiative (SAMI)"
-                          << QList<int> { 1, 13, 21, 37, 45, 47, 51, 54 } << 240 << 5880;
-    QList<int> all;
-    for (int i = 1; i <= 57; ++i)
-        if (i != 3 && i != 7 && i != 14 && i != 19 && i != 43 && i != 52)
-            all << i;
-    QTest::newRow("all 50") << 6 << "Select all 50 United States" << all << 240 << 3480;
+    int index = 0;
+    for (const ExpectedPreset& preset : kExpectedPresets) {
+        QTest::newRow(preset.name) << index << preset.caption << preset.boxes << preset.left << preset.top
+                                   << preset.fill << preset.hatch << preset.legendPlace;
+        ++index;
+    }
 }
 
 void TestCodeTables::presets()
 {
     QFETCH(int, index);
     QFETCH(QList<int>, boxes);
-    QCOMPARE(Presets().size(), std::size_t(7));
+    QCOMPARE(Presets().size(), std::size(kExpectedPresets));
     const PresetRow& row = Presets()[index];
     QCOMPARE(row.index, index);
     QTEST(Q(row.caption), "caption");
@@ -706,14 +793,18 @@ void TestCodeTables::presets()
     QTEST(row.place.top, "top");
     for (int box : row.boxes)
         QVERIFY2(HasStateBox(box), qPrintable(QString::number(box)));
+    QTEST(Hex(row.region ? std::optional(row.region->fill) : std::nullopt), "fill");
+    QTEST(Hex(row.region ? row.region->hatch : std::nullopt), "hatch");
+    QTEST(row.region ? std::optional(row.region->legendPlace) : std::nullopt, "legendPlace");
 }
 
 void TestCodeTables::regionalPresetsCoverEveryVisibleBoxOnce()
 {
     std::multiset<int> covered;
-    for (int preset = 0; preset <= 4; ++preset)
-        for (int box : Presets()[preset].boxes)
-            covered.insert(box);
+    for (const PresetRow& preset : Presets())
+        if (preset.region)
+            for (int box : preset.boxes)
+                covered.insert(box);
     for (const StateRow& state : States()) {
         const int expected = state.index == kHiddenIowaBox ? 0 : 1;
         QCOMPARE(static_cast<int>(covered.count(state.index)), expected);

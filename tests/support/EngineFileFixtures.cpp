@@ -28,7 +28,7 @@ QueryRequest RandomRequest(std::mt19937& random)
         return std::uniform_int_distribution<int>(0, count - 1)(random);
     };
     QueryRequest request;
-    request.reportKind = maybe(kReportKindCount);
+    request.reportKind = maybe(static_cast<int>(ReportKinds().size()));
     request.inventoryFamily = maybe(4);
     request.vistasInventory = maybe(5);
     request.samiInventory = maybe(11);

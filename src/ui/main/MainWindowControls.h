@@ -20,10 +20,10 @@ enum class OptionGroup {
     FirstInventory,
     SecondInventory,
     GeographyMode,
-    Preset,
+    Preset, // the last: it gives the count
 };
 
-inline constexpr std::size_t kOptionGroupCount = 9;
+inline constexpr std::size_t kOptionGroupCount = static_cast<std::size_t>(OptionGroup::Preset) + 1;
 
 // The number in the array's name: 1 for Option1.
 constexpr int OptionArrayNumber(OptionGroup group)

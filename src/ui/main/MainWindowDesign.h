@@ -10,6 +10,7 @@
 
 #include <QColor>
 
+#include <iterator>
 #include <optional>
 
 namespace design {
@@ -74,6 +75,10 @@ inline constexpr Heading kColumnHeadings[] = {
     { "Label4", 5400, 5400, 6840 },
     { "Label5", 7200, 7200, 8520 },
 };
+static_assert(
+    std::size(kGroupHeadings) == kReportGroupCount, "every group heading of the report kinds has a place");
+static_assert(
+    std::size(kColumnHeadings) == kReportColumnCount, "every column heading of the report kinds has a place");
 inline constexpr int kColumnHeadingTop = 720;
 inline constexpr int kColumnHeadingHeight = 480;
 inline constexpr int kColumnUnderlineTop = 1200;

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace wizard {
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kHeading[] = "Regional Planning Organizations";
 
-constexpr std::array<MapTile, 51> kTiles = { {
+constexpr MapTile kTiles[] = {
     { "AK", 2, 0, 0 },
     { "ME", 23, 11, 0 },
     { "WI", 55, 6, 1 },
@@ -67,7 +67,7 @@ constexpr std::array<MapTile, 51> kTiles = { {
     { "HI", 15, 0, 7 },
     { "TX", 48, 4, 7 },
     { "FL", 12, 8, 7 },
-} };
+};
 
 constexpr int kTileSize = 18;
 constexpr int kGridLeft = (kPlanningMapWidth - 12 * kTileSize) / 2;
@@ -75,19 +75,44 @@ constexpr int kGridTop = 17;
 constexpr int kLegendTop = kGridTop + 8 * kTileSize + 2;
 constexpr int kLegendLine = 13;
 
-// Regional presets in the order of the legend, west to east.
-constexpr std::array<int, 5> kLegendOrder = { 4, 1, 2, 3, 0 };
+// The look of a state that no region holds.
+constexpr Rgb kNoRegion { 236, 236, 236 };
 
-void FillRegion(QPainter& painter, const QRect& rect, int region)
+QColor ToColour(const Rgb& rgb)
 {
-    painter.fillRect(rect, PlanningRegionColour(region));
-    if (const auto hatch = PlanningRegionHatch(region))
-        painter.fillRect(rect, QBrush(*hatch, Qt::BDiagPattern));
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-QColor TextOn(int region)
+// The preset of the region whose boxes hold the state.
+const PresetRow* RegionHolding(std::span<const PresetRow> presets, int stateBox)
 {
-    const QColor fill = PlanningRegionColour(region);
+    for (const PresetRow& preset : presets) {
+        if (preset.region
+            && std::find(preset.boxes.begin(), preset.boxes.end(), stateBox) != preset.boxes.end())
+            return &preset;
+    }
+    return nullptr;
+}
+
+const PresetRow* RegionByIndex(int region)
+{
+    for (const PresetRow& preset : Presets()) {
+        if (preset.index == region && preset.region)
+            return &preset;
+    }
+    return nullptr;
+}
+
+void FillRegion(QPainter& painter, const QRect& rect, const PresetRow* region)
+{
+    painter.fillRect(rect, ToColour(region ? region->region->fill : kNoRegion));
+    if (region && region->region->hatch)
+        painter.fillRect(rect, QBrush(ToColour(*region->region->hatch), Qt::BDiagPattern));
+}
+
+QColor TextOn(const PresetRow* region)
+{
+    const QColor fill = ToColour(region ? region->region->fill : kNoRegion);
     return fill.lightness() < 110 ? Qt::white : Qt::black;
 }
 
@@ -105,41 +130,31 @@ QRect PlanningMapTileRect(const MapTile& tile)
 
 std::optional<int> PlanningRegionOf(int stateBox)
 {
-    for (const PresetRow& preset : Presets()) {
-        if (preset.index < 0 || preset.index > 4)
-            continue;
-        if (std::find(preset.boxes.begin(), preset.boxes.end(), stateBox) != preset.boxes.end())
-            return preset.index;
-    }
+    if (const PresetRow* region = RegionHolding(Presets(), stateBox))
+        return region->index;
     return std::nullopt;
 }
 
 QColor PlanningRegionColour(int region)
 {
-    switch (region) {
-    case 0: // VISTAS, the south-east
-        return { 212, 212, 212 };
-    case 1: // CENRAP, the central states
-        return Qt::white;
-    case 2: // Midwest RPO
-        return { 128, 48, 160 };
-    case 3: // MANE-VU, the north-east
-        return { 255, 230, 0 };
-    case 4: // WRAP, the western states
-        return { 215, 30, 30 };
-    default:
-        return { 236, 236, 236 };
-    }
+    const PresetRow* row = RegionByIndex(region);
+    return ToColour(row ? row->region->fill : kNoRegion);
 }
 
 std::optional<QColor> PlanningRegionHatch(int region)
 {
-    if (region == 0)
-        return QColor(150, 150, 150);
+    const PresetRow* row = RegionByIndex(region);
+    if (row && row->region->hatch)
+        return ToColour(*row->region->hatch);
     return std::nullopt;
 }
 
 QPixmap PaintPlanningMap(qreal devicePixelRatio)
+{
+    return PaintPlanningMap(Presets(), devicePixelRatio);
+}
+
+QPixmap PaintPlanningMap(std::span<const PresetRow> presets, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QPixmap map(QSize(kPlanningMapWidth, kPlanningMapHeight) * ratio);
@@ -159,7 +174,7 @@ QPixmap PaintPlanningMap(qreal devicePixelRatio)
     painter.setFont(small);
     for (const MapTile& tile : kTiles) {
         const QRect rect = PlanningMapTileRect(tile).adjusted(0, 0, -1, -1);
-        const int region = PlanningRegionOf(tile.stateBox).value_or(-1);
+        const PresetRow* region = RegionHolding(presets, tile.stateBox);
         FillRegion(painter, rect, region);
         painter.setPen(QColor(64, 64, 64));
         painter.drawRect(rect);
@@ -167,15 +182,20 @@ QPixmap PaintPlanningMap(qreal devicePixelRatio)
         painter.drawText(rect, Qt::AlignCenter, QLatin1String(tile.abbreviation));
     }
 
-    // The legend names each organisation by its preset's caption.
+    // The legend names each region by its preset's caption, in the places
+    // the rows give.
+    std::vector<const PresetRow*> legend;
+    for (const PresetRow& preset : presets) {
+        if (preset.region)
+            legend.push_back(&preset);
+    }
+    std::stable_sort(legend.begin(), legend.end(), [](const PresetRow* a, const PresetRow* b) {
+        return a->region->legendPlace < b->region->legendPlace;
+    });
     int x = 4;
     int y = kLegendTop;
-    for (int region : kLegendOrder) {
-        QString name;
-        for (const PresetRow& preset : Presets()) {
-            if (preset.index == region)
-                name = ToQString(preset.caption);
-        }
+    for (const PresetRow* region : legend) {
+        const QString name = ToQString(region->caption);
         const int width = painter.fontMetrics().horizontalAdvance(name);
         if (x + 12 + width > kPlanningMapWidth - 4) {
             x = 4;

@@ -4,6 +4,8 @@
 // per state at about its place, coloured by the regional haze planning
 // organisation whose preset holds its box.
 
+#include "query/CodeTables.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
@@ -28,15 +30,19 @@ inline constexpr int kPlanningMapHeight = 192;
 std::span<const MapTile> PlanningMapTiles();
 QRect PlanningMapTileRect(const MapTile& tile);
 
-// The regional preset (Option9 index 0 to 4) whose boxes hold the state.
+// The preset (its Option9 index) of the planning region whose boxes hold
+// the state; the preset rows say which presets are regions.
 std::optional<int> PlanningRegionOf(int stateBox);
-// The colours of a region: its fill, and for the hatched one the hatch.
+// The colours of a region, as its preset's row gives them: its fill, and
+// for a hatched one the hatch.
 QColor PlanningRegionColour(int region);
 std::optional<QColor> PlanningRegionHatch(int region);
 
 // The map at kPlanningMapWidth x kPlanningMapHeight device-independent
-// pixels, drawn for a device of the given pixel ratio.
+// pixels, drawn for a device of the given pixel ratio, with the regions
+// of the program's presets or of the presets given.
 QPixmap PaintPlanningMap(qreal devicePixelRatio = 1.0);
+QPixmap PaintPlanningMap(std::span<const PresetRow> presets, qreal devicePixelRatio = 1.0);
 
 // Shows the map, drawn anew whenever the screen it is on has another pixel
 // ratio, so that it stays sharp on a high-density screen instead of being

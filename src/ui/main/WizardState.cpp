@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, kWizardFlagCount> kNames = {
+constexpr std::string_view kNames[] = {
     "Frame1",
     "Frame4",
     "fraTier1",
@@ -27,6 +27,7 @@ constexpr std::array<std::string_view, kWizardFlagCount> kNames = {
     "Frame11",
     "Frame12",
 };
+static_assert(std::size(kNames) == kWizardFlagCount, "every flag has the name of its control");
 
 using F = WizardFlag;
 
@@ -199,10 +200,19 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event)
         break;
     case WizardEventKind::GeographyModeSelected:
         changes.show(F::FrmStep4);
-        if (event.index == 1)
-            changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1).show(F::StatesBut);
-        else if (event.index == 0)
-            changes.hide(F::Frame11).hide(F::Frame12).hide(F::StatesBut);
+        // A mode outside the table opens and closes nothing.
+        for (const GeographyModeRow& row : GeographyModes()) {
+            if (row.index != event.index)
+                continue;
+            switch (row.panel) {
+            case GeographyPanel::States:
+                changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1).show(F::StatesBut);
+                break;
+            case GeographyPanel::None:
+                changes.hide(F::Frame11).hide(F::Frame12).hide(F::StatesBut);
+                break;
+            }
+        }
         break;
     case WizardEventKind::StatesButPressed:
         changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1);

@@ -38,12 +38,12 @@ enum class WizardFlag {
     Frame13,
     // State picker frames inside Frame10.
     Frame11,
-    Frame12,
+    Frame12, // the last: it gives the count
 };
 
-inline constexpr int kWizardFlagCount = 21;
+inline constexpr int kWizardFlagCount = static_cast<int>(WizardFlag::Frame12) + 1;
 
-inline constexpr std::array<WizardFlag, 6> kTopLevelPanels = {
+inline constexpr std::array kTopLevelPanels = {
     WizardFlag::Frame1,
     WizardFlag::Frame4,
     WizardFlag::fraTier1,

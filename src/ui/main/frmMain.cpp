@@ -129,7 +129,7 @@ bool IsTopLevelPanel(WizardFlag flag)
     return std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), flag) != kTopLevelPanels.end();
 }
 
-constexpr std::array<WizardFlag, 5> kInventoryFrames
+constexpr std::array kInventoryFrames
     = { WizardFlag::Frame6, WizardFlag::Frame7, WizardFlag::Frame8, WizardFlag::Frame9, WizardFlag::Frame13 };
 
 // Brings a control into view vertically, its top first; across, the view
@@ -487,26 +487,20 @@ void frmMain::buildSteps(QWidget* client)
     for (std::size_t i = 0; i < frames.size(); ++i)
         frames[i] = makeFrame(frame1, design::kSteps[i]);
 
-    // Step 1: two group headings over five columns of report kinds.
+    // Step 1: two group headings over five columns of report kinds. The
+    // design places every heading the rows have.
     QGroupBox* step1 = frames[0];
-    std::vector<std::string_view> groupHeadings;
-    std::vector<std::string_view> columnHeadings;
-    for (const ReportKindRow& row : ReportKinds()) {
-        if (std::find(groupHeadings.begin(), groupHeadings.end(), row.groupHeading) == groupHeadings.end())
-            groupHeadings.push_back(row.groupHeading);
-        if (std::find(columnHeadings.begin(), columnHeadings.end(), row.columnHeading)
-            == columnHeadings.end())
-            columnHeadings.push_back(row.columnHeading);
-    }
-    for (std::size_t i = 0; i < groupHeadings.size() && i < std::size(design::kGroupHeadings); ++i) {
+    const auto groupHeadings = ReportGroupHeadings();
+    for (std::size_t i = 0; i < groupHeadings.size(); ++i) {
         const design::Heading& heading = design::kGroupHeadings[i];
         MakeLabel(m_layout, step1, QLatin1String(heading.label), ToQString(groupHeadings[i]),
             { heading.left, design::kGroupHeadingTop });
         MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)),
             heading.underlineFrom, heading.underlineTo, design::kGroupUnderlineTop);
     }
+    const auto columnHeadings = ReportColumnHeadings();
     const std::span<const design::Heading> columns = design::kColumnHeadings;
-    for (std::size_t i = 0; i < columnHeadings.size() && i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < columnHeadings.size(); ++i) {
         const design::Heading& column = columns[i];
         const int right = i + 1 < columns.size() ? columns[i + 1].left - design::kColumnHeadingGap
                                                  : design::kStepWidth - design::kLastColumnMargin;
@@ -607,12 +601,10 @@ void frmMain::buildTier2Panels(QWidget* client)
     QGroupBox* second = makeFrame(client, design::kFraTier2b);
     const std::array<QGroupBox*, 2> pages = { first, second };
 
-    const std::span<const Tier2GroupRow> groups = Tier2Groups();
-    for (std::size_t g = 0; g < groups.size() && g < m_tier2Frames.size(); ++g) {
-        const Tier2GroupRow& group = groups[g];
+    for (const Tier2GroupRow& group : Tier2Groups()) {
         QGroupBox* frame = MakeFrame(m_layout, pages[group.page == 0 ? 0 : 1], ToQString(group.frameName),
             ToQString(group.caption), group.place);
-        m_tier2Frames[g] = frame;
+        m_tier2Frames.push_back(frame);
         // Made row by row, so Tab walks them as they are read.
         std::vector<Tier2Row> boxes;
         for (const Tier2Row& row : Tier2Categories()) {
@@ -645,11 +637,10 @@ void frmMain::buildTier2Panels(QWidget* client)
 
 void frmMain::layOutTier2Boxes()
 {
+    // Once made, the tier 2 pages hold one frame per group.
     const std::span<const Tier2GroupRow> groups = Tier2Groups();
-    for (std::size_t g = 0; g < groups.size() && g < m_tier2Frames.size(); ++g) {
+    for (std::size_t g = 0; g < m_tier2Frames.size(); ++g) {
         QGroupBox* frame = m_tier2Frames[g];
-        if (!frame)
-            continue;
         std::vector<QCheckBox*> controls;
         std::vector<GridBox> cells;
         for (const Tier2Row& row : Tier2Categories()) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 class HandOffAttempts;
 class frmDefault;
@@ -111,5 +112,6 @@ private:
     QPointer<QWidget> m_stepToShow;
     QPointer<QWidget> m_opener;
     MainWindowControls m_controls;
-    std::array<QGroupBox*, 14> m_tier2Frames {};
+    // A frame per row of Tier2Groups(), once the tier 2 pages are made.
+    std::vector<QGroupBox*> m_tier2Frames;
 };

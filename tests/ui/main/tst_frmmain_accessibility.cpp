@@ -150,8 +150,10 @@ void FrmMainAccessibilityTest::reportKindsAreToldApart()
         }
         names.insert(name);
     }
-    QCOMPARE(found, 13);
-    QCOMPARE(names.size(), 13);
+    // One option for every row, each named apart.
+    const int kinds = static_cast<int>(ReportKinds().size());
+    QCOMPARE(found, kinds);
+    QCOMPARE(names.size(), kinds);
 }
 
 void FrmMainAccessibilityTest::menuBarReadsWithoutItsBlankEntries()

@@ -1,6 +1,7 @@
 // The wizard's panels driven by clicks: which panel, step and view button
 // is shown after each event, and that showing panels keeps selections.
 
+#include "query/CodeTables.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/main/frmMain.h"
@@ -429,8 +430,11 @@ void FrmMainNavigationTest::randomWalksKeepOnePanelAndTheViewButtons()
             QVERIFY2(panels.size() == 1, where);
             panelsSeen << panels.first();
             const int report = Selected(w, "Option1");
-            QVERIFY2(IsShown(w, "Tier1But") == (report == 9 || report == 10), where);
-            QVERIFY2(IsShown(w, "Tier2But") == (report == 11 || report == 12), where);
+            // The categories the kind lists are its row's; tst_codetables
+            // holds each row to its expected kind.
+            const auto lists = report >= 0 ? ReportKinds()[report].listKind : CategoryListKind::None;
+            QVERIFY2(IsShown(w, "Tier1But") == (lists == CategoryListKind::Tier1), where);
+            QVERIFY2(IsShown(w, "Tier2But") == (lists == CategoryListKind::Tier2), where);
             QVERIFY2(IsShown(w, "StatesBut") == (Selected(w, "Option8") == 1), where);
             QVERIFY2(IsShown(w, "EmissBut") == (Selected(w, "Option2") >= 0), where);
             QVERIFY2(IsShown(w, "FrmStep2") == (report >= 0), where);

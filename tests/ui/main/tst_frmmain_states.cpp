@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace testsupport;
@@ -52,6 +53,7 @@ private slots:
     void hiddenIowaBoxIsOutOfReach();
     void geographyModesKeepTheBoxes();
     void mapColoursEachStateByItsOrganisation();
+    void mapFollowsThePresetRows();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -202,6 +204,52 @@ void FrmMainStatesTest::mapColoursEachStateByItsOrganisation()
     const QColor southEast = wizard::PlanningRegionColour(0);
     QVERIFY(southEast.red() == southEast.green() && southEast.green() == southEast.blue());
     QVERIFY(wizard::PlanningRegionHatch(0).has_value());
+}
+
+void FrmMainStatesTest::mapFollowsThePresetRows()
+{
+    // Presets of its own: one that is no region, a region in the west,
+    // and a hatched one in the east that comes first in the legend.
+    static constexpr int west[] = { 53 };
+    static constexpr int east[] = { 23 };
+    const QColor green(0, 160, 0), blue(0, 0, 255), magenta(255, 0, 255), noRegion(236, 236, 236);
+    const PresetRow presets[] = {
+        { 0, "Not a region", east, {} },
+        { 1, "West", west, {}, MapRegion { { 0, 160, 0 }, std::nullopt, 1 } },
+        { 2, "East", east, {}, MapRegion { { 0, 0, 255 }, Rgb { 255, 0, 255 }, 0 } },
+    };
+    const QImage map = wizard::PaintPlanningMap(presets).toImage();
+
+    QSet<QRgb> eastTile;
+    int legendTop = 0;
+    for (const wizard::MapTile& tile : wizard::PlanningMapTiles()) {
+        const QRect rect = wizard::PlanningMapTileRect(tile);
+        legendTop = std::max(legendTop, rect.bottom() + 1);
+        const QColor corner = map.pixelColor(rect.topLeft() + QPoint(2, 2));
+        if (tile.stateBox == 53) {
+            QCOMPARE(corner, green);
+        } else if (tile.stateBox == 23) {
+            // Along the top, above the letters.
+            for (int x = rect.left() + 1; x < rect.right() - 1; ++x)
+                for (int y = rect.top() + 1; y < rect.top() + 3; ++y)
+                    eastTile.insert(map.pixel(x, y));
+        } else {
+            QVERIFY2(corner == noRegion, tile.abbreviation);
+        }
+    }
+    QCOMPARE(eastTile, QSet<QRgb>({ blue.rgb(), magenta.rgb() }));
+
+    // The swatches below the tiles, in reading order.
+    QStringList legend;
+    for (int y = legendTop; y < map.height(); ++y) {
+        for (int x = 0; x < map.width(); ++x) {
+            const QColor pixel = map.pixelColor(x, y);
+            const QString swatch = pixel == green ? "West" : pixel == blue || pixel == magenta ? "East" : "";
+            if (!swatch.isEmpty() && !legend.contains(swatch))
+                legend << swatch;
+        }
+    }
+    QCOMPARE(legend, QStringList({ "East", "West" }));
 }
 
 QTEST_MAIN(FrmMainStatesTest)

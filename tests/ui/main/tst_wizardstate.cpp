@@ -1,6 +1,7 @@
 // The wizard's panel rules on their own, without a window: the changes
 // of every event in their order, and every state the user can reach.
 
+#include "query/CodeTables.h"
 #include "support/TestSupport.h"
 #include "ui/main/WizardState.h"
 
@@ -104,8 +105,8 @@ std::vector<WizardEvent> PossibleEvents(const State& state)
         if (f.isOnScreen(where))
             events.push_back(event);
     };
-    for (int i = 0; i <= 12; ++i)
-        when(F::FrmStep1, { K::ReportKindSelected, i });
+    for (const ReportKindRow& row : ReportKinds())
+        when(F::FrmStep1, { K::ReportKindSelected, row.index });
     for (int j = 0; j <= 3; ++j)
         when(F::FrmStep2, { K::FamilySelected, j });
     when(F::EmissBut, { K::EmissButPressed, state.chosen.family.value_or(-1) });
@@ -154,9 +155,12 @@ QString BrokenPromise(const State& state)
     if (panels != 1)
         return QStringLiteral("%1 top-level panels shown").arg(panels);
     const auto kind = state.chosen.reportKind;
-    if (f.isShown(F::Tier1But) != (kind == 9 || kind == 10))
+    // Which kinds list chosen categories is each row's own; tst_codetables
+    // holds the rows to it.
+    const auto lists = kind ? ReportKinds()[*kind].listKind : CategoryListKind::None;
+    if (f.isShown(F::Tier1But) != (lists == CategoryListKind::Tier1))
         return QStringLiteral("Tier1But does not follow the report kind");
-    if (f.isShown(F::Tier2But) != (kind == 11 || kind == 12))
+    if (f.isShown(F::Tier2But) != (lists == CategoryListKind::Tier2))
         return QStringLiteral("Tier2But does not follow the report kind");
     if (f.isShown(F::StatesBut) != (state.chosen.geographyMode == 1))
         return QStringLiteral("StatesBut does not follow the geography mode");
@@ -308,7 +312,8 @@ void WizardStateTest::everyReachableStateKeepsThePromises()
     for (const StateKey& key : seen)
         selections.insert(std::get<2>(key));
     // Nothing; a report kind; then a family; then a geography mode.
-    QCOMPARE(selections.size(), std::size_t(1 + 13 + 13 * 4 + 13 * 4 * 2));
+    const std::size_t kinds = ReportKinds().size();
+    QCOMPARE(selections.size(), 1 + kinds + kinds * 4 + kinds * 4 * 2);
 }
 
 void WizardStateTest::inventoryPanelReopensOnFirstFrameAfterSecond()
