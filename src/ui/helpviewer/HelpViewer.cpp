@@ -3,6 +3,7 @@
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -127,6 +128,20 @@ bool HelpViewer::openCollection()
         warnings.removeAll(QString());
         m_error = tr("The help file \"%1\" cannot be opened: %2")
                       .arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
+        return false;
+    }
+    // The collection only lists its contents; the pages are in the
+    // documentation files it names, which may have gone since.
+    QStringList missing;
+    for (const QString& name : m_engine->registeredDocumentations()) {
+        const QString file = m_engine->documentationFileName(name);
+        if (!QFileInfo(file).isFile())
+            missing.append(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)));
+    }
+    if (!missing.isEmpty()) {
+        m_error = tr("The help file \"%1\" cannot be shown: its pages are kept in %2, which cannot be "
+                     "found. Installing the program again brings them back.")
+                      .arg(m_collectionFile, missing.join(QStringLiteral(", ")));
         return false;
     }
     return true;
