@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -20,6 +22,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent)
@@ -42,10 +45,18 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
         [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 
-    // Left unanswered, the certificate is refused; the user is told why.
+    // Left unanswered, the certificate is refused; the user is told why, in
+    // the notice and on the page the engine shows instead.
     connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
-        Q_EMIT notice(tr("The certificate of %1 was refused: %2")
-                          .arg(error.url().host(QUrl::FullyDecoded), error.description()));
+        m_refusedCertificate
+            = tr("The certificate of %1 was refused").arg(error.url().host(QUrl::FullyDecoded));
+        m_refusedBecause = error.description();
+        Q_EMIT notice(tr("%1: %2").arg(m_refusedCertificate, m_refusedBecause));
+    });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusedCertificate.clear(); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok && !m_refusedCertificate.isEmpty())
+            explainRefusedCertificate();
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
         [this](RenderProcessTerminationStatus status, int) {
@@ -87,6 +98,31 @@ void BrowserPage::userNavigated()
 {
     m_boxesInARow = 0;
     m_suppressed = false;
+}
+
+void BrowserPage::explainRefusedCertificate()
+{
+    // The engine's page for a failed load says the site may be down; on
+    // it, and only on it, the words are made to agree with the notice.
+    const auto literal = [](const QString& text) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact));
+    };
+    const QString script
+        = QStringLiteral("if (location.protocol === 'chrome-error:') {"
+                         "  const [heading, reason, advice] = [%1[0], %2[0], %3[0]];"
+                         "  document.title = heading;"
+                         "  const body = document.body;"
+                         "  body.replaceChildren();"
+                         "  for (const [tag, text] of [['h1', heading], ['p', reason], ['p', advice]]) {"
+                         "    const element = document.createElement(tag);"
+                         "    element.textContent = text;"
+                         "    body.appendChild(element);"
+                         "  }"
+                         "}")
+              .arg(literal(m_refusedCertificate), literal(m_refusedBecause),
+                  literal(tr("The page was not loaded, so that nobody can read or change "
+                             "what passes between you and the site.")));
+    runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserPage::javaScriptAlert(const QUrl&, const QString& msg)

@@ -51,10 +51,13 @@ private:
     bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
     bool runModalToWindow(QDialog* dialog);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
+    void explainRefusedCertificate();
 
     QPointer<QWidget> m_window;
     QPointer<QDialog> m_openDialog;
     QPointer<QEventLoop> m_openLoop;
+    QString m_refusedCertificate;
+    QString m_refusedBecause;
     int m_boxesInARow = 0;
     bool m_suppressed = false;
     bool m_closed = false;

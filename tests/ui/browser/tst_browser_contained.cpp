@@ -153,6 +153,18 @@ const QByteArray kAlertLoop = "<html><head><title>Boxes</title></head><body><scr
                               "next();"
                               "</script></body></html>";
 
+// The text the page shows, as the engine reports it.
+QString PageText(WebBrowser* browser)
+{
+    QString text;
+    bool done = false;
+    browser->page()->toPlainText([&](const QString& shown) {
+        text = shown;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs) ? text : QString();
+}
+
 QByteArray Page(const QByteArray& script)
 {
     return "<html><head><title>Waiting</title></head><body><script>" + script + "</script></body></html>";
@@ -543,7 +555,16 @@ void TestBrowserContained::certificateError_refusedAndTold()
     QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 5, qPrintable(text));
     // The server's page never shows.
     QTRY_VERIFY_WITH_TIMEOUT(!Child<QTimer>(window, "timTimer")->isActive(), kLoadTimeoutMs);
-    QVERIFY(!Child<WebBrowser>(window, "brwWebBrowser")->LocationName().contains(QLatin1String("s_server")));
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QVERIFY(!browser->LocationName().contains(QLatin1String("s_server")));
+    // The page shown instead says the same as the notice, not that the
+    // site may be down.
+    QString shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shown = PageText(browser)).contains(QLatin1String("The certificate of 127.0.0.1 was refused")),
+        kLoadTimeoutMs);
+    QVERIFY2(!shown.contains(QLatin1String("temporarily down")), qPrintable(shown));
+    QVERIFY2(shown.contains(text.mid(lead.size())), qPrintable(shown));
     server.kill();
     server.waitForFinished();
 }
