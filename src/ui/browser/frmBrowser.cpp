@@ -142,9 +142,12 @@ void frmBrowser::createAddressStrip()
 
     // A pick from the drop-down list; Enter reaches the box as usual and
     // is reported on the way.
-    connect(cboAddress, &QComboBox::activated, this, [this] {
-        if (!m_editingFinishing)
-            cboAddress_Click();
+    connect(cboAddress, &QComboBox::activated, this, [this](int index) {
+        if (m_editingFinishing)
+            return;
+        // The list may show the address shortened; the box takes it whole.
+        cboAddress->setEditText(addresslist::AddressAt(cboAddress, index));
+        cboAddress_Click();
     });
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
         [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
@@ -255,7 +258,7 @@ void frmBrowser::Form_Load()
     if (m_startingAddress.isEmpty())
         return;
     cboAddress->setEditText(m_startingAddress);
-    cboAddress->addItem(cboAddress->currentText());
+    addresslist::Append(cboAddress, cboAddress->currentText());
     timTimer->start();
     brwWebBrowser->Navigate(m_startingAddress);
 }
@@ -281,25 +284,13 @@ void frmBrowser::brwWebBrowser_DownloadComplete()
 void frmBrowser::brwWebBrowser_NavigateComplete2()
 {
     setWindowTitle(brwWebBrowser->LocationName());
-    const QString address = brwWebBrowser->LocationURL();
-    int found = -1;
-    for (int i = 0; i < cboAddress->count(); ++i) {
-        if (cboAddress->itemText(i) == address) {
-            found = i;
-            break;
-        }
-    }
     bSuppressNavigate = true;
-    if (found >= 0)
-        cboAddress->removeItem(found);
-    cboAddress->insertItem(0, address);
     // A page that moves on by itself forever must not grow the list without end.
-    while (cboAddress->count() > kMaxAddresses)
-        cboAddress->removeItem(cboAddress->count() - 1);
+    addresslist::PutFirst(cboAddress, brwWebBrowser->LocationURL());
     // Selecting the first entry puts it into the box and counts as a click
     // on the box, which the flag turns away.
     cboAddress->setCurrentIndex(0);
-    cboAddress->setEditText(cboAddress->itemText(0));
+    cboAddress->setEditText(addresslist::AddressAt(cboAddress, 0));
     cboAddress_Click();
     bSuppressNavigate = false;
 }

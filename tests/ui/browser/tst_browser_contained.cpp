@@ -13,6 +13,7 @@
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -198,6 +199,7 @@ private Q_SLOTS:
     void killedRenderer_toldAndRefreshReloads();
     void consoleMessages_goNowhere();
     void longAddress_keptWhole();
+    void addressList_boundedInMemory();
     void addressList_keepsTheNewest_data();
     void addressList_keepsTheNewest();
     void addressList_endlessRedirectStaysBounded();
@@ -227,6 +229,11 @@ void TestBrowserContained::initTestCase()
              "if (end === 0 || n < end) setTimeout(() => location.href = '/hop?n=' + (n + 1) + '&end=' + "
              "end, 0);"
              "else document.title = 'done';"));
+    m_server.addHtml(QStringLiteral("/grow"),
+        Page("const n = +new URLSearchParams(location.search).get('n');"
+             "document.title = n < 5 ? 'grow ' + n : 'grown';"
+             "if (n < 5) setTimeout(() => location.href = '/grow?n=' + (n + 1) + '&pad=' + "
+             "'a'.repeat(1500000), 0);"));
     m_server.addHtml(QStringLiteral("/console.htm"),
         Page("console.log('\\x1b[31mconsole-marker-4711\\x1b[0m');"
              "console.error('console-marker-4711 error');"
@@ -634,9 +641,46 @@ void TestBrowserContained::longAddress_keptWhole()
     const QString path = address.mid(url(QString()).size());
     QCOMPARE(m_server.requests().last().size(), path.size());
     QCOMPARE(m_server.requests().last(), path);
-    QTRY_COMPARE_WITH_TIMEOUT(cboAddress->itemText(0).size(), address.size(), kLoadTimeoutMs);
-    QCOMPARE(cboAddress->itemText(0), address);
+    QTRY_COMPARE_WITH_TIMEOUT(addresslist::AddressAt(cboAddress, 0).size(), address.size(), kLoadTimeoutMs);
+    QCOMPARE(addresslist::AddressAt(cboAddress, 0), address);
     QCOMPARE(cboAddress->currentText(), address);
+    // The list shows it shortened, its start and its end.
+    const QString shown = cboAddress->itemText(0);
+    QCOMPARE(shown.size(), addresslist::kShownLength);
+    QVERIFY(address.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+    QVERIFY(address.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
+}
+
+void TestBrowserContained::addressList_boundedInMemory()
+{
+    // Five addresses of 1.5 million characters (3 MiB each as kept).
+    const int navigations = 5;
+    const auto grown = [this](int n) {
+        return url(QStringLiteral("/grow?n=%1&pad=%2").arg(n).arg(QString(1500000, QLatin1Char('a'))));
+    };
+    QPointer<frmBrowser> window = OpenBrowser(url(QStringLiteral("/grow?n=1&pad=")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("grown"), 120000);
+    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    QTRY_COMPARE(addresslist::AddressAt(cboAddress, 0), grown(navigations));
+    QVERIFY2(addresslist::Bytes(cboAddress) <= addresslist::kMaxBytes,
+        qPrintable(QString::number(addresslist::Bytes(cboAddress))));
+    // The newest that fit, newest first, each whole; the list shows them short.
+    QCOMPARE(cboAddress->count(), 2);
+    for (int i = 0; i < cboAddress->count(); ++i) {
+        QCOMPARE(addresslist::AddressAt(cboAddress, i), grown(navigations - i));
+        QVERIFY(cboAddress->itemText(i).size() <= addresslist::kShownLength);
+    }
+
+    // Picked from the drop-down, an entry loads its whole address.
+    const int requests = int(m_server.requests().size());
+    cboAddress->showPopup();
+    QAbstractItemView* view = cboAddress->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() > requests, kLoadTimeoutMs);
+    QCOMPARE(m_server.requests().at(requests), grown(navigations - 1).mid(url(QString()).size()));
+    QCOMPARE(cboAddress->currentText(), grown(navigations - 1));
 }
 
 void TestBrowserContained::addressList_keepsTheNewest_data()
