@@ -25,12 +25,27 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+namespace {
+
+// The browser windows that pages opened, of every window, still open or
+// not yet counted as closed.
+QList<QPointer<QWidget>>& OpenedByPages()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
+
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent)
     : QWebEnginePage(profile, parent)
     , m_window(window)
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // Every window a page asks for reaches this page's decision, so that
+    // the user hears of the ones refused.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
     // Location, notifications, camera, microphone, screen capture, pointer
     // lock: denied at once, so that no page waits for an answer forever.
@@ -64,12 +79,7 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
                 Q_EMIT notice(tr("The page stopped working. Refresh loads it again."));
         });
 
-    // window.open and links with a target: a new browser window of the
-    // program, made as Help > Web Site makes one (this library is loaded).
-    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
-        const QString address = request.requestedUrl().toString();
-        VentoriumCreateBrowserWindow(&address)->show();
-    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
     // The profile is shared by every window; each takes its own page's.
     connect(this->profile(), &QWebEngineProfile::downloadRequested, this, &BrowserPage::onDownloadRequested);
@@ -92,12 +102,49 @@ void BrowserPage::closeDialogs()
 void BrowserPage::userActed()
 {
     m_boxesInARow = 0;
+    m_gestureUnspent = true;
 }
 
 void BrowserPage::userNavigated()
 {
     m_boxesInARow = 0;
     m_suppressed = false;
+    m_popupRefusalTold = false;
+}
+
+int BrowserPage::windowsOpenedByPages()
+{
+    OpenedByPages().removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
+    return int(OpenedByPages().size());
+}
+
+void BrowserPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    // As browsers do: a page opens a window only for a click or a key of
+    // the user's on it, and one at most for each. The engine knows the
+    // gesture (a script's click is none, and it spends the gesture on the
+    // first window); a press this page really received is wanted as well.
+    if (!request.isUserInitiated() || !m_gestureUnspent) {
+        if (!m_popupRefusalTold) {
+            m_popupRefusalTold = true;
+            Q_EMIT notice(tr("A pop-up window of this page was blocked: a page may open a window only "
+                             "when you click or press a key on it."));
+        }
+        return;
+    }
+    m_gestureUnspent = false;
+    if (windowsOpenedByPages() >= kMaxWindowsOpenedByPages) {
+        Q_EMIT notice(tr("No window was opened for this page: pages have %1 windows open, the most they may "
+                         "have. Close one of them to open another.")
+                          .arg(kMaxWindowsOpenedByPages));
+        return;
+    }
+    // A new browser window of the program, made as Help > Web Site makes
+    // one (this library is loaded).
+    const QString address = request.requestedUrl().toString();
+    QWidget* window = VentoriumCreateBrowserWindow(&address);
+    OpenedByPages().append(window);
+    window->show();
 }
 
 void BrowserPage::explainRefusedCertificate()

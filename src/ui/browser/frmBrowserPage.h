@@ -3,8 +3,8 @@
 // What a page of frmBrowser may do, decided in one place: its script boxes
 // are modal to its own window at most, what it asks permission for is
 // denied, a refused certificate, a crashed renderer and a download are
-// told to the user, its console is not kept, and the windows it opens are
-// new browser windows of the program.
+// told to the user, its console is not kept, and the windows it opens, on
+// the user's gesture only, are new browser windows of the program.
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -12,6 +12,7 @@
 class QDialog;
 class QEventLoop;
 class QWebEngineDownloadRequest;
+class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 class BrowserPage : public QWebEnginePage
@@ -25,13 +26,17 @@ public:
     // The window is closing: the box or question up now is dismissed, and
     // every later one is answered at once as if dismissed.
     void closeDialogs();
-    // The user did something in the page or started a navigation: the page
-    // may show boxes again, and counts them afresh.
+    // The user pressed a key or a button on the page, or started a
+    // navigation: the page may show boxes again, and counts them afresh; a
+    // press also lets the page open one window.
     void userActed();
     void userNavigated();
 
     // From this many boxes in a row on, a box offers to prevent more.
     static constexpr int kBoxesBeforeOffer = 3;
+    // Most browser windows that pages (of every window) may have open.
+    static constexpr int kMaxWindowsOpenedByPages = 10;
+    static int windowsOpenedByPages();
 
 Q_SIGNALS:
     // A message for the user, shown in the window.
@@ -51,6 +56,7 @@ private:
     bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
     bool runModalToWindow(QDialog* dialog);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
+    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     void explainRefusedCertificate();
 
     QPointer<QWidget> m_window;
@@ -60,5 +66,7 @@ private:
     QString m_refusedBecause;
     int m_boxesInARow = 0;
     bool m_suppressed = false;
+    bool m_gestureUnspent = false;
+    bool m_popupRefusalTold = false;
     bool m_closed = false;
 };

@@ -171,6 +171,45 @@ QByteArray Page(const QByteArray& script)
     return "<html><head><title>Waiting</title></head><body><script>" + script + "</script></body></html>";
 }
 
+// Input reaches a page only a moment after it has loaded, keys later than
+// the mouse. With this in the page, a mouse move and Escape (neither is a
+// gesture) show when they do.
+const QByteArray kInputProbe
+    = "addEventListener('mousemove', () => window.mouseArrives = true, true);"
+      "addEventListener('keydown', e => { if (e.key === 'Escape') window.keysArrive = true; }, true);";
+
+enum class Input { Mouse, Keys };
+
+void WaitUntilThePageTakes(WebBrowser* browser, Input input)
+{
+    int moves = 0;
+    const auto arrived = [&] {
+        QWidget* target = browser->focusProxy();
+        if (input == Input::Keys)
+            QTest::keyClick(target, Qt::Key_Escape);
+        else
+            QTest::mouseMove(target, target->rect().center() + QPoint(++moves % 7, 0));
+        bool done = false;
+        bool seen = false;
+        browser->page()->runJavaScript(input == Input::Keys ? QStringLiteral("window.keysArrive === true")
+                                                            : QStringLiteral("window.mouseArrives === true"),
+            [&](const QVariant& value) {
+                seen = value.toBool();
+                done = true;
+            });
+        return QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs) && seen;
+    };
+    QVERIFY(QTest::qWaitFor(arrived, kLoadTimeoutMs));
+}
+
+// A page that is one button, whose click runs onClick.
+QByteArray ClickPage(const QByteArray& onClick)
+{
+    return "<html><head><title>ready</title></head><body style='margin: 0'>"
+           "<button style='position: fixed; inset: 0' onclick=\""
+        + onClick + "\">Open</button><script>" + kInputProbe + "</script></body></html>";
+}
+
 } // namespace
 
 class TestBrowserContained : public QObject
@@ -203,8 +242,9 @@ private Q_SLOTS:
     void addressList_keepsTheNewest_data();
     void addressList_keepsTheNewest();
     void addressList_endlessRedirectStaysBounded();
-    void newWindows_openAsBrowserWindowsOfTheirOwn_data();
-    void newWindows_openAsBrowserWindowsOfTheirOwn();
+    void popups_onlyOnTheUsersGesture_data();
+    void popups_onlyOnTheUsersGesture();
+    void popups_atMostTheCeilingOpenAtOnce();
 };
 
 void TestBrowserContained::initTestCase()
@@ -238,8 +278,22 @@ void TestBrowserContained::initTestCase()
         Page("console.log('\\x1b[31mconsole-marker-4711\\x1b[0m');"
              "console.error('console-marker-4711 error');"
              "document.title = 'logged';"));
-    m_server.addHtml(
-        QStringLiteral("/open.htm"), Page("window.open('/final.htm'); document.title = 'opened';"));
+    m_server.addHtml(QStringLiteral("/open.htm"),
+        Page("for (let i = 0; i < 3; i++) window.open('/final.htm'); document.title = 'opened';"));
+    m_server.addHtml(QStringLiteral("/timer-open.htm"),
+        Page("setInterval(() => window.open('/final.htm'), 50); document.title = 'ready';"));
+    m_server.addHtml(QStringLiteral("/click-open.htm"), ClickPage("window.open('/final.htm');"));
+    m_server.addHtml(QStringLiteral("/click-open-blank.htm"), ClickPage("window.open('about:blank');"));
+    m_server.addHtml(QStringLiteral("/click-open-twice.htm"),
+        ClickPage("window.open('/final.htm'); window.open('/second.htm');"));
+    m_server.addHtml(QStringLiteral("/key-open.htm"),
+        Page(kInputProbe
+            + "document.onkeydown = e => e.key === 'Escape' || window.open('/final.htm');"
+              "document.title = 'ready';"));
+    m_server.addHtml(QStringLiteral("/click-link.htm"),
+        "<html><head><title>ready</title></head><body style='margin: 0'>"
+        "<a href='/second.htm' target='_blank' style='position: fixed; inset: 0'>second</a><script>"
+            + kInputProbe + "</script></body></html>");
     m_server.addHtml(QStringLiteral("/link.htm"),
         "<html><head><title>Link</title></head><body>"
         "<a id='link' href='/second.htm' target='_blank'>second</a>"
@@ -727,25 +781,85 @@ void TestBrowserContained::addressList_endlessRedirectStaysBounded()
     window->close();
 }
 
-void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn_data()
+void TestBrowserContained::popups_onlyOnTheUsersGesture_data()
 {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("openerTitle");
+    QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("openedTitle");
-    QTest::newRow("window.open") << QStringLiteral("/open.htm") << QStringLiteral("opened")
-                                 << QStringLiteral("/final.htm") << QStringLiteral("Final page");
-    QTest::newRow("link with a target") << QStringLiteral("/link.htm") << QStringLiteral("Link")
-                                        << QStringLiteral("/second.htm") << QStringLiteral("Second page");
+    QTest::addColumn<bool>("refused");
+    // No gesture of the user's: every window refused, and told once.
+    QTest::newRow("window.open at load, three times")
+        << QStringLiteral("/open.htm") << QStringLiteral("opened") << QString() << QString() << QString()
+        << true;
+    QTest::newRow("a script clicks a link with a target")
+        << QStringLiteral("/link.htm") << QStringLiteral("Link") << QString() << QString() << QString()
+        << true;
+    QTest::newRow("typing in the address box is no gesture on the page")
+        << QStringLiteral("/timer-open.htm") << QStringLiteral("ready") << QStringLiteral("address box")
+        << QString() << QString() << true;
+    // One window for one gesture.
+    QTest::newRow("a click on a button that opens")
+        << QStringLiteral("/click-open.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << false;
+    QTest::newRow("a click on a link with a target")
+        << QStringLiteral("/click-link.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/second.htm") << QStringLiteral("Second page") << false;
+    QTest::newRow("a key that opens")
+        << QStringLiteral("/key-open.htm") << QStringLiteral("ready") << QStringLiteral("key")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << false;
+    QTest::newRow("one click, two windows asked")
+        << QStringLiteral("/click-open-twice.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << true;
 }
 
-void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn()
+void TestBrowserContained::popups_onlyOnTheUsersGesture()
 {
     QFETCH(QString, opener);
     QFETCH(QString, openerTitle);
+    QFETCH(QString, gesture);
     QFETCH(QString, opened);
     QFETCH(QString, openedTitle);
-    QPointer<frmBrowser> window = OpenBrowser(url(opener));
+    QFETCH(bool, refused);
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url(opener));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), openerTitle, kLoadTimeoutMs);
+
+    // Input as the user gives it, to the widget that takes the page's input.
+    QWidget* input = browser->focusProxy();
+    QVERIFY(input);
+    if (gesture == QLatin1String("click")) {
+        WaitUntilThePageTakes(browser, Input::Mouse);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
+    } else if (gesture == QLatin1String("key")) {
+        // The page has the focus, as after a Tab into it.
+        browser->setFocus(Qt::TabFocusReason);
+        WaitUntilThePageTakes(browser, Input::Keys);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(input, Qt::Key_Space);
+    } else if (gesture == QLatin1String("address box"))
+        QTest::keyClicks(Child<QComboBox>(window, "cboAddress")->lineEdit(), QStringLiteral("typed"));
+
+    if (refused) {
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+        QVERIFY2(told.first().first().toString().startsWith(QLatin1String("A pop-up window of this page was "
+                                                                          "blocked")),
+            qPrintable(told.first().first().toString()));
+        QVERIFY(Child<QWidget>(window, "noticeBar")->isVisible());
+    }
+    if (opened.isEmpty()) {
+        // The page goes on asking; nothing opens, and it is told once.
+        QTest::qWait(500);
+        QCOMPARE(BrowserWindows().size(), 1);
+        QCOMPARE(told.count(), 1);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 2, kLoadTimeoutMs);
     frmBrowser* child = BrowserWindows().last();
     QVERIFY(child != window);
@@ -756,9 +870,48 @@ void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn()
     QTRY_COMPARE_WITH_TIMEOUT(child->windowTitle(), openedTitle, kLoadTimeoutMs);
     QCOMPARE(Child<QComboBox>(child, "cboAddress")->itemText(0), url(opened));
     // The opener stays where it was.
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), openerTitle, kLoadTimeoutMs);
-    QCOMPARE(Child<WebBrowser>(window, "brwWebBrowser")->LocationURL(), url(opener));
+    QCOMPARE(window->windowTitle(), openerTitle);
+    QCOMPARE(browser->LocationURL(), url(opener));
     QVERIFY(OpenWindows().contains(child));
+    QTest::qWait(300);
+    QCOMPARE(BrowserWindows().size(), 2);
+    QCOMPARE(told.count(), refused ? 1 : 0);
+}
+
+void TestBrowserContained::popups_atMostTheCeilingOpenAtOnce()
+{
+    QPointer<frmBrowser> window = OpenBrowser(url("/click-open-blank.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ready"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    QWidget* input = browser->focusProxy();
+    WaitUntilThePageTakes(browser, Input::Mouse);
+    if (QTest::currentTestFailed())
+        return;
+    const auto click = [&] { QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center()); };
+    const int ceiling = BrowserPage::kMaxWindowsOpenedByPages;
+    for (int i = 1; i <= ceiling; ++i) {
+        click();
+        QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 1 + i, kLoadTimeoutMs);
+    }
+    QCOMPARE(BrowserPage::windowsOpenedByPages(), ceiling);
+    QCOMPARE(told.count(), 0);
+
+    // One more click: no window, and the user is told why.
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QVERIFY2(told.first().first().toString().contains(QString::number(ceiling)),
+        qPrintable(told.first().first().toString()));
+    QTest::qWait(300);
+    QCOMPARE(BrowserWindows().size(), 1 + ceiling);
+
+    // With one of them closed, a click opens one again.
+    QPointer<frmBrowser> last = BrowserWindows().last();
+    last->close();
+    QTRY_VERIFY(last.isNull());
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 1 + ceiling, kLoadTimeoutMs);
+    QCOMPARE(BrowserPage::windowsOpenedByPages(), ceiling);
 }
 
 int main(int argc, char* argv[])
