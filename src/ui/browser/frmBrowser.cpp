@@ -200,6 +200,11 @@ void frmBrowser::placeNoticeBar()
 
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
+    // The user may keep the window for its downloads.
+    if (!brwWebBrowser->browserPage()->mayClose()) {
+        event->ignore();
+        return;
+    }
     // A box of the page is up in a loop of its own: it goes, so that the
     // window really closes.
     brwWebBrowser->browserPage()->closeDialogs();

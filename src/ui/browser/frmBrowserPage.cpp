@@ -1,19 +1,16 @@
 #include "ui/browser/frmBrowserPage.h"
 
 #include "shell/LazyModuleEntries.h"
+#include "ui/browser/frmBrowserDownloads.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -81,6 +78,8 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
 
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
+    m_downloads = new PageDownloads(window, this);
+    connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
     // The profile is shared by every window; each takes its own page's.
     connect(this->profile(), &QWebEngineProfile::downloadRequested, this, &BrowserPage::onDownloadRequested);
 }
@@ -277,36 +276,13 @@ void BrowserPage::onDownloadRequested(QWebEngineDownloadRequest* download)
 {
     if (download->page() != this || download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    // Unaccepted, a download is cancelled when this returns: nothing is
-    // saved unless the user names a file.
+    // Unaccepted, a download is cancelled when this returns.
     if (m_closed || !m_window)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    auto* dialog
-        = new QFileDialog(m_window, tr("Save File"), QDir(folder).filePath(download->downloadFileName()));
-    dialog->setObjectName(QStringLiteral("downloadDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    QPointer<QDialog> guard(dialog);
-    const QPointer<BrowserPage> self(this);
-    const QPointer<QWebEngineDownloadRequest> request(download);
-    const bool accepted = runModalToWindow(dialog);
-    const QStringList chosen = guard ? dialog->selectedFiles() : QStringList();
-    delete guard.data();
-    if (!self || !request || !accepted || m_closed || chosen.isEmpty())
-        return;
-    const QFileInfo target(chosen.first());
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
-        if (!download->isFinished())
-            return;
-        const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
-        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-            Q_EMIT notice(tr("Download finished: %1").arg(QDir::toNativeSeparators(path)));
-        else
-            Q_EMIT notice(tr("Download of %1 failed: %2")
-                              .arg(QDir::toNativeSeparators(path), download->interruptReasonString()));
-    });
-    download->accept();
+    m_downloads->take(download);
+}
+
+bool BrowserPage::mayClose()
+{
+    return m_downloads->mayClose();
 }

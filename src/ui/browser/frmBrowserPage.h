@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 class QDialog;
+class PageDownloads;
 class QEventLoop;
 class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
@@ -23,6 +24,9 @@ public:
     BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent);
     ~BrowserPage() override;
 
+    // The window is about to close: true when it may (the user is asked
+    // about downloads still running, which then are cancelled).
+    bool mayClose();
     // The window is closing: the box or question up now is dismissed, and
     // every later one is answered at once as if dismissed.
     void closeDialogs();
@@ -60,6 +64,7 @@ private:
     void explainRefusedCertificate();
 
     QPointer<QWidget> m_window;
+    PageDownloads* m_downloads = nullptr;
     QPointer<QDialog> m_openDialog;
     QPointer<QEventLoop> m_openLoop;
     QString m_refusedCertificate;

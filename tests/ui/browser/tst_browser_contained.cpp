@@ -9,10 +9,12 @@
 #include "support/TestSupport.h"
 #include "ui/browser/frmBrowser.h"
 #include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/frmBrowserDownloads.h"
 #include "ui/browser/frmBrowserPage.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -20,9 +22,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -146,7 +150,98 @@ private:
     QPointer<QDialog> m_last;
 };
 
+// Answers the save dialog of a download as the user would: with the path
+// given (a pick of the place and Save), or with Cancel when it is empty;
+// with none at all while hold is set.
+class SaveDialogAnswerer : public QObject
+{
+public:
+    explicit SaveDialogAnswerer(QString answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start(5);
+    }
+
+    bool hold = false;
+    QString offered;
+    QPointer<QFileDialog> dialog;
+    int answered = 0;
+
+private:
+    void poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* found = qobject_cast<QFileDialog*>(widget);
+            if (!found || !found->isVisible() || found->objectName() != QLatin1String("downloadDialog"))
+                continue;
+            if (found != dialog) {
+                dialog = found;
+                offered = found->selectedFiles().value(0);
+            }
+            if (hold)
+                return;
+            ++answered;
+            if (m_answer.isEmpty()) {
+                found->reject();
+            } else {
+                // Typed into the name box, which takes a whole path.
+                if (auto* name = found->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(m_answer);
+                else
+                    found->selectFile(m_answer);
+                QMetaObject::invokeMethod(found, "accept");
+            }
+            return;
+        }
+    }
+
+    QString m_answer;
+    QTimer m_poll;
+};
+
+// Answers the question asked when a window with downloads running closes,
+// with the button of that objectName.
+class CloseQuestionAnswerer : public QObject
+{
+public:
+    explicit CloseQuestionAnswerer(QString button)
+        : m_button(std::move(button))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible() || box->objectName() != QLatin1String("downloadsRunning"))
+                    continue;
+                asked.append(box->text());
+                if (auto* button = box->findChild<QAbstractButton*>(m_button))
+                    button->click();
+                return;
+            }
+        });
+        m_poll.start(5);
+    }
+
+    QStringList asked;
+
+private:
+    QString m_button;
+    QTimer m_poll;
+};
+
+// Every file below folder, at any depth.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
 // Pages that run the same script on every load.
+const QByteArray kSlowBody = QByteArray(300000, 's');
+
 const QByteArray kAlertLoop = "<html><head><title>Boxes</title></head><body><script>"
                               "let n = 0;"
                               "function next() { n++; document.title = 'box ' + n; alert('box ' + n);"
@@ -234,6 +329,12 @@ private Q_SLOTS:
     void permissions_deniedAtOnce();
     void download_asksWhereAndTells_data();
     void download_asksWhereAndTells();
+    void download_failsAloudWhenItsFolderGoes_data();
+    void download_failsAloudWhenItsFolderGoes();
+    void download_saveDialogHoldsNoOtherWindow();
+    void download_longSuggestedNameOffersOneThatSaves();
+    void download_closingAsksWhetherToCancel_data();
+    void download_closingAsksWhetherToCancel();
     void certificateError_refusedAndTold();
     void killedRenderer_toldAndRefreshReloads();
     void consoleMessages_goNowhere();
@@ -300,12 +401,22 @@ void TestBrowserContained::initTestCase()
         "<script>document.getElementById('link').click();</script></body></html>");
     m_server.addAnswer(QStringLiteral("/file.bin"), "application/octet-stream",
         "Content-Disposition: attachment; filename=\"data.bin\"\r\n", QByteArray("downloaded bytes\n"));
+    // Its first kilobyte at once, the rest when released.
+    m_server.addHeldAnswer(QStringLiteral("/slow.bin"), "application/octet-stream",
+        "Content-Disposition: attachment; filename=\"slow.bin\"\r\n", kSlowBody, 1024);
+    m_server.addAnswer(QStringLiteral("/long-name.bin"), "application/octet-stream",
+        "Content-Disposition: attachment; filename=\"" + QByteArray(600, 'n') + ".bin\"\r\n",
+        QByteArray("long name\n"));
     QVERIFY(m_server.start());
 }
 
 void TestBrowserContained::cleanup()
 {
+    // A download a test left running is cancelled without a question.
+    SetClosingWithoutQuestions(true);
     CloseAllBrowsers();
+    SetClosingWithoutQuestions(false);
+    m_server.releaseHeld();
     QTRY_VERIFY(BrowserWindows().isEmpty());
     QTest::qWait(50);
 }
@@ -569,6 +680,203 @@ void TestBrowserContained::download_asksWhereAndTells()
     // Never saved unasked.
     QVERIFY(!QFileInfo::exists(QDir(downloads).filePath(QStringLiteral("data.bin"))));
     QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
+}
+
+void TestBrowserContained::download_failsAloudWhenItsFolderGoes_data()
+{
+    QTest::addColumn<bool>("stagingFolder");
+    QTest::newRow("the folder it is saved into") << false;
+    QTest::newRow("the folder it is written to meanwhile") << true;
+}
+
+void TestBrowserContained::download_failsAloudWhenItsFolderGoes()
+{
+    QFETCH(bool, stagingFolder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("slow.bin"));
+    SaveDialogAnswerer answerer(target);
+
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/slow.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered, 1, kLoadTimeoutMs);
+    // Named and running: its first kilobyte is written.
+    const QString staging = PageDownloads::stagingRoot();
+    const auto written = [&] {
+        const QStringList files = FilesBelow(staging);
+        return files.size() == 1 && QFileInfo(files.first()).size() >= 1024;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written(), kLoadTimeoutMs);
+    QCOMPARE(told.count(), 0);
+
+    QVERIFY(QDir(stagingFolder ? staging : folder).removeRecursively());
+    m_server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    const QString text = told.first().first().toString();
+    const QString lead = QStringLiteral("Download of %1 failed: ").arg(target);
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 3, qPrintable(text));
+    if (!stagingFolder)
+        QVERIFY2(text.contains(QStringLiteral("the folder %1 is gone").arg(folder)), qPrintable(text));
+    // Nothing that looks like the file, anywhere; no folder made again.
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QFileInfo::exists(folder), stagingFolder);
+    QTRY_VERIFY(FilesBelow(staging).isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(told.count(), 1);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestBrowserContained::download_saveDialogHoldsNoOtherWindow()
+{
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> first = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(first->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    Child<WebBrowser>(first, "brwWebBrowser")->Navigate(url("/file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+
+    // While the user has the dialog up, another window loads its page.
+    const int requests = m_server.requestCount(QStringLiteral("/second.htm"));
+    QPointer<frmBrowser> second = OpenBrowser(url("/second.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(second->windowTitle(), QStringLiteral("Second page"), kLoadTimeoutMs);
+    QCOMPARE(m_server.requestCount(QStringLiteral("/second.htm")), requests + 1);
+    QVERIFY(answerer.dialog && answerer.dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    answerer.hold = false;
+    QTRY_VERIFY(!answerer.dialog);
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+}
+
+void TestBrowserContained::download_longSuggestedNameOffersOneThatSaves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/long-name.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+    QFileDialog* dialog = answerer.dialog;
+
+    // Offered: a name that fits, its extension kept, and Save ready.
+    const QString offered = QFileInfo(answerer.offered).fileName();
+    QVERIFY2(offered.toUtf8().size() <= PageDownloads::kLongestFileName, qPrintable(offered));
+    QVERIFY(offered.size() > 200);
+    QVERIFY(offered.startsWith(QLatin1String("nnnn")));
+    QVERIFY(offered.endsWith(QLatin1String(".bin")));
+    auto* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    QVERIFY(save);
+    QTRY_VERIFY(save->isEnabled());
+    auto* problem = Child<QLabel>(dialog, "downloadNameProblem");
+    QVERIFY(problem && !problem->isVisible());
+
+    // A name typed too long is refused with the reason.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QString(300, QLatin1Char('x')));
+    QVERIFY(problem->isVisible());
+    QVERIFY2(problem->text().contains(QLatin1String("300 bytes")), qPrintable(problem->text()));
+    // Fewer characters, more bytes: the same.
+    name->setText(QString(200, QChar(0x00e9)));
+    QVERIFY(problem->isVisible());
+    QVERIFY2(problem->text().contains(QLatin1String("400 bytes")), qPrintable(problem->text()));
+    QMetaObject::invokeMethod(dialog, "accept");
+    QVERIFY(dialog->isVisible());
+
+    const QString target = dir.filePath(offered);
+    name->setText(target);
+    QVERIFY(!problem->isVisible());
+    QMetaObject::invokeMethod(dialog, "accept");
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
+    QCOMPARE(testsupport::ReadAll(target), QByteArray("long name\n"));
+}
+
+void TestBrowserContained::download_closingAsksWhetherToCancel_data()
+{
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("its window, kept")
+        << QStringLiteral("browser") << QStringLiteral("keepDownloading") << true;
+    QTest::newRow("its window, cancelled")
+        << QStringLiteral("browser") << QStringLiteral("cancelDownloads") << false;
+    QTest::newRow("the program, kept") << QStringLiteral("main") << QStringLiteral("keepDownloading") << true;
+    QTest::newRow("the program, cancelled")
+        << QStringLiteral("main") << QStringLiteral("cancelDownloads") << false;
+    // A termination signal ends the program without a question.
+    QTest::newRow("the program, on a signal") << QStringLiteral("signal") << QString() << false;
+}
+
+void TestBrowserContained::download_closingAsksWhetherToCancel()
+{
+    QFETCH(QString, closed);
+    QFETCH(QString, answer);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("slow.bin"));
+    SaveDialogAnswerer saver(target);
+    QTemporaryDir workdir;
+    QVERIFY(workdir.isValid());
+    auto* main = new frmMain(workdir.path());
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmMain> mainAlive(main);
+    main->show();
+    QPointer<frmBrowser> window = qobject_cast<frmBrowser*>(OpenWebSite(main, url("/start.htm")));
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/slow.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(saver.answered, 1, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FilesBelow(PageDownloads::stagingRoot()).isEmpty(), kLoadTimeoutMs);
+
+    CloseQuestionAnswerer questions(answer);
+    if (closed == QLatin1String("browser")) {
+        window->close();
+    } else {
+        SetClosingWithoutQuestions(closed == QLatin1String("signal"));
+        main->close();
+        SetClosingWithoutQuestions(false);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(kept ? !questions.asked.isEmpty() : window.isNull(), kLoadTimeoutMs);
+    if (closed == QLatin1String("signal")) {
+        QVERIFY(questions.asked.isEmpty());
+    } else {
+        QCOMPARE(questions.asked.size(), 1);
+        QVERIFY2(questions.asked.first().contains(target), qPrintable(questions.asked.first()));
+    }
+    // The program closes with its window, or stays with it.
+    if (closed != QLatin1String("browser"))
+        QTRY_COMPARE(mainAlive.isNull(), !kept);
+    QVERIFY(mainAlive || closed != QLatin1String("browser"));
+
+    m_server.releaseHeld();
+    if (kept) {
+        QVERIFY(window && window->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
+        QCOMPARE(testsupport::ReadAll(target), kSlowBody);
+    } else {
+        QTest::qWait(500);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+    if (mainAlive) {
+        SetClosingWithoutQuestions(true);
+        mainAlive->close();
+        SetClosingWithoutQuestions(false);
+    }
 }
 
 void TestBrowserContained::certificateError_refusedAndTold()
