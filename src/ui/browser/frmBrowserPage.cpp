@@ -2,6 +2,7 @@
 
 #include "shell/LazyModuleEntries.h"
 #include "ui/browser/frmBrowserDownloads.h"
+#include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -78,6 +79,10 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
 
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
+    // The page's own boxes come through here, without the engine's call.
+    scriptboxes::Attach(this,
+        [this](scriptboxes::Kind kind, const QString& message, const QString& defaultValue, QObject* request,
+            const scriptboxes::Answer& answer) { askBox(kind, message, defaultValue, request, answer); });
     m_downloads = new PageDownloads(window, this);
     connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
     // The profile is shared by every window; each takes its own page's.
@@ -192,13 +197,9 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // The program keeps no log.
 }
 
-bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
+QDialog* BrowserPage::makeBox(BoxKind kind, const QString& message, const QString& defaultValue)
 {
-    // Suppressed: alert shows nothing, confirm answers false, prompt null.
-    if (m_closed || m_suppressed || !m_window)
-        return false;
     ++m_boxesInARow;
-
     auto* box = new QDialog(m_window);
     box->setObjectName(QStringLiteral("javaScriptDialog"));
     box->setWindowTitle(tr("The page at %1 says").arg(url().host(QUrl::FullyDecoded)));
@@ -208,15 +209,13 @@ bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& de
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    QLineEdit* answer = nullptr;
     if (kind == BoxKind::Prompt) {
-        answer = new QLineEdit(defaultValue, box);
+        auto* answer = new QLineEdit(defaultValue, box);
         answer->setObjectName(QStringLiteral("answer"));
         layout->addWidget(answer);
     }
-    QCheckBox* prevent = nullptr;
     if (m_boxesInARow >= kBoxesBeforeOffer) {
-        prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
+        auto* prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
         prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
         layout->addWidget(prevent);
     }
@@ -225,25 +224,26 @@ bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& de
     connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
     layout->addWidget(buttons);
-
-    QPointer<QDialog> guard(box);
-    const QPointer<BrowserPage> self(this);
-    const bool accepted = runModalToWindow(box);
-    if (!self || !guard)
-        return false;
-    if (prevent && prevent->isChecked())
-        m_suppressed = true;
-    if (accepted && answer && text)
-        *text = answer->text();
-    delete box;
-    return accepted && !m_closed;
-}
-
-bool BrowserPage::runModalToWindow(QDialog* dialog)
-{
     // Not modal to anything: a modal box would also turn away the window's
     // own close box, and an application-modal one every other window. The
     // window's controls and page wait instead, while its close box works.
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
+bool BrowserPage::boxAnswer(QDialog* box, int result, QString* text)
+{
+    if (auto* prevent = box->findChild<QCheckBox*>(QStringLiteral("preventMoreDialogs"));
+        prevent && prevent->isChecked())
+        m_suppressed = true;
+    const bool accepted = result == QDialog::Accepted && !m_closed;
+    if (auto* answer = box->findChild<QLineEdit*>(QStringLiteral("answer")); accepted && answer && text)
+        *text = answer->text();
+    return accepted;
+}
+
+QList<QPointer<QWidget>> BrowserPage::holdWindow()
+{
     QList<QPointer<QWidget>> disabled;
     for (QWidget* child : m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow() && child->isEnabled()) {
@@ -251,25 +251,72 @@ bool BrowserPage::runModalToWindow(QDialog* dialog)
             disabled.append(child);
         }
     }
-    QEventLoop loop;
-    m_openDialog = dialog;
-    m_openLoop = &loop;
-    connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    const QPointer<BrowserPage> self(this);
-    loop.exec(QEventLoop::DialogExec);
-    for (const QPointer<QWidget>& child : disabled) {
+    return disabled;
+}
+
+void BrowserPage::releaseWindow(const QList<QPointer<QWidget>>& held)
+{
+    for (const QPointer<QWidget>& child : held) {
         if (child)
             child->setEnabled(true);
     }
+}
+
+void BrowserPage::askBox(scriptboxes::Kind kind, const QString& message, const QString& defaultValue,
+    QObject* request, const scriptboxes::Answer& answer)
+{
+    // Suppressed: alert shows nothing, confirm answers false, prompt null.
+    if (m_closed || m_suppressed || !m_window || m_openDialog) {
+        answer(false, QString());
+        return;
+    }
+    QDialog* box = makeBox(BoxKind(kind), message, defaultValue);
+    const QList<QPointer<QWidget>> held = holdWindow();
+    m_openDialog = box;
+    // The page gone (its window closed, its renderer ended): no one waits.
+    connect(request, &QObject::destroyed, box, &QDialog::reject);
+    connect(box, &QDialog::finished, this, [this, box, held, answer](int result) {
+        releaseWindow(held);
+        if (m_openDialog == box)
+            m_openDialog.clear();
+        QString text;
+        const bool accepted = boxAnswer(box, result, &text);
+        box->deleteLater();
+        answer(accepted, text);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
+{
+    // Suppressed: alert shows nothing, confirm answers false, prompt null.
+    if (m_closed || m_suppressed || !m_window || m_openDialog)
+        return false;
+    QDialog* box = makeBox(kind, message, defaultValue);
+    QPointer<QDialog> guard(box);
+    const QPointer<BrowserPage> self(this);
+    // The engine's call: the answer is wanted before it returns.
+    const QList<QPointer<QWidget>> held = holdWindow();
+    QEventLoop loop;
+    m_openDialog = box;
+    m_openLoop = &loop;
+    connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
     if (!self)
         return false;
+    releaseWindow(held);
     m_openDialog.clear();
     m_openLoop.clear();
-    return dialog && dialog->result() == QDialog::Accepted;
+    if (!guard)
+        return false;
+    const bool accepted = boxAnswer(box, box->result(), text);
+    delete box;
+    return accepted;
 }
 
 void BrowserPage::onDownloadRequested(QWebEngineDownloadRequest* download)

@@ -6,6 +6,8 @@
 // told to the user, its console is not kept, and the windows it opens, on
 // the user's gesture only, are new browser windows of the program.
 
+#include "ui/browser/frmBrowserScriptBoxes.h"
+
 #include <QPointer>
 #include <QWebEnginePage>
 
@@ -55,10 +57,18 @@ protected:
         const QString& sourceID) override;
 
 private:
-    enum class BoxKind { Alert, Confirm, Prompt };
+    using BoxKind = scriptboxes::Kind;
+    QDialog* makeBox(BoxKind kind, const QString& message, const QString& defaultValue);
     // True when the user accepted the box; *text is the prompt's answer.
+    bool boxAnswer(QDialog* box, int result, QString* text);
+    // The window's controls and page wait while a box is up.
+    QList<QPointer<QWidget>> holdWindow();
+    void releaseWindow(const QList<QPointer<QWidget>>& held);
+    // A box the page's script asked for: no loop of its own.
+    void askBox(BoxKind kind, const QString& message, const QString& defaultValue, QObject* request,
+        const scriptboxes::Answer& answer);
+    // A box the engine's call asked for: answered before it returns.
     bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
-    bool runModalToWindow(QDialog* dialog);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     void explainRefusedCertificate();

@@ -325,6 +325,8 @@ private Q_SLOTS:
     void scriptBoxes_pageCanBeStopped_data();
     void scriptBoxes_pageCanBeStopped();
     void scriptBoxes_loopEndsWhenTheUserStopsIt();
+    void scriptBoxes_holdNoOtherWindow_data();
+    void scriptBoxes_holdNoOtherWindow();
     void permissions_deniedAtOnce_data();
     void permissions_deniedAtOnce();
     void download_asksWhereAndTells_data();
@@ -370,6 +372,20 @@ void TestBrowserContained::initTestCase()
              "if (end === 0 || n < end) setTimeout(() => location.href = '/hop?n=' + (n + 1) + '&end=' + "
              "end, 0);"
              "else document.title = 'done';"));
+    m_server.addHtml(QStringLiteral("/box-alert.htm"), Page("alert('hello'); document.title = 'answered';"));
+    m_server.addHtml(
+        QStringLiteral("/box-confirm.htm"), Page("document.title = 'answered ' + confirm('sure?');"));
+    m_server.addHtml(
+        QStringLiteral("/box-prompt.htm"), Page("document.title = 'answered ' + prompt('name?', 'def');"));
+    m_server.addHtml(QStringLiteral("/box-frame.htm"),
+        "<html><head><title>Framed</title></head><body><iframe src='/box-frame-inner.htm'></iframe></body>"
+        "</html>");
+    m_server.addHtml(QStringLiteral("/box-frame-inner.htm"),
+        Page("alert('from the frame'); parent.document.title = 'answered';"));
+    m_server.addHtml(QStringLiteral("/box-policy.htm"),
+        "<html><head><meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
+        "script-src 'unsafe-inline'\"><title>Strict</title></head><body><script>alert('strict');"
+        "document.title = 'answered';</script></body></html>");
     m_server.addHtml(QStringLiteral("/grow"),
         Page("const n = +new URLSearchParams(location.search).get('n');"
              "document.title = n < 5 ? 'grow ' + n : 'grown';"
@@ -557,6 +573,56 @@ void TestBrowserContained::scriptBoxes_loopEndsWhenTheUserStopsIt()
     Button(window, QStringLiteral("Refresh"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 2 * BrowserPage::kBoxesBeforeOffer, kLoadTimeoutMs);
     QVERIFY(!answerer.seen.at(BrowserPage::kBoxesBeforeOffer).offeredToPrevent);
+}
+
+void TestBrowserContained::scriptBoxes_holdNoOtherWindow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("answered");
+    QTest::newRow("alert") << QStringLiteral("/box-alert.htm") << QStringLiteral("hello")
+                           << QStringLiteral("answered");
+    QTest::newRow("confirm") << QStringLiteral("/box-confirm.htm") << QStringLiteral("sure?")
+                             << QStringLiteral("answered true");
+    QTest::newRow("prompt") << QStringLiteral("/box-prompt.htm") << QStringLiteral("name?")
+                            << QStringLiteral("answered typed");
+    QTest::newRow("a frame of the same site")
+        << QStringLiteral("/box-frame.htm") << QStringLiteral("from the frame") << QStringLiteral("answered");
+    QTest::newRow("a page whose policy forbids its requests")
+        << QStringLiteral("/box-policy.htm") << QStringLiteral("strict") << QStringLiteral("answered");
+}
+
+void TestBrowserContained::scriptBoxes_holdNoOtherWindow()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, message);
+    QFETCH(QString, answered);
+    QPointer<frmBrowser> second;
+    bool loadedMeanwhile = false;
+    bool boxStillUp = false;
+    BoxAnswerer answerer([&](QDialog* box, int) {
+        // While the box waits for the user, another window loads a page.
+        second = OpenBrowser(url("/second.htm"));
+        loadedMeanwhile = QTest::qWaitFor(
+            [&] {
+                return Child<WebBrowser>(second, "brwWebBrowser")->title() == QLatin1String("Second page");
+            },
+            kLoadTimeoutMs);
+        boxStillUp = box->isVisible();
+        if (auto* edit = Child<QLineEdit>(box, "answer"))
+            edit->setText(QStringLiteral("typed"));
+    });
+    QPointer<frmBrowser> window = OpenBrowser(url(page));
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QTRY_COMPARE_WITH_TIMEOUT(browser->title(), answered, kLoadTimeoutMs);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().message, message);
+    QCOMPARE(answerer.seen.first().owner.data(), window.data());
+    QVERIFY(answerer.seen.first().ownerControlsWaiting);
+    QVERIFY(loadedMeanwhile);
+    QVERIFY(boxStillUp);
+    // The window's controls are back once it is answered.
+    QVERIFY(Child<QComboBox>(window, "cboAddress")->isEnabled());
 }
 
 void TestBrowserContained::permissions_deniedAtOnce_data()
