@@ -128,7 +128,7 @@ void frmBrowser::createAddressStrip()
     // The combo box reports an entry as picked when editing ends (focus
     // leaves the box) with that entry's text; only a pick from the list or
     // Enter may navigate. These two run around the box's own handler.
-    auto* edit = new QLineEdit(cboAddress);
+    auto* edit = new addresslist::AddressEdit(cboAddress);
     edit->setMaxLength(kMaxAddressLength);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = true; });
     cboAddress->setLineEdit(edit);

@@ -1,6 +1,9 @@
 #include "ui/browser/frmBrowserAddressList.h"
 
 #include <QComboBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace addresslist {
 
@@ -54,6 +57,40 @@ void PutFirst(QComboBox* box, const QString& address)
 void Append(QComboBox* box, const QString& address)
 {
     box->addItem(Shown(address), address);
+}
+
+void AddressEdit::paintEvent(QPaintEvent* event)
+{
+    const QString whole = text();
+    if (whole.size() <= kPaintedWhole || echoMode() != Normal) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const QMargins margins = textMargins();
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                           .marginsRemoved(margins)
+                           .adjusted(2, 1, -2, -1);
+    // A stretch wider than the box, with the cursor in it, scrolled so that
+    // the cursor shows.
+    constexpr int kStretch = 1024;
+    const int cursor = cursorPosition();
+    const int start = qBound(0, cursor - kStretch, int(whole.size()) - 2 * kStretch);
+    const QString stretch = whole.mid(start, 2 * kStretch);
+    const QFontMetrics metrics = fontMetrics();
+    const int cursorX = metrics.horizontalAdvance(stretch.left(cursor - start));
+    const int scroll = qMax(0, cursorX - area.width() + 1);
+    painter.setClipRect(area);
+    painter.setPen(palette().color(QPalette::Text));
+    const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(area.left() - scroll, baseline, stretch);
+    if (hasFocus())
+        painter.drawLine(
+            area.left() + cursorX - scroll, area.top(), area.left() + cursorX - scroll, area.bottom());
 }
 
 } // namespace addresslist

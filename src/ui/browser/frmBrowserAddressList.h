@@ -5,6 +5,7 @@
 // drop-down opens at once however long the addresses a page makes; the
 // list is bounded in entries and in the memory its addresses take.
 
+#include <QLineEdit>
 #include <QString>
 
 class QComboBox;
@@ -34,5 +35,21 @@ qsizetype Bytes(const QComboBox* box);
 void PutFirst(QComboBox* box, const QString& address);
 // The address as the last entry (the list's first when it is empty).
 void Append(QComboBox* box, const QString& address);
+
+// The address box's line: QLineEdit lays out its whole text at every
+// paint, a fifth of a second for an address of the longest; such a text is
+// painted from the stretch around the cursor instead.
+class AddressEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+    // Longer texts than this are painted from the stretch around the cursor.
+    static constexpr int kPaintedWhole = 16384;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 } // namespace addresslist
