@@ -771,10 +771,11 @@ void TestBrowserContained::download_failsAloudWhenItsFolderGoes()
     QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
     browser->Navigate(url("/slow.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answered, 1, kLoadTimeoutMs);
-    // Named and running: its first kilobyte is written.
+    // Named and running: its first kilobyte is written, wherever it is
+    // kept meanwhile.
     const QString staging = PageDownloads::stagingRoot();
     const auto written = [&] {
-        const QStringList files = FilesBelow(staging);
+        const QStringList files = FilesBelow(staging) + FilesBelow(folder);
         return files.size() == 1 && QFileInfo(files.first()).size() >= 1024;
     };
     QTRY_VERIFY_WITH_TIMEOUT(written(), kLoadTimeoutMs);
