@@ -55,6 +55,15 @@ frmBrowser* OpenBrowser(const QString& startingAddress)
     return window;
 }
 
+// A main window, shown, that goes when it is closed.
+QPointer<frmMain> OpenMainWindow(const QString& workdir)
+{
+    auto* main = new frmMain(workdir);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    return main;
+}
+
 template<typename T> T* Child(QWidget* window, const char* name)
 {
     return window->findChild<T*>(QString::fromLatin1(name));
@@ -500,10 +509,8 @@ void TestBrowserContained::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
 {
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
-    auto* main = new frmMain(workdir.path());
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmMain> mainAlive(main);
-    main->show();
+    QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
+    frmMain* main = mainAlive;
     QPointer<QWidget> first = OpenWebSite(main, url("/alerts.htm"));
     QPointer<QWidget> second = OpenWebSite(main, url("/alerts.htm"));
     QVERIFY(first && second);
@@ -895,10 +902,8 @@ void TestBrowserContained::download_closingAsksWhetherToCancel()
     SaveDialogAnswerer saver(target);
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
-    auto* main = new frmMain(workdir.path());
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmMain> mainAlive(main);
-    main->show();
+    QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
+    frmMain* main = mainAlive;
     QPointer<frmBrowser> window = qobject_cast<frmBrowser*>(OpenWebSite(main, url("/start.htm")));
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
