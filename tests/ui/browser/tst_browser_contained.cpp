@@ -911,7 +911,9 @@ void TestBrowserContained::download_closingAsksWhetherToCancel()
     QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
     browser->Navigate(url("/slow.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(saver.answered, 1, kLoadTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!FilesBelow(PageDownloads::stagingRoot()).isEmpty(), kLoadTimeoutMs);
+    // Running: its first kilobyte is written, wherever it is kept meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(FilesBelow(PageDownloads::stagingRoot()) + FilesBelow(dir.path())).isEmpty(), kLoadTimeoutMs);
 
     CloseQuestionAnswerer questions(answer);
     if (closed == QLatin1String("browser")) {
