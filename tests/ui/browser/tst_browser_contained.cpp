@@ -343,6 +343,7 @@ private Q_SLOTS:
     void download_failsAloudWhenItsFolderGoes_data();
     void download_failsAloudWhenItsFolderGoes();
     void download_saveDialogHoldsNoOtherWindow();
+    void download_oneSaveDialogAtATime();
     void download_longSuggestedNameOffersOneThatSaves();
     void download_closingAsksWhetherToCancel_data();
     void download_closingAsksWhetherToCancel();
@@ -429,6 +430,12 @@ void TestBrowserContained::initTestCase()
     // Its first kilobyte at once, the rest when released.
     m_server.addHeldAnswer(QStringLiteral("/slow.bin"), "application/octet-stream",
         "Content-Disposition: attachment; filename=\"slow.bin\"\r\n", kSlowBody, 1024);
+    m_server.addHtml(QStringLiteral("/three-downloads.htm"),
+        Page("for (let i = 1; i <= 3; i++) {"
+             "  const link = document.createElement('a');"
+             "  link.href = '/file.bin?' + i; link.download = 'data' + i + '.bin';"
+             "  document.body.appendChild(link); link.click();"
+             "}"));
     m_server.addAnswer(QStringLiteral("/long-name.bin"), "application/octet-stream",
         "Content-Disposition: attachment; filename=\"" + QByteArray(600, 'n') + ".bin\"\r\n",
         QByteArray("long name\n"));
@@ -824,6 +831,35 @@ void TestBrowserContained::download_saveDialogHoldsNoOtherWindow()
 
     answerer.hold = false;
     QTRY_VERIFY(!answerer.dialog);
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+}
+
+void TestBrowserContained::download_oneSaveDialogAtATime()
+{
+    // A page that asks for three downloads at once gets one dialog; the
+    // others are refused, and that is told once.
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/three-downloads.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QVERIFY2(told.first().first().toString().contains(QLatin1String("refused")),
+        qPrintable(told.first().first().toString()));
+    QTest::qWait(500);
+    QCOMPARE(told.count(), 1);
+    int dialogs = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        dialogs += widget->objectName() == QLatin1String("downloadDialog") && widget->isVisible() ? 1 : 0;
+    QCOMPARE(dialogs, 1);
+
+    // Cancelled, nothing is left, and no other dialog follows.
+    answerer.hold = false;
+    QTRY_VERIFY(!answerer.dialog);
+    QTest::qWait(500);
+    QCOMPARE(answerer.answered, 1);
     QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
 }
 
