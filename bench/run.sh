@@ -62,3 +62,8 @@ row "Help > Web Site to page loaded, ms (first)" "$(figure browser_first_page_ms
 row "the same, later windows' median, ms" "$(figure browser_first_page_ms 3)" "< 1000"
 row "memory opening one window adds, MiB" "$(figure browser_window_mib 2)" ""
 row "kept after 20 closed, % of what they added" "$(figure browser_kept_percent 2)" "<= 10"
+row "memory with one window open, MiB" "$(figure browser_popups_mib 2)" ""
+row "page asked 30 windows: MiB, windows opened" "$(figure browser_popups_mib 3), $(figure browser_popups_mib 4)" "0 opened"
+row "30 clicks that open one each: MiB, opened" "$(figure browser_popups_mib 5), $(figure browser_popups_mib 6)" "<= 10 opened"
+row "address drop-down, ms (full / 2 MiB entries)" "$(figure browser_dropdown_ms 2) / $(figure browser_dropdown_ms 3)" "< 100"
+row "a page loads during a box, ms (own / framed)" "$(figure browser_box_hold_ms 2) / $(figure browser_box_hold_ms 3)" "(reference, no goal)"

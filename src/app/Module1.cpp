@@ -41,9 +41,10 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     QApplication::setWindowIcon(ProgramWindowIcon());
     StartUp();
     // A termination signal closes the main window as its close box does
-    // (the other windows closed, the placement saved), then leaves every
-    // event loop, a message box's included.
+    // (the other windows closed, asking nothing, the placement saved), then
+    // leaves every event loop, a message box's included.
     const TerminationSignals closeOnSignal([](int) {
+        SetClosingWithoutQuestions(true);
         if (frmMain* window = MainWindow(); window && window->isVisible())
             window->close();
         QCoreApplication::exit(0);

@@ -39,7 +39,7 @@ QList<QWidget*> OpenWindows()
     return windows;
 }
 
-void CloseOtherWindows()
+bool CloseOtherWindows()
 {
     // The list as it stands now: a window closed here may close or open
     // others, and those changes must not shift which window comes next.
@@ -49,8 +49,24 @@ void CloseOtherWindows()
             live.append(window);
         return live;
     }();
+    bool allClosed = true;
     for (qsizetype i = windows.size() - 1; i >= 1; --i) {
-        if (QWidget* window = windows[i].data())
-            window->close();
+        if (QWidget* window = windows[i].data(); window && !window->close())
+            allClosed = false;
     }
+    return allClosed;
+}
+
+namespace {
+bool g_closingWithoutQuestions = false;
+} // namespace
+
+void SetClosingWithoutQuestions(bool withoutQuestions)
+{
+    g_closingWithoutQuestions = withoutQuestions;
+}
+
+bool ClosingWithoutQuestions()
+{
+    return g_closingWithoutQuestions;
 }

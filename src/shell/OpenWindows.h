@@ -11,5 +11,11 @@ void RegisterOpenWindow(QWidget* window);
 QList<QWidget*> OpenWindows();
 
 // Closes every open window but the first, newest first (the main window's
-// unload step).
-void CloseOtherWindows();
+// unload step). False when a window refused (the user kept it open for
+// its downloads); the others close all the same.
+bool CloseOtherWindows();
+
+// Set while the program ends on a termination signal: windows close
+// without asking anything, since a question would hold the end.
+void SetClosingWithoutQuestions(bool withoutQuestions);
+bool ClosingWithoutQuestions();

@@ -32,6 +32,10 @@ constexpr Key kTop { "MainTop", 1000 };
 constexpr Key kWidth { "MainWidth", 6500 };
 constexpr Key kHeight { "MainHeight", 6500 };
 
+// 200 pixels a side at 96 dots per inch: below that a title bar, the menu
+// bar and the tab strip leave no room for a step of the wizard.
+constexpr double kSmallestUsableTwips = 3000;
+
 QSettings Store()
 {
     return QSettings(
@@ -160,10 +164,20 @@ void RestoreWindowPlacement(QWidget* window)
     QSettings store = Store();
     store.beginGroup(kSection);
     const QSize largest = LargestSize();
-    const QRect stored(ToPixels(ReadTwips(store, kLeft), -kPixelLimit, kPixelLimit),
-        ToPixels(ReadTwips(store, kTop), -kPixelLimit, kPixelLimit),
-        ToPixels(ReadTwips(store, kWidth), 0, largest.width()),
-        ToPixels(ReadTwips(store, kHeight), 0, largest.height()));
+    double left = ReadTwips(store, kLeft);
+    double top = ReadTwips(store, kTop);
+    double width = ReadTwips(store, kWidth);
+    double height = ReadTwips(store, kHeight);
+    // No one works in a window this small: the record is damaged, and the
+    // first run's placement is the one to trust.
+    if (width < kSmallestUsableTwips || height < kSmallestUsableTwips) {
+        left = kLeft.defaultTwips;
+        top = kTop.defaultTwips;
+        width = kWidth.defaultTwips;
+        height = kHeight.defaultTwips;
+    }
+    const QRect stored(ToPixels(left, -kPixelLimit, kPixelLimit), ToPixels(top, -kPixelLimit, kPixelLimit),
+        ToPixels(width, 0, largest.width()), ToPixels(height, 0, largest.height()));
     const QRect outer = Reachable(stored);
 
     delete window->findChild<QObject*>(kFrameFitName, Qt::FindDirectChildrenOnly);

@@ -223,7 +223,8 @@ void tst_Shell::closeOtherWindows()
             window->whileClosing = open;
     }
 
-    CloseOtherWindows();
+    // It says whether every window went.
+    QCOMPARE(CloseOtherWindows(), !behaviour.contains(QStringLiteral("refuse")));
 
     QCOMPARE(log.closed, closed);
     QStringList open_;

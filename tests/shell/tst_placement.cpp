@@ -49,7 +49,6 @@ private slots:
     void storedPlacement_data();
     void storedPlacement();
     void placementMovedOnScreenIsNotStoredUntilSaved();
-    void negativeSizesGiveTheSmallestWindow();
 
 private:
     QTemporaryDir m_store;
@@ -205,6 +204,20 @@ void tst_Placement::storedPlacement_data()
     QTest::newRow("huge height") << QStringList { "0", "0", "4500", "3.4e38" } << QRect(0, 0, 300, 8192);
     QTest::newRow("beyond single precision")
         << QStringList { "0", "0", "1e300", "3000" } << QRect(0, 0, 8192, 200);
+
+    // A size too small to work in: the record is damaged, and all four
+    // defaults apply.
+    QTest::newRow("negative sizes") << QStringList { "1500", "1500", "-4500", "-1e30" }
+                                    << QRect(67, 67, 433, 433);
+    QTest::newRow("all hugely negative")
+        << QStringList { "-1e30", "-1e30", "-1e30", "-1e30" } << QRect(67, 67, 433, 433);
+    QTest::newRow("zero width") << QStringList { "1500", "1500", "0", "3000" } << QRect(67, 67, 433, 433);
+    QTest::newRow("what a shrunken window saved")
+        << QStringList { "1500", "1500", "1875", "2355" } << QRect(67, 67, 433, 433);
+    QTest::newRow("a pixel too short")
+        << QStringList { "1500", "1500", "4500", "2985" } << QRect(67, 67, 433, 433);
+    QTest::newRow("just large enough")
+        << QStringList { "1500", "1500", "3000", "3000" } << QRect(100, 100, 200, 200);
 }
 
 void tst_Placement::storedPlacement()
@@ -223,16 +236,6 @@ void tst_Placement::placementMovedOnScreenIsNotStoredUntilSaved()
     const auto window = OpenWindow();
     QTRY_COMPARE(window->frameGeometry(), QRect(250, 200, 300, 200));
     QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
-}
-
-void tst_Placement::negativeSizesGiveTheSmallestWindow()
-{
-    testsupport::StorePlacementTexts({ "1500", "1500", "-4500", "-1e30" });
-    const auto tiny = OpenWindow();
-    QTest::qWait(50);
-    QVERIFY(tiny->isVisible());
-    QVERIFY(tiny->frameGeometry().width() < 300);
-    QVERIFY(QGuiApplication::primaryScreen()->geometry().intersects(tiny->frameGeometry()));
 }
 
 int main(int argc, char* argv[])

@@ -99,6 +99,16 @@ void HttpServer::addHeldPage(const QString& path, const QString& title, int hold
     m_routes.insert(path, route);
 }
 
+void HttpServer::addHeldAnswer(const QString& path, const QByteArray& contentType,
+    const QByteArray& extraHeaders, const QByteArray& body, qsizetype sentFirst, int holdLimitMs)
+{
+    addAnswer(path, contentType, extraHeaders, body);
+    Route& route = m_routes[path];
+    route.held = true;
+    route.holdLimitMs = holdLimitMs;
+    route.sentFirst = sentFirst;
+}
+
 void HttpServer::releaseHeld()
 {
     m_holdLimit.stop();
@@ -143,8 +153,13 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
     if (route == m_routes.constEnd())
         route = m_routes.constFind(path.left(path.indexOf(QLatin1Char('?'))));
     const Route* found = route == m_routes.constEnd() ? nullptr : &route.value();
-    const QByteArray answer = answerFor(path, found);
+    QByteArray answer = answerFor(path, found);
     if (found && found->held) {
+        if (found->sentFirst > 0) {
+            const qsizetype first = answer.indexOf("\r\n\r\n") + 4 + found->sentFirst;
+            socket->write(answer.left(first));
+            answer.remove(0, first);
+        }
         m_held.append(Held { socket, answer });
         if (!m_holdLimit.isActive())
             m_holdLimit.start(found->holdLimitMs);

@@ -41,6 +41,10 @@ public:
     void addRedirect(const QString& path, const QString& location);
     // A page whose answer waits until releaseHeld(), or at most holdLimitMs.
     void addHeldPage(const QString& path, const QString& title, int holdLimitMs = 30000);
+    // An answer (as addAnswer) whose head and first sentFirst bytes of body
+    // go at once; the rest waits until releaseHeld(), or at most holdLimitMs.
+    void addHeldAnswer(const QString& path, const QByteArray& contentType, const QByteArray& extraHeaders,
+        const QByteArray& body, qsizetype sentFirst, int holdLimitMs = 30000);
     void releaseHeld();
     int heldCount() const;
 
@@ -56,6 +60,7 @@ private:
         QString location;
         bool held = false;
         int holdLimitMs = 0;
+        qsizetype sentFirst = 0;
         bool raw = false;
         QByteArray contentType;
         QByteArray extraHeaders;

@@ -132,7 +132,7 @@ void frmBrowser::createAddressStrip()
     // The combo box reports an entry as picked when editing ends (focus
     // leaves the box) with that entry's text; only a pick from the list or
     // Enter may navigate. These two run around the box's own handler.
-    auto* edit = new QLineEdit(cboAddress);
+    auto* edit = new addresslist::AddressEdit(cboAddress);
     edit->setMaxLength(kMaxAddressLength);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = true; });
     cboAddress->setLineEdit(edit);
@@ -149,9 +149,12 @@ void frmBrowser::createAddressStrip()
 
     // A pick from the drop-down list; Enter reaches the box as usual and
     // is reported on the way.
-    connect(cboAddress, &QComboBox::activated, this, [this] {
-        if (!m_editingFinishing)
-            cboAddress_Click();
+    connect(cboAddress, &QComboBox::activated, this, [this](int index) {
+        if (m_editingFinishing)
+            return;
+        // The list may show the address shortened; the box takes it whole.
+        cboAddress->setEditText(addresslist::AddressAt(cboAddress, index));
+        cboAddress_Click();
     });
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
         [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
@@ -204,6 +207,11 @@ void frmBrowser::placeNoticeBar()
 
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
+    // The user may keep the window for its downloads.
+    if (!brwWebBrowser->browserPage()->mayClose()) {
+        event->ignore();
+        return;
+    }
     // A box of the page is up in a loop of its own: it goes, so that the
     // window really closes.
     brwWebBrowser->browserPage()->closeDialogs();
@@ -262,7 +270,7 @@ void frmBrowser::Form_Load()
     if (m_startingAddress.isEmpty())
         return;
     cboAddress->setEditText(m_startingAddress);
-    cboAddress->addItem(cboAddress->currentText());
+    addresslist::Append(cboAddress, cboAddress->currentText());
     timTimer->start();
     brwWebBrowser->Navigate(m_startingAddress);
 }
@@ -288,25 +296,13 @@ void frmBrowser::brwWebBrowser_DownloadComplete()
 void frmBrowser::brwWebBrowser_NavigateComplete2()
 {
     setWindowTitle(brwWebBrowser->LocationName());
-    const QString address = brwWebBrowser->LocationURL();
-    int found = -1;
-    for (int i = 0; i < cboAddress->count(); ++i) {
-        if (cboAddress->itemText(i) == address) {
-            found = i;
-            break;
-        }
-    }
     bSuppressNavigate = true;
-    if (found >= 0)
-        cboAddress->removeItem(found);
-    cboAddress->insertItem(0, address);
     // A page that moves on by itself forever must not grow the list without end.
-    while (cboAddress->count() > kMaxAddresses)
-        cboAddress->removeItem(cboAddress->count() - 1);
+    addresslist::PutFirst(cboAddress, brwWebBrowser->LocationURL());
     // Selecting the first entry puts it into the box and counts as a click
     // on the box, which the flag turns away.
     cboAddress->setCurrentIndex(0);
-    cboAddress->setEditText(cboAddress->itemText(0));
+    cboAddress->setEditText(addresslist::AddressAt(cboAddress, 0));
     cboAddress_Click();
     bSuppressNavigate = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/browser/frmBrowserAddressList.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -29,7 +31,7 @@ public:
     // Longest address the box keeps whole (the web engine's own limit).
     static constexpr int kMaxAddressLength = 2 * 1024 * 1024;
     // Most entries the address list keeps; the oldest goes first.
-    static constexpr int kMaxAddresses = 100;
+    static constexpr int kMaxAddresses = addresslist::kMaxEntries;
 
 protected:
     bool event(QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "shell/BuildConfig.h"
 #include "ui/browser/frmBrowserPage.h"
+#include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -17,11 +18,18 @@ namespace {
 // "javascript:" address) counts as busy for this long at most.
 constexpr qint64 kLoadStartGraceMs = 2000;
 
+QWebEngineProfile* Profile()
+{
+    // The scheme goes to the engine before it starts, with the first profile.
+    scriptboxes::RegisterScheme();
+    return QWebEngineProfile::defaultProfile();
+}
+
 } // namespace
 
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
-    , m_page(new BrowserPage(QWebEngineProfile::defaultProfile(), parent ? parent->window() : this, this))
+    , m_page(new BrowserPage(Profile(), parent ? parent->window() : this, this))
 {
     setPage(m_page);
     connect(this, &QWebEngineView::loadStarted, this, [this] {

@@ -1,17 +1,17 @@
 #include "ui/browser/frmBrowserPage.h"
 
 #include "shell/LazyModuleEntries.h"
+#include "ui/browser/frmBrowserDownloads.h"
+#include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -20,7 +20,20 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
+
+namespace {
+
+// The browser windows that pages opened, of every window, still open or
+// not yet counted as closed.
+QList<QPointer<QWidget>>& OpenedByPages()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent)
     : QWebEnginePage(profile, parent)
@@ -28,6 +41,9 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // Every window a page asks for reaches this page's decision, so that
+    // the user hears of the ones refused.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
     // Location, notifications, camera, microphone, screen capture, pointer
     // lock: denied at once, so that no page waits for an answer forever.
@@ -42,10 +58,18 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
         [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 
-    // Left unanswered, the certificate is refused; the user is told why.
+    // Left unanswered, the certificate is refused; the user is told why, in
+    // the notice and on the page the engine shows instead.
     connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
-        Q_EMIT notice(tr("The certificate of %1 was refused: %2")
-                          .arg(error.url().host(QUrl::FullyDecoded), error.description()));
+        m_refusedCertificate
+            = tr("The certificate of %1 was refused").arg(error.url().host(QUrl::FullyDecoded));
+        m_refusedBecause = error.description();
+        Q_EMIT notice(tr("%1: %2").arg(m_refusedCertificate, m_refusedBecause));
+    });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusedCertificate.clear(); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok && !m_refusedCertificate.isEmpty())
+            explainRefusedCertificate();
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
         [this](RenderProcessTerminationStatus status, int) {
@@ -53,13 +77,14 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
                 Q_EMIT notice(tr("The page stopped working. Refresh loads it again."));
         });
 
-    // window.open and links with a target: a new browser window of the
-    // program, made as Help > Web Site makes one (this library is loaded).
-    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
-        const QString address = request.requestedUrl().toString();
-        VentoriumCreateBrowserWindow(&address)->show();
-    });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
+    // The page's own boxes come through here, without the engine's call.
+    scriptboxes::Attach(this,
+        [this](scriptboxes::Kind kind, const QString& message, const QString& defaultValue, QObject* request,
+            const scriptboxes::Answer& answer) { askBox(kind, message, defaultValue, request, answer); });
+    m_downloads = new PageDownloads(window, this);
+    connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
     // The profile is shared by every window; each takes its own page's.
     connect(this->profile(), &QWebEngineProfile::downloadRequested, this, &BrowserPage::onDownloadRequested);
 }
@@ -81,12 +106,74 @@ void BrowserPage::closeDialogs()
 void BrowserPage::userActed()
 {
     m_boxesInARow = 0;
+    m_gestureUnspent = true;
 }
 
 void BrowserPage::userNavigated()
 {
     m_boxesInARow = 0;
     m_suppressed = false;
+    m_popupRefusalTold = false;
+}
+
+int BrowserPage::windowsOpenedByPages()
+{
+    OpenedByPages().removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
+    return int(OpenedByPages().size());
+}
+
+void BrowserPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)
+{
+    // As browsers do: a page opens a window only for a click or a key of
+    // the user's on it, and one at most for each. The engine knows the
+    // gesture (a script's click is none, and it spends the gesture on the
+    // first window); a press this page really received is wanted as well.
+    if (!request.isUserInitiated() || !m_gestureUnspent) {
+        if (!m_popupRefusalTold) {
+            m_popupRefusalTold = true;
+            Q_EMIT notice(tr("A pop-up window of this page was blocked: a page may open a window only "
+                             "when you click or press a key on it."));
+        }
+        return;
+    }
+    m_gestureUnspent = false;
+    if (windowsOpenedByPages() >= kMaxWindowsOpenedByPages) {
+        Q_EMIT notice(tr("No window was opened for this page: pages have %1 windows open, the most they may "
+                         "have. Close one of them to open another.")
+                          .arg(kMaxWindowsOpenedByPages));
+        return;
+    }
+    // A new browser window of the program, made as Help > Web Site makes
+    // one (this library is loaded).
+    const QString address = request.requestedUrl().toString();
+    QWidget* window = VentoriumCreateBrowserWindow(&address);
+    OpenedByPages().append(window);
+    window->show();
+}
+
+void BrowserPage::explainRefusedCertificate()
+{
+    // The engine's page for a failed load says the site may be down; on
+    // it, and only on it, the words are made to agree with the notice.
+    const auto literal = [](const QString& text) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact));
+    };
+    const QString script
+        = QStringLiteral("if (location.protocol === 'chrome-error:') {"
+                         "  const [heading, reason, advice] = [%1[0], %2[0], %3[0]];"
+                         "  document.title = heading;"
+                         "  const body = document.body;"
+                         "  body.replaceChildren();"
+                         "  for (const [tag, text] of [['h1', heading], ['p', reason], ['p', advice]]) {"
+                         "    const element = document.createElement(tag);"
+                         "    element.textContent = text;"
+                         "    body.appendChild(element);"
+                         "  }"
+                         "}")
+              .arg(literal(m_refusedCertificate), literal(m_refusedBecause),
+                  literal(tr("The page was not loaded, so that nobody can read or change "
+                             "what passes between you and the site.")));
+    runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserPage::javaScriptAlert(const QUrl&, const QString& msg)
@@ -110,13 +197,9 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // The program keeps no log.
 }
 
-bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
+QDialog* BrowserPage::makeBox(BoxKind kind, const QString& message, const QString& defaultValue)
 {
-    // Suppressed: alert shows nothing, confirm answers false, prompt null.
-    if (m_closed || m_suppressed || !m_window)
-        return false;
     ++m_boxesInARow;
-
     auto* box = new QDialog(m_window);
     box->setObjectName(QStringLiteral("javaScriptDialog"));
     box->setWindowTitle(tr("The page at %1 says").arg(url().host(QUrl::FullyDecoded)));
@@ -126,15 +209,13 @@ bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& de
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    QLineEdit* answer = nullptr;
     if (kind == BoxKind::Prompt) {
-        answer = new QLineEdit(defaultValue, box);
+        auto* answer = new QLineEdit(defaultValue, box);
         answer->setObjectName(QStringLiteral("answer"));
         layout->addWidget(answer);
     }
-    QCheckBox* prevent = nullptr;
     if (m_boxesInARow >= kBoxesBeforeOffer) {
-        prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
+        auto* prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
         prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
         layout->addWidget(prevent);
     }
@@ -143,25 +224,26 @@ bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& de
     connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
     layout->addWidget(buttons);
-
-    QPointer<QDialog> guard(box);
-    const QPointer<BrowserPage> self(this);
-    const bool accepted = runModalToWindow(box);
-    if (!self || !guard)
-        return false;
-    if (prevent && prevent->isChecked())
-        m_suppressed = true;
-    if (accepted && answer && text)
-        *text = answer->text();
-    delete box;
-    return accepted && !m_closed;
-}
-
-bool BrowserPage::runModalToWindow(QDialog* dialog)
-{
     // Not modal to anything: a modal box would also turn away the window's
     // own close box, and an application-modal one every other window. The
     // window's controls and page wait instead, while its close box works.
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
+bool BrowserPage::boxAnswer(QDialog* box, int result, QString* text)
+{
+    if (auto* prevent = box->findChild<QCheckBox*>(QStringLiteral("preventMoreDialogs"));
+        prevent && prevent->isChecked())
+        m_suppressed = true;
+    const bool accepted = result == QDialog::Accepted && !m_closed;
+    if (auto* answer = box->findChild<QLineEdit*>(QStringLiteral("answer")); accepted && answer && text)
+        *text = answer->text();
+    return accepted;
+}
+
+QList<QPointer<QWidget>> BrowserPage::holdWindow()
+{
     QList<QPointer<QWidget>> disabled;
     for (QWidget* child : m_window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow() && child->isEnabled()) {
@@ -169,61 +251,85 @@ bool BrowserPage::runModalToWindow(QDialog* dialog)
             disabled.append(child);
         }
     }
-    QEventLoop loop;
-    m_openDialog = dialog;
-    m_openLoop = &loop;
-    connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    const QPointer<BrowserPage> self(this);
-    loop.exec(QEventLoop::DialogExec);
-    for (const QPointer<QWidget>& child : disabled) {
+    return disabled;
+}
+
+void BrowserPage::releaseWindow(const QList<QPointer<QWidget>>& held)
+{
+    for (const QPointer<QWidget>& child : held) {
         if (child)
             child->setEnabled(true);
     }
+}
+
+void BrowserPage::askBox(scriptboxes::Kind kind, const QString& message, const QString& defaultValue,
+    QObject* request, const scriptboxes::Answer& answer)
+{
+    // Suppressed: alert shows nothing, confirm answers false, prompt null.
+    if (m_closed || m_suppressed || !m_window || m_openDialog) {
+        answer(false, QString());
+        return;
+    }
+    QDialog* box = makeBox(BoxKind(kind), message, defaultValue);
+    const QList<QPointer<QWidget>> held = holdWindow();
+    m_openDialog = box;
+    // The page gone (its window closed, its renderer ended): no one waits.
+    connect(request, &QObject::destroyed, box, &QDialog::reject);
+    connect(box, &QDialog::finished, this, [this, box, held, answer](int result) {
+        releaseWindow(held);
+        if (m_openDialog == box)
+            m_openDialog.clear();
+        QString text;
+        const bool accepted = boxAnswer(box, result, &text);
+        box->deleteLater();
+        answer(accepted, text);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
+{
+    // Suppressed: alert shows nothing, confirm answers false, prompt null.
+    if (m_closed || m_suppressed || !m_window || m_openDialog)
+        return false;
+    QDialog* box = makeBox(kind, message, defaultValue);
+    QPointer<QDialog> guard(box);
+    const QPointer<BrowserPage> self(this);
+    // The engine's call: the answer is wanted before it returns.
+    const QList<QPointer<QWidget>> held = holdWindow();
+    QEventLoop loop;
+    m_openDialog = box;
+    m_openLoop = &loop;
+    connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
     if (!self)
         return false;
+    releaseWindow(held);
     m_openDialog.clear();
     m_openLoop.clear();
-    return dialog && dialog->result() == QDialog::Accepted;
+    if (!guard)
+        return false;
+    const bool accepted = boxAnswer(box, box->result(), text);
+    delete box;
+    return accepted;
 }
 
 void BrowserPage::onDownloadRequested(QWebEngineDownloadRequest* download)
 {
     if (download->page() != this || download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    // Unaccepted, a download is cancelled when this returns: nothing is
-    // saved unless the user names a file.
+    // Unaccepted, a download is cancelled when this returns.
     if (m_closed || !m_window)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    auto* dialog
-        = new QFileDialog(m_window, tr("Save File"), QDir(folder).filePath(download->downloadFileName()));
-    dialog->setObjectName(QStringLiteral("downloadDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    QPointer<QDialog> guard(dialog);
-    const QPointer<BrowserPage> self(this);
-    const QPointer<QWebEngineDownloadRequest> request(download);
-    const bool accepted = runModalToWindow(dialog);
-    const QStringList chosen = guard ? dialog->selectedFiles() : QStringList();
-    delete guard.data();
-    if (!self || !request || !accepted || m_closed || chosen.isEmpty())
-        return;
-    const QFileInfo target(chosen.first());
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
-        if (!download->isFinished())
-            return;
-        const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
-        if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-            Q_EMIT notice(tr("Download finished: %1").arg(QDir::toNativeSeparators(path)));
-        else
-            Q_EMIT notice(tr("Download of %1 failed: %2")
-                              .arg(QDir::toNativeSeparators(path), download->interruptReasonString()));
-    });
-    download->accept();
+    m_downloads->take(download);
+}
+
+bool BrowserPage::mayClose()
+{
+    return m_downloads->mayClose();
 }

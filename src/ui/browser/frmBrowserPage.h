@@ -3,15 +3,19 @@
 // What a page of frmBrowser may do, decided in one place: its script boxes
 // are modal to its own window at most, what it asks permission for is
 // denied, a refused certificate, a crashed renderer and a download are
-// told to the user, its console is not kept, and the windows it opens are
-// new browser windows of the program.
+// told to the user, its console is not kept, and the windows it opens, on
+// the user's gesture only, are new browser windows of the program.
+
+#include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
 
 class QDialog;
+class PageDownloads;
 class QEventLoop;
 class QWebEngineDownloadRequest;
+class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 class BrowserPage : public QWebEnginePage
@@ -22,16 +26,23 @@ public:
     BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* parent);
     ~BrowserPage() override;
 
+    // The window is about to close: true when it may (the user is asked
+    // about downloads still running, which then are cancelled).
+    bool mayClose();
     // The window is closing: the box or question up now is dismissed, and
     // every later one is answered at once as if dismissed.
     void closeDialogs();
-    // The user did something in the page or started a navigation: the page
-    // may show boxes again, and counts them afresh.
+    // The user pressed a key or a button on the page, or started a
+    // navigation: the page may show boxes again, and counts them afresh; a
+    // press also lets the page open one window.
     void userActed();
     void userNavigated();
 
     // From this many boxes in a row on, a box offers to prevent more.
     static constexpr int kBoxesBeforeOffer = 3;
+    // Most browser windows that pages (of every window) may have open.
+    static constexpr int kMaxWindowsOpenedByPages = 10;
+    static int windowsOpenedByPages();
 
 Q_SIGNALS:
     // A message for the user, shown in the window.
@@ -46,16 +57,31 @@ protected:
         const QString& sourceID) override;
 
 private:
-    enum class BoxKind { Alert, Confirm, Prompt };
+    using BoxKind = scriptboxes::Kind;
+    QDialog* makeBox(BoxKind kind, const QString& message, const QString& defaultValue);
     // True when the user accepted the box; *text is the prompt's answer.
+    bool boxAnswer(QDialog* box, int result, QString* text);
+    // The window's controls and page wait while a box is up.
+    QList<QPointer<QWidget>> holdWindow();
+    void releaseWindow(const QList<QPointer<QWidget>>& held);
+    // A box the page's script asked for: no loop of its own.
+    void askBox(BoxKind kind, const QString& message, const QString& defaultValue, QObject* request,
+        const scriptboxes::Answer& answer);
+    // A box the engine's call asked for: answered before it returns.
     bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
-    bool runModalToWindow(QDialog* dialog);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
+    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void explainRefusedCertificate();
 
     QPointer<QWidget> m_window;
+    PageDownloads* m_downloads = nullptr;
     QPointer<QDialog> m_openDialog;
     QPointer<QEventLoop> m_openLoop;
+    QString m_refusedCertificate;
+    QString m_refusedBecause;
     int m_boxesInARow = 0;
     bool m_suppressed = false;
+    bool m_gestureUnspent = false;
+    bool m_popupRefusalTold = false;
     bool m_closed = false;
 };

@@ -205,6 +205,20 @@ bool HelpViewer::openCollection()
                       .arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
         return false;
     }
+    // The collection only lists its contents; the pages are in the
+    // documentation files it names, which may have gone since.
+    QStringList missing;
+    for (const QString& name : m_engine->registeredDocumentations()) {
+        const QString file = m_engine->documentationFileName(name);
+        if (!QFileInfo(file).isFile())
+            missing.append(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)));
+    }
+    if (!missing.isEmpty()) {
+        m_error = tr("The help file \"%1\" cannot be shown: its pages are kept in %2, which cannot be "
+                     "found. Installing the program again brings them back.")
+                      .arg(m_collectionFile, missing.join(QStringLiteral(", ")));
+        return false;
+    }
     return true;
 }
 

@@ -337,7 +337,11 @@ void frmMain::RunQueryHandOff()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    CloseOtherWindows();
+    // A browser window whose downloads the user keeps keeps the program.
+    if (!CloseOtherWindows()) {
+        event->ignore();
+        return;
+    }
     if (!isMinimized())
         SaveWindowPlacement(this);
     event->accept();

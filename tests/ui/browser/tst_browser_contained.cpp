@@ -9,19 +9,24 @@
 #include "support/TestSupport.h"
 #include "ui/browser/frmBrowser.h"
 #include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/frmBrowserDownloads.h"
 #include "ui/browser/frmBrowserPage.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -48,6 +53,15 @@ frmBrowser* OpenBrowser(const QString& startingAddress)
     window->setStartingAddress(startingAddress);
     window->show();
     return window;
+}
+
+// A main window, shown, that goes when it is closed.
+QPointer<frmMain> OpenMainWindow(const QString& workdir)
+{
+    auto* main = new frmMain(workdir);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    return main;
 }
 
 template<typename T> T* Child(QWidget* window, const char* name)
@@ -145,7 +159,98 @@ private:
     QPointer<QDialog> m_last;
 };
 
+// Answers the save dialog of a download as the user would: with the path
+// given (a pick of the place and Save), or with Cancel when it is empty;
+// with none at all while hold is set.
+class SaveDialogAnswerer : public QObject
+{
+public:
+    explicit SaveDialogAnswerer(QString answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start(5);
+    }
+
+    bool hold = false;
+    QString offered;
+    QPointer<QFileDialog> dialog;
+    int answered = 0;
+
+private:
+    void poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* found = qobject_cast<QFileDialog*>(widget);
+            if (!found || !found->isVisible() || found->objectName() != QLatin1String("downloadDialog"))
+                continue;
+            if (found != dialog) {
+                dialog = found;
+                offered = found->selectedFiles().value(0);
+            }
+            if (hold)
+                return;
+            ++answered;
+            if (m_answer.isEmpty()) {
+                found->reject();
+            } else {
+                // Typed into the name box, which takes a whole path.
+                if (auto* name = found->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(m_answer);
+                else
+                    found->selectFile(m_answer);
+                QMetaObject::invokeMethod(found, "accept");
+            }
+            return;
+        }
+    }
+
+    QString m_answer;
+    QTimer m_poll;
+};
+
+// Answers the question asked when a window with downloads running closes,
+// with the button of that objectName.
+class CloseQuestionAnswerer : public QObject
+{
+public:
+    explicit CloseQuestionAnswerer(QString button)
+        : m_button(std::move(button))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible() || box->objectName() != QLatin1String("downloadsRunning"))
+                    continue;
+                asked.append(box->text());
+                if (auto* button = box->findChild<QAbstractButton*>(m_button))
+                    button->click();
+                return;
+            }
+        });
+        m_poll.start(5);
+    }
+
+    QStringList asked;
+
+private:
+    QString m_button;
+    QTimer m_poll;
+};
+
+// Every file below folder, at any depth.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
 // Pages that run the same script on every load.
+const QByteArray kSlowBody = QByteArray(300000, 's');
+
 const QByteArray kAlertLoop = "<html><head><title>Boxes</title></head><body><script>"
                               "let n = 0;"
                               "function next() { n++; document.title = 'box ' + n; alert('box ' + n);"
@@ -153,9 +258,60 @@ const QByteArray kAlertLoop = "<html><head><title>Boxes</title></head><body><scr
                               "next();"
                               "</script></body></html>";
 
+// The text the page shows, as the engine reports it.
+QString PageText(WebBrowser* browser)
+{
+    QString text;
+    bool done = false;
+    browser->page()->toPlainText([&](const QString& shown) {
+        text = shown;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs) ? text : QString();
+}
+
 QByteArray Page(const QByteArray& script)
 {
     return "<html><head><title>Waiting</title></head><body><script>" + script + "</script></body></html>";
+}
+
+// Input reaches a page only a moment after it has loaded, keys later than
+// the mouse. With this in the page, a mouse move and Escape (neither is a
+// gesture) show when they do.
+const QByteArray kInputProbe
+    = "addEventListener('mousemove', () => window.mouseArrives = true, true);"
+      "addEventListener('keydown', e => { if (e.key === 'Escape') window.keysArrive = true; }, true);";
+
+enum class Input { Mouse, Keys };
+
+void WaitUntilThePageTakes(WebBrowser* browser, Input input)
+{
+    int moves = 0;
+    const auto arrived = [&] {
+        QWidget* target = browser->focusProxy();
+        if (input == Input::Keys)
+            QTest::keyClick(target, Qt::Key_Escape);
+        else
+            QTest::mouseMove(target, target->rect().center() + QPoint(++moves % 7, 0));
+        bool done = false;
+        bool seen = false;
+        browser->page()->runJavaScript(input == Input::Keys ? QStringLiteral("window.keysArrive === true")
+                                                            : QStringLiteral("window.mouseArrives === true"),
+            [&](const QVariant& value) {
+                seen = value.toBool();
+                done = true;
+            });
+        return QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs) && seen;
+    };
+    QVERIFY(QTest::qWaitFor(arrived, kLoadTimeoutMs));
+}
+
+// A page that is one button, whose click runs onClick.
+QByteArray ClickPage(const QByteArray& onClick)
+{
+    return "<html><head><title>ready</title></head><body style='margin: 0'>"
+           "<button style='position: fixed; inset: 0' onclick=\""
+        + onClick + "\">Open</button><script>" + kInputProbe + "</script></body></html>";
 }
 
 } // namespace
@@ -178,19 +334,30 @@ private Q_SLOTS:
     void scriptBoxes_pageCanBeStopped_data();
     void scriptBoxes_pageCanBeStopped();
     void scriptBoxes_loopEndsWhenTheUserStopsIt();
+    void scriptBoxes_holdNoOtherWindow_data();
+    void scriptBoxes_holdNoOtherWindow();
     void permissions_deniedAtOnce_data();
     void permissions_deniedAtOnce();
     void download_asksWhereAndTells_data();
     void download_asksWhereAndTells();
+    void download_failsAloudWhenItsFolderGoes_data();
+    void download_failsAloudWhenItsFolderGoes();
+    void download_saveDialogHoldsNoOtherWindow();
+    void download_oneSaveDialogAtATime();
+    void download_longSuggestedNameOffersOneThatSaves();
+    void download_closingAsksWhetherToCancel_data();
+    void download_closingAsksWhetherToCancel();
     void certificateError_refusedAndTold();
     void killedRenderer_toldAndRefreshReloads();
     void consoleMessages_goNowhere();
     void longAddress_keptWhole();
+    void addressList_boundedInMemory();
     void addressList_keepsTheNewest_data();
     void addressList_keepsTheNewest();
     void addressList_endlessRedirectStaysBounded();
-    void newWindows_openAsBrowserWindowsOfTheirOwn_data();
-    void newWindows_openAsBrowserWindowsOfTheirOwn();
+    void popups_onlyOnTheUsersGesture_data();
+    void popups_onlyOnTheUsersGesture();
+    void popups_atMostTheCeilingOpenAtOnce();
 };
 
 void TestBrowserContained::initTestCase()
@@ -215,24 +382,73 @@ void TestBrowserContained::initTestCase()
              "if (end === 0 || n < end) setTimeout(() => location.href = '/hop?n=' + (n + 1) + '&end=' + "
              "end, 0);"
              "else document.title = 'done';"));
+    m_server.addHtml(QStringLiteral("/box-alert.htm"), Page("alert('hello'); document.title = 'answered';"));
+    m_server.addHtml(
+        QStringLiteral("/box-confirm.htm"), Page("document.title = 'answered ' + confirm('sure?');"));
+    m_server.addHtml(
+        QStringLiteral("/box-prompt.htm"), Page("document.title = 'answered ' + prompt('name?', 'def');"));
+    m_server.addHtml(QStringLiteral("/box-frame.htm"),
+        "<html><head><title>Framed</title></head><body><iframe src='/box-frame-inner.htm'></iframe></body>"
+        "</html>");
+    m_server.addHtml(QStringLiteral("/box-frame-inner.htm"),
+        Page("alert('from the frame'); parent.document.title = 'answered';"));
+    m_server.addHtml(QStringLiteral("/box-policy.htm"),
+        "<html><head><meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
+        "script-src 'unsafe-inline'\"><title>Strict</title></head><body><script>alert('strict');"
+        "document.title = 'answered';</script></body></html>");
+    m_server.addHtml(QStringLiteral("/grow"),
+        Page("const n = +new URLSearchParams(location.search).get('n');"
+             "document.title = n < 5 ? 'grow ' + n : 'grown';"
+             "if (n < 5) setTimeout(() => location.href = '/grow?n=' + (n + 1) + '&pad=' + "
+             "'a'.repeat(1500000), 0);"));
     m_server.addHtml(QStringLiteral("/console.htm"),
         Page("console.log('\\x1b[31mconsole-marker-4711\\x1b[0m');"
              "console.error('console-marker-4711 error');"
              "document.title = 'logged';"));
-    m_server.addHtml(
-        QStringLiteral("/open.htm"), Page("window.open('/final.htm'); document.title = 'opened';"));
+    m_server.addHtml(QStringLiteral("/open.htm"),
+        Page("for (let i = 0; i < 3; i++) window.open('/final.htm'); document.title = 'opened';"));
+    m_server.addHtml(QStringLiteral("/timer-open.htm"),
+        Page("setInterval(() => window.open('/final.htm'), 50); document.title = 'ready';"));
+    m_server.addHtml(QStringLiteral("/click-open.htm"), ClickPage("window.open('/final.htm');"));
+    m_server.addHtml(QStringLiteral("/click-open-blank.htm"), ClickPage("window.open('about:blank');"));
+    m_server.addHtml(QStringLiteral("/click-open-twice.htm"),
+        ClickPage("window.open('/final.htm'); window.open('/second.htm');"));
+    m_server.addHtml(QStringLiteral("/key-open.htm"),
+        Page(kInputProbe
+            + "document.onkeydown = e => e.key === 'Escape' || window.open('/final.htm');"
+              "document.title = 'ready';"));
+    m_server.addHtml(QStringLiteral("/click-link.htm"),
+        "<html><head><title>ready</title></head><body style='margin: 0'>"
+        "<a href='/second.htm' target='_blank' style='position: fixed; inset: 0'>second</a><script>"
+            + kInputProbe + "</script></body></html>");
     m_server.addHtml(QStringLiteral("/link.htm"),
         "<html><head><title>Link</title></head><body>"
         "<a id='link' href='/second.htm' target='_blank'>second</a>"
         "<script>document.getElementById('link').click();</script></body></html>");
     m_server.addAnswer(QStringLiteral("/file.bin"), "application/octet-stream",
         "Content-Disposition: attachment; filename=\"data.bin\"\r\n", QByteArray("downloaded bytes\n"));
+    // Its first kilobyte at once, the rest when released.
+    m_server.addHeldAnswer(QStringLiteral("/slow.bin"), "application/octet-stream",
+        "Content-Disposition: attachment; filename=\"slow.bin\"\r\n", kSlowBody, 1024);
+    m_server.addHtml(QStringLiteral("/three-downloads.htm"),
+        Page("for (let i = 1; i <= 3; i++) {"
+             "  const link = document.createElement('a');"
+             "  link.href = '/file.bin?' + i; link.download = 'data' + i + '.bin';"
+             "  document.body.appendChild(link); link.click();"
+             "}"));
+    m_server.addAnswer(QStringLiteral("/long-name.bin"), "application/octet-stream",
+        "Content-Disposition: attachment; filename=\"" + QByteArray(600, 'n') + ".bin\"\r\n",
+        QByteArray("long name\n"));
     QVERIFY(m_server.start());
 }
 
 void TestBrowserContained::cleanup()
 {
+    // A download a test left running is cancelled without a question.
+    SetClosingWithoutQuestions(true);
     CloseAllBrowsers();
+    SetClosingWithoutQuestions(false);
+    m_server.releaseHeld();
     QTRY_VERIFY(BrowserWindows().isEmpty());
     QTest::qWait(50);
 }
@@ -300,10 +516,8 @@ void TestBrowserContained::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
 {
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
-    auto* main = new frmMain(workdir.path());
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmMain> mainAlive(main);
-    main->show();
+    QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
+    frmMain* main = mainAlive;
     QPointer<QWidget> first = OpenWebSite(main, url("/alerts.htm"));
     QPointer<QWidget> second = OpenWebSite(main, url("/alerts.htm"));
     QVERIFY(first && second);
@@ -373,6 +587,56 @@ void TestBrowserContained::scriptBoxes_loopEndsWhenTheUserStopsIt()
     Button(window, QStringLiteral("Refresh"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 2 * BrowserPage::kBoxesBeforeOffer, kLoadTimeoutMs);
     QVERIFY(!answerer.seen.at(BrowserPage::kBoxesBeforeOffer).offeredToPrevent);
+}
+
+void TestBrowserContained::scriptBoxes_holdNoOtherWindow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("answered");
+    QTest::newRow("alert") << QStringLiteral("/box-alert.htm") << QStringLiteral("hello")
+                           << QStringLiteral("answered");
+    QTest::newRow("confirm") << QStringLiteral("/box-confirm.htm") << QStringLiteral("sure?")
+                             << QStringLiteral("answered true");
+    QTest::newRow("prompt") << QStringLiteral("/box-prompt.htm") << QStringLiteral("name?")
+                            << QStringLiteral("answered typed");
+    QTest::newRow("a frame of the same site")
+        << QStringLiteral("/box-frame.htm") << QStringLiteral("from the frame") << QStringLiteral("answered");
+    QTest::newRow("a page whose policy forbids its requests")
+        << QStringLiteral("/box-policy.htm") << QStringLiteral("strict") << QStringLiteral("answered");
+}
+
+void TestBrowserContained::scriptBoxes_holdNoOtherWindow()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, message);
+    QFETCH(QString, answered);
+    QPointer<frmBrowser> second;
+    bool loadedMeanwhile = false;
+    bool boxStillUp = false;
+    BoxAnswerer answerer([&](QDialog* box, int) {
+        // While the box waits for the user, another window loads a page.
+        second = OpenBrowser(url("/second.htm"));
+        loadedMeanwhile = QTest::qWaitFor(
+            [&] {
+                return Child<WebBrowser>(second, "brwWebBrowser")->title() == QLatin1String("Second page");
+            },
+            kLoadTimeoutMs);
+        boxStillUp = box->isVisible();
+        if (auto* edit = Child<QLineEdit>(box, "answer"))
+            edit->setText(QStringLiteral("typed"));
+    });
+    QPointer<frmBrowser> window = OpenBrowser(url(page));
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QTRY_COMPARE_WITH_TIMEOUT(browser->title(), answered, kLoadTimeoutMs);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().message, message);
+    QCOMPARE(answerer.seen.first().owner.data(), window.data());
+    QVERIFY(answerer.seen.first().ownerControlsWaiting);
+    QVERIFY(loadedMeanwhile);
+    QVERIFY(boxStillUp);
+    // The window's controls are back once it is answered.
+    QVERIFY(Child<QComboBox>(window, "cboAddress")->isEnabled());
 }
 
 void TestBrowserContained::permissions_deniedAtOnce_data()
@@ -498,6 +762,233 @@ void TestBrowserContained::download_asksWhereAndTells()
     QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
 }
 
+void TestBrowserContained::download_failsAloudWhenItsFolderGoes_data()
+{
+    QTest::addColumn<bool>("stagingFolder");
+    QTest::newRow("the folder it is saved into") << false;
+    QTest::newRow("the folder it is written to meanwhile") << true;
+}
+
+void TestBrowserContained::download_failsAloudWhenItsFolderGoes()
+{
+    QFETCH(bool, stagingFolder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("slow.bin"));
+    SaveDialogAnswerer answerer(target);
+
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/slow.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered, 1, kLoadTimeoutMs);
+    // Named and running: its first kilobyte is written, wherever it is
+    // kept meanwhile.
+    const QString staging = PageDownloads::stagingRoot();
+    const auto written = [&] {
+        const QStringList files = FilesBelow(staging) + FilesBelow(folder);
+        return files.size() == 1 && QFileInfo(files.first()).size() >= 1024;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written(), kLoadTimeoutMs);
+    QCOMPARE(told.count(), 0);
+
+    QVERIFY(QDir(stagingFolder ? staging : folder).removeRecursively());
+    m_server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    const QString text = told.first().first().toString();
+    const QString lead = QStringLiteral("Download of %1 failed: ").arg(target);
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 3, qPrintable(text));
+    if (!stagingFolder)
+        QVERIFY2(text.contains(QStringLiteral("the folder %1 is gone").arg(folder)), qPrintable(text));
+    // Nothing that looks like the file, anywhere; no folder made again.
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QFileInfo::exists(folder), stagingFolder);
+    QTRY_VERIFY(FilesBelow(staging).isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(told.count(), 1);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestBrowserContained::download_saveDialogHoldsNoOtherWindow()
+{
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> first = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(first->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    Child<WebBrowser>(first, "brwWebBrowser")->Navigate(url("/file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+
+    // While the user has the dialog up, another window loads its page.
+    const int requests = m_server.requestCount(QStringLiteral("/second.htm"));
+    QPointer<frmBrowser> second = OpenBrowser(url("/second.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(second->windowTitle(), QStringLiteral("Second page"), kLoadTimeoutMs);
+    QCOMPARE(m_server.requestCount(QStringLiteral("/second.htm")), requests + 1);
+    QVERIFY(answerer.dialog && answerer.dialog->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    answerer.hold = false;
+    QTRY_VERIFY(!answerer.dialog);
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+}
+
+void TestBrowserContained::download_oneSaveDialogAtATime()
+{
+    // A page that asks for three downloads at once gets one dialog; the
+    // others are refused, and that is told once.
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/three-downloads.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QVERIFY2(told.first().first().toString().contains(QLatin1String("refused")),
+        qPrintable(told.first().first().toString()));
+    QTest::qWait(500);
+    QCOMPARE(told.count(), 1);
+    int dialogs = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        dialogs += widget->objectName() == QLatin1String("downloadDialog") && widget->isVisible() ? 1 : 0;
+    QCOMPARE(dialogs, 1);
+
+    // Cancelled, nothing is left, and no other dialog follows.
+    answerer.hold = false;
+    QTRY_VERIFY(!answerer.dialog);
+    QTest::qWait(500);
+    QCOMPARE(answerer.answered, 1);
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+}
+
+void TestBrowserContained::download_longSuggestedNameOffersOneThatSaves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SaveDialogAnswerer answerer { QString() };
+    answerer.hold = true;
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/long-name.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.dialog, kLoadTimeoutMs);
+    QFileDialog* dialog = answerer.dialog;
+
+    // Offered: a name that fits, its extension kept, and Save ready.
+    const QString offered = QFileInfo(answerer.offered).fileName();
+    QVERIFY2(offered.toUtf8().size() <= PageDownloads::kLongestFileName, qPrintable(offered));
+    QVERIFY(offered.size() > 200);
+    QVERIFY(offered.startsWith(QLatin1String("nnnn")));
+    QVERIFY(offered.endsWith(QLatin1String(".bin")));
+    auto* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    QVERIFY(save);
+    QTRY_VERIFY(save->isEnabled());
+    auto* problem = Child<QLabel>(dialog, "downloadNameProblem");
+    QVERIFY(problem && !problem->isVisible());
+
+    // A name typed too long is refused with the reason.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(QString(300, QLatin1Char('x')));
+    QVERIFY(problem->isVisible());
+    QVERIFY2(problem->text().contains(QLatin1String("300 bytes")), qPrintable(problem->text()));
+    // Fewer characters, more bytes: the same.
+    name->setText(QString(200, QChar(0x00e9)));
+    QVERIFY(problem->isVisible());
+    QVERIFY2(problem->text().contains(QLatin1String("400 bytes")), qPrintable(problem->text()));
+    QMetaObject::invokeMethod(dialog, "accept");
+    QVERIFY(dialog->isVisible());
+
+    const QString target = dir.filePath(offered);
+    name->setText(target);
+    QVERIFY(!problem->isVisible());
+    QMetaObject::invokeMethod(dialog, "accept");
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
+    QCOMPARE(testsupport::ReadAll(target), QByteArray("long name\n"));
+}
+
+void TestBrowserContained::download_closingAsksWhetherToCancel_data()
+{
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("its window, kept")
+        << QStringLiteral("browser") << QStringLiteral("keepDownloading") << true;
+    QTest::newRow("its window, cancelled")
+        << QStringLiteral("browser") << QStringLiteral("cancelDownloads") << false;
+    QTest::newRow("the program, kept") << QStringLiteral("main") << QStringLiteral("keepDownloading") << true;
+    QTest::newRow("the program, cancelled")
+        << QStringLiteral("main") << QStringLiteral("cancelDownloads") << false;
+    // A termination signal ends the program without a question.
+    QTest::newRow("the program, on a signal") << QStringLiteral("signal") << QString() << false;
+}
+
+void TestBrowserContained::download_closingAsksWhetherToCancel()
+{
+    QFETCH(QString, closed);
+    QFETCH(QString, answer);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("slow.bin"));
+    SaveDialogAnswerer saver(target);
+    QTemporaryDir workdir;
+    QVERIFY(workdir.isValid());
+    QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
+    frmMain* main = mainAlive;
+    QPointer<frmBrowser> window = qobject_cast<frmBrowser*>(OpenWebSite(main, url("/start.htm")));
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url("/slow.bin"));
+    QTRY_COMPARE_WITH_TIMEOUT(saver.answered, 1, kLoadTimeoutMs);
+    // Running: its first kilobyte is written, wherever it is kept meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(FilesBelow(PageDownloads::stagingRoot()) + FilesBelow(dir.path())).isEmpty(), kLoadTimeoutMs);
+
+    CloseQuestionAnswerer questions(answer);
+    if (closed == QLatin1String("browser")) {
+        window->close();
+    } else {
+        SetClosingWithoutQuestions(closed == QLatin1String("signal"));
+        main->close();
+        SetClosingWithoutQuestions(false);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(kept ? !questions.asked.isEmpty() : window.isNull(), kLoadTimeoutMs);
+    if (closed == QLatin1String("signal")) {
+        QVERIFY(questions.asked.isEmpty());
+    } else {
+        QCOMPARE(questions.asked.size(), 1);
+        QVERIFY2(questions.asked.first().contains(target), qPrintable(questions.asked.first()));
+    }
+    // The program closes with its window, or stays with it.
+    if (closed != QLatin1String("browser"))
+        QTRY_COMPARE(mainAlive.isNull(), !kept);
+    QVERIFY(mainAlive || closed != QLatin1String("browser"));
+
+    m_server.releaseHeld();
+    if (kept) {
+        QVERIFY(window && window->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
+        QCOMPARE(testsupport::ReadAll(target), kSlowBody);
+    } else {
+        QTest::qWait(500);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
+    if (mainAlive) {
+        SetClosingWithoutQuestions(true);
+        mainAlive->close();
+        SetClosingWithoutQuestions(false);
+    }
+}
+
 void TestBrowserContained::certificateError_refusedAndTold()
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
@@ -543,7 +1034,16 @@ void TestBrowserContained::certificateError_refusedAndTold()
     QVERIFY2(text.startsWith(lead) && text.size() > lead.size() + 5, qPrintable(text));
     // The server's page never shows.
     QTRY_VERIFY_WITH_TIMEOUT(!Child<QTimer>(window, "timTimer")->isActive(), kLoadTimeoutMs);
-    QVERIFY(!Child<WebBrowser>(window, "brwWebBrowser")->LocationName().contains(QLatin1String("s_server")));
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QVERIFY(!browser->LocationName().contains(QLatin1String("s_server")));
+    // The page shown instead says the same as the notice, not that the
+    // site may be down.
+    QString shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shown = PageText(browser)).contains(QLatin1String("The certificate of 127.0.0.1 was refused")),
+        kLoadTimeoutMs);
+    QVERIFY2(!shown.contains(QLatin1String("temporarily down")), qPrintable(shown));
+    QVERIFY2(shown.contains(text.mid(lead.size())), qPrintable(shown));
     server.kill();
     server.waitForFinished();
 }
@@ -613,9 +1113,46 @@ void TestBrowserContained::longAddress_keptWhole()
     const QString path = address.mid(url(QString()).size());
     QCOMPARE(m_server.requests().last().size(), path.size());
     QCOMPARE(m_server.requests().last(), path);
-    QTRY_COMPARE_WITH_TIMEOUT(cboAddress->itemText(0).size(), address.size(), kLoadTimeoutMs);
-    QCOMPARE(cboAddress->itemText(0), address);
+    QTRY_COMPARE_WITH_TIMEOUT(addresslist::AddressAt(cboAddress, 0).size(), address.size(), kLoadTimeoutMs);
+    QCOMPARE(addresslist::AddressAt(cboAddress, 0), address);
     QCOMPARE(cboAddress->currentText(), address);
+    // The list shows it shortened, its start and its end.
+    const QString shown = cboAddress->itemText(0);
+    QCOMPARE(shown.size(), addresslist::kShownLength);
+    QVERIFY(address.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
+    QVERIFY(address.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
+}
+
+void TestBrowserContained::addressList_boundedInMemory()
+{
+    // Five addresses of 1.5 million characters (3 MiB each as kept).
+    const int navigations = 5;
+    const auto grown = [this](int n) {
+        return url(QStringLiteral("/grow?n=%1&pad=%2").arg(n).arg(QString(1500000, QLatin1Char('a'))));
+    };
+    QPointer<frmBrowser> window = OpenBrowser(url(QStringLiteral("/grow?n=1&pad=")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("grown"), 120000);
+    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    QTRY_COMPARE(addresslist::AddressAt(cboAddress, 0), grown(navigations));
+    QVERIFY2(addresslist::Bytes(cboAddress) <= addresslist::kMaxBytes,
+        qPrintable(QString::number(addresslist::Bytes(cboAddress))));
+    // The newest that fit, newest first, each whole; the list shows them short.
+    QCOMPARE(cboAddress->count(), 2);
+    for (int i = 0; i < cboAddress->count(); ++i) {
+        QCOMPARE(addresslist::AddressAt(cboAddress, i), grown(navigations - i));
+        QVERIFY(cboAddress->itemText(i).size() <= addresslist::kShownLength);
+    }
+
+    // Picked from the drop-down, an entry loads its whole address.
+    const int requests = int(m_server.requests().size());
+    cboAddress->showPopup();
+    QAbstractItemView* view = cboAddress->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() > requests, kLoadTimeoutMs);
+    QCOMPARE(m_server.requests().at(requests), grown(navigations - 1).mid(url(QString()).size()));
+    QCOMPARE(cboAddress->currentText(), grown(navigations - 1));
 }
 
 void TestBrowserContained::addressList_keepsTheNewest_data()
@@ -662,25 +1199,85 @@ void TestBrowserContained::addressList_endlessRedirectStaysBounded()
     window->close();
 }
 
-void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn_data()
+void TestBrowserContained::popups_onlyOnTheUsersGesture_data()
 {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("openerTitle");
+    QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("openedTitle");
-    QTest::newRow("window.open") << QStringLiteral("/open.htm") << QStringLiteral("opened")
-                                 << QStringLiteral("/final.htm") << QStringLiteral("Final page");
-    QTest::newRow("link with a target") << QStringLiteral("/link.htm") << QStringLiteral("Link")
-                                        << QStringLiteral("/second.htm") << QStringLiteral("Second page");
+    QTest::addColumn<bool>("refused");
+    // No gesture of the user's: every window refused, and told once.
+    QTest::newRow("window.open at load, three times")
+        << QStringLiteral("/open.htm") << QStringLiteral("opened") << QString() << QString() << QString()
+        << true;
+    QTest::newRow("a script clicks a link with a target")
+        << QStringLiteral("/link.htm") << QStringLiteral("Link") << QString() << QString() << QString()
+        << true;
+    QTest::newRow("typing in the address box is no gesture on the page")
+        << QStringLiteral("/timer-open.htm") << QStringLiteral("ready") << QStringLiteral("address box")
+        << QString() << QString() << true;
+    // One window for one gesture.
+    QTest::newRow("a click on a button that opens")
+        << QStringLiteral("/click-open.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << false;
+    QTest::newRow("a click on a link with a target")
+        << QStringLiteral("/click-link.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/second.htm") << QStringLiteral("Second page") << false;
+    QTest::newRow("a key that opens")
+        << QStringLiteral("/key-open.htm") << QStringLiteral("ready") << QStringLiteral("key")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << false;
+    QTest::newRow("one click, two windows asked")
+        << QStringLiteral("/click-open-twice.htm") << QStringLiteral("ready") << QStringLiteral("click")
+        << QStringLiteral("/final.htm") << QStringLiteral("Final page") << true;
 }
 
-void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn()
+void TestBrowserContained::popups_onlyOnTheUsersGesture()
 {
     QFETCH(QString, opener);
     QFETCH(QString, openerTitle);
+    QFETCH(QString, gesture);
     QFETCH(QString, opened);
     QFETCH(QString, openedTitle);
-    QPointer<frmBrowser> window = OpenBrowser(url(opener));
+    QFETCH(bool, refused);
+    QPointer<frmBrowser> window = OpenBrowser(QString());
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    browser->Navigate(url(opener));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), openerTitle, kLoadTimeoutMs);
+
+    // Input as the user gives it, to the widget that takes the page's input.
+    QWidget* input = browser->focusProxy();
+    QVERIFY(input);
+    if (gesture == QLatin1String("click")) {
+        WaitUntilThePageTakes(browser, Input::Mouse);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
+    } else if (gesture == QLatin1String("key")) {
+        // The page has the focus, as after a Tab into it.
+        browser->setFocus(Qt::TabFocusReason);
+        WaitUntilThePageTakes(browser, Input::Keys);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(input, Qt::Key_Space);
+    } else if (gesture == QLatin1String("address box"))
+        QTest::keyClicks(Child<QComboBox>(window, "cboAddress")->lineEdit(), QStringLiteral("typed"));
+
+    if (refused) {
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+        QVERIFY2(told.first().first().toString().startsWith(QLatin1String("A pop-up window of this page was "
+                                                                          "blocked")),
+            qPrintable(told.first().first().toString()));
+        QVERIFY(Child<QWidget>(window, "noticeBar")->isVisible());
+    }
+    if (opened.isEmpty()) {
+        // The page goes on asking; nothing opens, and it is told once.
+        QTest::qWait(500);
+        QCOMPARE(BrowserWindows().size(), 1);
+        QCOMPARE(told.count(), 1);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 2, kLoadTimeoutMs);
     frmBrowser* child = BrowserWindows().last();
     QVERIFY(child != window);
@@ -691,9 +1288,48 @@ void TestBrowserContained::newWindows_openAsBrowserWindowsOfTheirOwn()
     QTRY_COMPARE_WITH_TIMEOUT(child->windowTitle(), openedTitle, kLoadTimeoutMs);
     QCOMPARE(Child<QComboBox>(child, "cboAddress")->itemText(0), url(opened));
     // The opener stays where it was.
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), openerTitle, kLoadTimeoutMs);
-    QCOMPARE(Child<WebBrowser>(window, "brwWebBrowser")->LocationURL(), url(opener));
+    QCOMPARE(window->windowTitle(), openerTitle);
+    QCOMPARE(browser->LocationURL(), url(opener));
     QVERIFY(OpenWindows().contains(child));
+    QTest::qWait(300);
+    QCOMPARE(BrowserWindows().size(), 2);
+    QCOMPARE(told.count(), refused ? 1 : 0);
+}
+
+void TestBrowserContained::popups_atMostTheCeilingOpenAtOnce()
+{
+    QPointer<frmBrowser> window = OpenBrowser(url("/click-open-blank.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ready"), kLoadTimeoutMs);
+    auto* browser = Child<WebBrowser>(window, "brwWebBrowser");
+    QSignalSpy told(browser->browserPage(), &BrowserPage::notice);
+    QWidget* input = browser->focusProxy();
+    WaitUntilThePageTakes(browser, Input::Mouse);
+    if (QTest::currentTestFailed())
+        return;
+    const auto click = [&] { QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center()); };
+    const int ceiling = BrowserPage::kMaxWindowsOpenedByPages;
+    for (int i = 1; i <= ceiling; ++i) {
+        click();
+        QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 1 + i, kLoadTimeoutMs);
+    }
+    QCOMPARE(BrowserPage::windowsOpenedByPages(), ceiling);
+    QCOMPARE(told.count(), 0);
+
+    // One more click: no window, and the user is told why.
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
+    QVERIFY2(told.first().first().toString().contains(QString::number(ceiling)),
+        qPrintable(told.first().first().toString()));
+    QTest::qWait(300);
+    QCOMPARE(BrowserWindows().size(), 1 + ceiling);
+
+    // With one of them closed, a click opens one again.
+    QPointer<frmBrowser> last = BrowserWindows().last();
+    last->close();
+    QTRY_VERIFY(last.isNull());
+    click();
+    QTRY_COMPARE_WITH_TIMEOUT(BrowserWindows().size(), 1 + ceiling, kLoadTimeoutMs);
+    QCOMPARE(BrowserPage::windowsOpenedByPages(), ceiling);
 }
 
 int main(int argc, char* argv[])

@@ -425,6 +425,8 @@ void TestHelpMenu::unopenableHelpFile_reportedInTheViewer_data()
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is not a file");
     QTest::newRow("not a help collection") << QStringLiteral("garbage") << QStringLiteral("cannot be opened");
     QTest::newRow("empty file") << QStringLiteral("empty") << QStringLiteral("cannot be opened");
+    // The collection names a documentation file beside it that is gone.
+    QTest::newRow("its pages gone") << QStringLiteral("pages gone") << QStringLiteral("doc.qch");
 }
 
 void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
@@ -439,6 +441,8 @@ void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
         QVERIFY(WriteFile(path, QByteArray(4096, 'x')));
     else if (fault == QLatin1String("empty"))
         QVERIFY(WriteFile(path, QByteArray()));
+    else if (fault == QLatin1String("pages gone"))
+        QVERIFY(QFile::copy(m_collection, path));
     const QByteArray before = testsupport::ReadAll(path);
 
     testsupport::MessageBoxAnswerer answerer;
