@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs check_atspi.py against the real program on the display it is given
-# (xvfb-run): with a session bus of its own, the accessibility bus that
+# (tests/support/on-virtual-display.sh): with a session bus of its own, the accessibility bus that
 # screen readers read, and a window manager, so that the program's window
 # takes the keyboard as on a desktop.
 # Usage: run.sh PROGRAM
