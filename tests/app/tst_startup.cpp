@@ -8,6 +8,7 @@
 #include "app/Module1.h"
 #include "shell/BuildConfig.h"
 #include "shell/OpenWindows.h"
+#include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
@@ -31,19 +32,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::ObjectNames;
+using testsupport::ReadAll;
+using testsupport::StatFields;
+
 namespace {
 
 constexpr char kChildVariable[] = "TST_STARTUP_CHILD";
 
 QPointer<QWidget> g_other;
-
-QString Names(const QList<QWidget*>& windows)
-{
-    QStringList names;
-    for (const QWidget* window : windows)
-        names.append(window->objectName());
-    return names.join(QLatin1Char(' '));
-}
 
 void Say(const QString& line)
 {
@@ -143,10 +140,10 @@ void ScriptTheChild()
         // Start-up leaves the main window alone; "Default Values" comes
         // when first needed (here as a failed press makes it), then one
         // more window.
-        Say(QStringLiteral("windows at start %1").arg(Names(OpenWindows())));
+        Say(QStringLiteral("windows at start %1").arg(ObjectNames(OpenWindows()).join(QLatin1Char(' '))));
         window->defaultDialog();
         OpenOtherWindow();
-        Say(QStringLiteral("windows %1").arg(Names(OpenWindows())));
+        Say(QStringLiteral("windows %1").arg(ObjectNames(OpenWindows()).join(QLatin1Char(' '))));
 
         const QStringList moveTo = qEnvironmentVariable(kChildVariable).split(QLatin1Char(','));
         if (moveTo.size() == 2)
@@ -210,18 +207,6 @@ QStringList OutputLines(QProcess& program)
     QStringList lines = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     return lines;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// pid (comm) state ppid pgrp session ...: the fields after the name.
-QList<QByteArray> StatFields(const QByteArray& stat)
-{
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
 }
 
 } // namespace
@@ -345,7 +330,7 @@ exec sleep 120
     }
     QVERIFY2(output.contains("ready\n"), output.constData());
     QVERIFY(QFile::exists(statFile));
-    const pid_t enginePid = pid_t(ReadFile(statFile).split(' ').value(0).toLongLong());
+    const pid_t enginePid = pid_t(ReadAll(statFile).split(' ').value(0).toLongLong());
     QVERIFY(enginePid > 0);
 
     QVERIFY2(output.contains(nohup ? "SIGHUP ignored\n" : "SIGHUP handled\n"), output.constData());
@@ -372,7 +357,7 @@ exec sleep 120
     QCOMPARE(store.value(QStringLiteral("MainTop")).toString(), QStringLiteral("1800"));
 
     // The engine was not in the group the signal went to, and runs on.
-    const QList<QByteArray> fields = StatFields(ReadFile(QStringLiteral("/proc/%1/stat").arg(enginePid)));
+    const QList<QByteArray> fields = StatFields(ReadAll(QStringLiteral("/proc/%1/stat").arg(enginePid)));
     QVERIFY2(fields.size() > 3 && fields[0] != "Z", fields.join(' ').constData());
     QCOMPARE(fields[2].toLongLong(), (long long)enginePid);
     QCOMPARE(fields[3].toLongLong(), (long long)enginePid);
@@ -382,8 +367,7 @@ exec sleep 120
 
     // The sandbox switch the program sets for its browser as root is not
     // handed on; the user's own is.
-    const QList<QByteArray> engineEnvironment
-        = ReadFile(workdir + QStringLiteral("/environment")).split('\n');
+    const QList<QByteArray> engineEnvironment = ReadAll(workdir + QStringLiteral("/environment")).split('\n');
     QVERIFY(engineEnvironment.contains("HOME=" + QFile::encodeName(home.path())));
     QCOMPARE(engineEnvironment.contains("QTWEBENGINE_DISABLE_SANDBOX=1"), usersSandboxSwitch);
     for (const QByteArray& line : engineEnvironment) {

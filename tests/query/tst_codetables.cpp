@@ -15,12 +15,9 @@ Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
-namespace {
+using testsupport::Q;
 
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
 QueryRequest WithStates(std::initializer_list<int> boxes)
 {

@@ -15,14 +15,11 @@
 
 Q_DECLARE_METATYPE(QueryRequest)
 
+using testsupport::Bytes;
+
 namespace {
 
 using Writer = std::error_code (*)(std::FILE*, const QueryRequest&);
-
-QByteArray B(const std::string& bytes)
-{
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Writes through a stream opened the way the hand-off opens it, closes it,
 // and returns what landed on disk.
@@ -82,7 +79,7 @@ void TestEngineFiles::parameterFileExample()
     const QByteArray written = WriteThroughFile(
         dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
     QCOMPARE(written, expected);
-    QCOMPARE(B(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
+    QCOMPARE(Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
 
 void TestEngineFiles::stateListFileExample()
@@ -91,7 +88,7 @@ void TestEngineFiles::stateListFileExample()
     const QByteArray expected = testsupport::WorkedExampleStateListFile();
     QCOMPARE(expected.size(), 18);
     QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
-    QCOMPARE(B(StateListFileBytes(request)), expected);
+    QCOMPARE(Bytes(StateListFileBytes(request)), expected);
 }
 
 void TestEngineFiles::nothingChosen()
@@ -182,7 +179,7 @@ void TestEngineFiles::parameterLines()
 {
     QFETCH(QueryRequest, request);
     QFETCH(int, line);
-    const QByteArray bytes = B(ParameterFileBytes(request));
+    const QByteArray bytes = Bytes(ParameterFileBytes(request));
     const QList<QByteArray> lines = Lines(bytes);
     QCOMPARE(lines.size(), 7);
     for (const QByteArray& each : lines)
@@ -235,7 +232,7 @@ void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
     QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
     QueryRequest second = testsupport::WorkedExampleRequest();
     second.reportKind = 0;
-    QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), B(ParameterFileBytes(second)));
+    QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), Bytes(ParameterFileBytes(second)));
     QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
 }
 
@@ -285,11 +282,11 @@ void TestEngineFiles::titleEncoding()
 {
     QFETCH(QByteArray, utf8);
     QFETCH(QByteArray, expected);
-    QCOMPARE(B(EncodeTitle(utf8.toStdString())), expected);
+    QCOMPARE(Bytes(EncodeTitle(utf8.toStdString())), expected);
 
     QueryRequest request;
     request.reportTitle = utf8.toStdString();
-    QCOMPARE(Lines(B(ParameterFileBytes(request))).value(6), "Text1         " + expected + "\r");
+    QCOMPARE(Lines(Bytes(ParameterFileBytes(request))).value(6), "Text1         " + expected + "\r");
 }
 
 namespace {
@@ -361,7 +358,7 @@ void TestEngineFiles::writerStopsAtTheFailingLine()
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
 
-    const QByteArray whole = B(ParameterFileBytes(testsupport::WorkedExampleRequest()));
+    const QByteArray whole = Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest()));
     const int firstThreeLines = 20 + 19 + 20;
     rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);

@@ -34,6 +34,9 @@
 
 #include <memory>
 
+using testsupport::Rows;
+using testsupport::WriteFile;
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -48,20 +51,6 @@ QList<QWidget*> TopLevels(const QString& objectName)
             found.append(widget);
     }
     return found;
-}
-
-QStringList Rows(const QAbstractItemModel* model, const QModelIndex& parent = {})
-{
-    QStringList rows;
-    for (int i = 0; i < model->rowCount(parent); ++i)
-        rows.append(model->index(i, 0, parent).data().toString());
-    return rows;
-}
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 } // namespace

@@ -46,6 +46,8 @@
 
 #include <memory>
 
+using testsupport::Rows;
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -63,14 +65,6 @@ QList<QWidget*> HelpViewers()
             found.append(widget);
     }
     return found;
-}
-
-QStringList Rows(const QAbstractItemModel* model)
-{
-    QStringList rows;
-    for (int i = 0; i < model->rowCount(); ++i)
-        rows.append(model->index(i, 0).data().toString());
-    return rows;
 }
 
 // The tests of the menu need the help file a default build names.

@@ -57,11 +57,6 @@ QString Shown(const QWidget* control)
     return text.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The tab strip's own scroll buttons are no controls of the window.
 bool IsWindowControl(const QWidget* control)
 {

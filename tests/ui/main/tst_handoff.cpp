@@ -85,20 +85,9 @@ QueryRequest Tier2Request()
     return request;
 }
 
-QByteArray Bytes(const std::string& text)
-{
-    return QByteArray::fromStdString(text);
-}
-
 QString WorkdirFile(const QString& workdir, const char* name)
 {
     return workdir + QLatin1Char('/') + QLatin1String(name);
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Descriptors of this process that point into folder.
