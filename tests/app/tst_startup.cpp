@@ -9,6 +9,7 @@
 #include "shell/BuildConfig.h"
 #include "shell/OpenWindows.h"
 #include "support/TestSupport.h"
+#include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
@@ -172,6 +173,7 @@ class tst_StartUp : public QObject
 
 private slots:
     void initTestCase();
+    void startUpShowsTheMainWindow();
     void runsEndsAndRemembersItsPlacement();
     void signalClosesAsTheCloseBoxAndSparesTheEngine_data();
     void signalClosesAsTheCloseBoxAndSparesTheEngine();
@@ -216,6 +218,37 @@ void tst_StartUp::initTestCase()
     // An engine outlives the program that started it; it comes to this
     // process instead of to init, so that the test can end it and collect it.
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // StartUp in this process, too: its placement goes to a store of its own.
+    testsupport::IsolateSettings();
+    testsupport::ClearPlacementTexts();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void tst_StartUp::startUpShowsTheMainWindow()
+{
+    frmMain* window = StartUp();
+    QVERIFY(window);
+    QCOMPARE(MainWindow(), window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(OpenWindows().value(0), window);
+    // "Default Values" waits until it is first needed, then stays hidden.
+    QCOMPARE(ObjectNames(OpenWindows()), QStringList({ "frmMain" }));
+    QVERIFY(!window->defaultDialog()->isVisible());
+    QCOMPARE(ObjectNames(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
+    // First run: the default placement.
+    QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
+
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->objectName() == QLatin1String("mnuFileExit_1"))
+            entry->trigger();
+    }
+    QVERIFY(!window->isVisible());
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
+    // Held for the whole run, until the program lets it go.
+    QCOMPARE(MainWindow(), window);
+    delete window;
+    QCOMPARE(MainWindow(), nullptr);
 }
 
 QStringList tst_StartUp::runProgram(const QString& home, const QString& moveTo)
