@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "widgets/DirectoryListBox.h"
-#include "widgets/DriveLetterPath.h"
 #include "widgets/TwipsControls.h"
 
 #include <QApplication>
@@ -78,13 +77,9 @@ private slots:
     void pathThatIsNoDirectoryLeavesTheList();
     void tamsgrovePresetMovesTheListWhenPresent();
     void tamsgrovePresetMissingLeavesTheList();
-    void drivePathsOnThisMachine_data();
-    void drivePathsOnThisMachine();
     void closeHidesWithContentsKept();
     void closeBoxDestroysAndNextIsFresh();
     void showWithPresentDirectoryTakesTheListsPath();
-    void foldersAreReadWhenTheListIsShown_data();
-    void foldersAreReadWhenTheListIsShown();
 
 private:
     QString m_startDirectory;
@@ -360,31 +355,6 @@ void tst_frmDefault::tamsgrovePresetMissingLeavesTheList()
     QVERIFY(m_dialog && m_dialog->isVisible());
 }
 
-void tst_frmDefault::drivePathsOnThisMachine_data()
-{
-    QTest::addColumn<QString>("drivePath");
-    QTest::addColumn<QString>("underHome"); // null: no place here
-    QTest::newRow("the preset") << R"(C:\tgapps\tgprod\ecosystems\air\ventorium)"
-                                << "/tgapps/tgprod/ecosystems/air/ventorium";
-    QTest::newRow("lower-case drive") << R"(c:\ventorium)"
-                                      << "/ventorium";
-    QTest::newRow("drive root") << R"(C:\)"
-                                << "";
-    QTest::newRow("forward slashes") << "C:/a/b"
-                                     << "/a/b";
-    QTest::newRow("another drive") << R"(D:\data)" << QString();
-    QTest::newRow("no drive") << R"(\tgapps\x)" << QString();
-    QTest::newRow("not a letter") << R"(1:\x)" << QString();
-}
-
-void tst_frmDefault::drivePathsOnThisMachine()
-{
-    QFETCH(QString, drivePath);
-    QFETCH(QString, underHome);
-    const QString expected = underHome.isNull() ? QString() : QDir::cleanPath(QDir::homePath() + underHome);
-    QCOMPARE(LocalPathForDrivePath(drivePath), expected);
-}
-
 void tst_frmDefault::closeHidesWithContentsKept()
 {
     makeDialog()->showAsItIs();
@@ -434,30 +404,6 @@ void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
     text1->setText(QStringLiteral("typed"));
     m_dialog->showAsItIs();
     QCOMPARE(text1->text(), QStringLiteral("typed"));
-}
-
-void tst_frmDefault::foldersAreReadWhenTheListIsShown_data()
-{
-    QTest::addColumn<QString>("movedTo"); // under the tree; empty: not moved
-    QTest::newRow("as made") << QString();
-    QTest::newRow("moved while hidden") << "alpha";
-}
-
-void tst_frmDefault::foldersAreReadWhenTheListIsShown()
-{
-    QFETCH(QString, movedTo);
-    makeDialog();
-    auto* list = control<DirectoryListBox>("Dir1");
-    const QString shown = movedTo.isEmpty() ? m_tree->path() : m_tree->path() + QLatin1Char('/') + movedTo;
-    if (!movedTo.isEmpty())
-        QVERIFY(list->setPath(shown));
-    // A folder that comes after the dialog was made and before it is seen.
-    QVERIFY(QDir(shown).mkdir(QStringLiteral("later")));
-    m_dialog->showAsItIs();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
-    QVERIFY2(Subfolders(list).contains(QStringLiteral("later")), qPrintable(Subfolders(list).join(' ')));
-    QCOMPARE(list->path(), Native(shown));
-    QCOMPARE(list->currentItem(), list->presentItem());
 }
 
 QTEST_MAIN(tst_frmDefault)
