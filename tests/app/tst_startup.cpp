@@ -167,7 +167,7 @@ Q_COREAPP_STARTUP_FUNCTION(ScriptTheChild)
 
 } // namespace
 
-class tst_StartUp : public QObject
+class StartUpTest : public QObject
 {
     Q_OBJECT
 
@@ -213,7 +213,7 @@ QStringList OutputLines(QProcess& program)
 
 } // namespace
 
-void tst_StartUp::initTestCase()
+void StartUpTest::initTestCase()
 {
     // An engine outlives the program that started it; it comes to this
     // process instead of to init, so that the test can end it and collect it.
@@ -224,7 +224,7 @@ void tst_StartUp::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void tst_StartUp::startUpShowsTheMainWindow()
+void StartUpTest::startUpShowsTheMainWindow()
 {
     frmMain* window = StartUp();
     QVERIFY(window);
@@ -251,7 +251,7 @@ void tst_StartUp::startUpShowsTheMainWindow()
     QCOMPARE(MainWindow(), nullptr);
 }
 
-QStringList tst_StartUp::runProgram(const QString& home, const QString& moveTo)
+QStringList StartUpTest::runProgram(const QString& home, const QString& moveTo)
 {
     const QProcessEnvironment environment
         = ChildEnvironment(home, moveTo.isEmpty() ? QStringLiteral("-") : moveTo);
@@ -270,7 +270,7 @@ QStringList tst_StartUp::runProgram(const QString& home, const QString& moveTo)
     return lines;
 }
 
-void tst_StartUp::runsEndsAndRemembersItsPlacement()
+void StartUpTest::runsEndsAndRemembersItsPlacement()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -297,7 +297,7 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
     QCOMPARE(second.size(), 7);
 }
 
-void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
+void StartUpTest::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("usersSandboxSwitch");
@@ -311,7 +311,7 @@ void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
     QTest::newRow("SIGTERM after a SIGHUP, started with nohup") << SIGTERM << false << true;
 }
 
-void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine()
+void StartUpTest::signalClosesAsTheCloseBoxAndSparesTheEngine()
 {
     QFETCH(int, signal);
     QFETCH(bool, usersSandboxSwitch);
@@ -409,14 +409,14 @@ exec sleep 120
     }
 }
 
-void tst_StartUp::homeFolderComesFromTheAccountWithoutHome_data()
+void StartUpTest::homeFolderComesFromTheAccountWithoutHome_data()
 {
     QTest::addColumn<bool>("unset");
     QTest::newRow("HOME unset") << true;
     QTest::newRow("HOME empty") << false;
 }
 
-void tst_StartUp::homeFolderComesFromTheAccountWithoutHome()
+void StartUpTest::homeFolderComesFromTheAccountWithoutHome()
 {
     QFETCH(bool, unset);
     const passwd* account = ::getpwuid(::getuid());
@@ -459,7 +459,7 @@ int main(int argc, char* argv[])
         return result;
     }
     QApplication application(argc, argv);
-    tst_StartUp test;
+    StartUpTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

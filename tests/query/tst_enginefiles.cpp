@@ -44,7 +44,7 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 
 } // namespace
 
-class TestEngineFiles : public QObject
+class EngineFilesTest : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestEngineFiles::parameterFileExample()
+void EngineFilesTest::parameterFileExample()
 {
     QVERIFY(dir_.isValid());
     const QByteArray expected = testsupport::WorkedExampleParameterFile();
@@ -82,7 +82,7 @@ void TestEngineFiles::parameterFileExample()
     QCOMPARE(Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
 
-void TestEngineFiles::stateListFileExample()
+void EngineFilesTest::stateListFileExample()
 {
     const QueryRequest request = testsupport::WorkedExampleRequest();
     const QByteArray expected = testsupport::WorkedExampleStateListFile();
@@ -91,7 +91,7 @@ void TestEngineFiles::stateListFileExample()
     QCOMPARE(Bytes(StateListFileBytes(request)), expected);
 }
 
-void TestEngineFiles::nothingChosen()
+void EngineFilesTest::nothingChosen()
 {
     const QueryRequest request;
     QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request),
@@ -108,7 +108,7 @@ void TestEngineFiles::nothingChosen()
     QVERIFY(QFile::exists(states));
 }
 
-void TestEngineFiles::parameterLines_data()
+void EngineFilesTest::parameterLines_data()
 {
     QTest::addColumn<QueryRequest>("request");
     QTest::addColumn<int>("line"); // 1-based
@@ -175,7 +175,7 @@ void TestEngineFiles::parameterLines_data()
         << r << 7 << QByteArray("Text1         first line  second third end\r");
 }
 
-void TestEngineFiles::parameterLines()
+void EngineFilesTest::parameterLines()
 {
     QFETCH(QueryRequest, request);
     QFETCH(int, line);
@@ -188,7 +188,7 @@ void TestEngineFiles::parameterLines()
     QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request), bytes);
 }
 
-void TestEngineFiles::stateLists_data()
+void EngineFilesTest::stateLists_data()
 {
     QTest::addColumn<QList<int>>("boxes");
     QTest::addColumn<QByteArray>("expected");
@@ -208,7 +208,7 @@ void TestEngineFiles::stateLists_data()
     QTest::newRow("all 50 and DC") << visible << all;
 }
 
-void TestEngineFiles::stateLists()
+void EngineFilesTest::stateLists()
 {
     QFETCH(QList<int>, boxes);
     QFETCH(QByteArray, expected);
@@ -224,7 +224,7 @@ void TestEngineFiles::stateLists()
         QCOMPARE(expected.count('\n'), 51);
 }
 
-void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
+void EngineFilesTest::rewriteLeavesNothingOfTheEarlierFile()
 {
     const QString path = dir_.filePath("variable.txt");
     QueryRequest first = testsupport::WorkedExampleRequest();
@@ -236,7 +236,7 @@ void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
     QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
 }
 
-void TestEngineFiles::titleEncoding_data()
+void EngineFilesTest::titleEncoding_data()
 {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QByteArray>("expected");
@@ -278,7 +278,7 @@ void TestEngineFiles::titleEncoding_data()
     QTest::newRow("malformed next to a break") << QByteArray("\xC3\n") << QByteArray("? ");
 }
 
-void TestEngineFiles::titleEncoding()
+void EngineFilesTest::titleEncoding()
 {
     QFETCH(QByteArray, utf8);
     QFETCH(QByteArray, expected);
@@ -308,14 +308,14 @@ QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
 
 } // namespace
 
-void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data()
+void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered_data()
 {
     AddFullDiskRows();
 }
 
 // With stdio's buffer the few bytes all fit and the writer hands every one
 // over; the full disk shows only when the caller closes the file.
-void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
+void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered()
 {
     QFETCH(bool, parameters);
     const QString path = FullDiskFile(dir_, parameters);
@@ -330,12 +330,12 @@ void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
     QCOMPARE(errno, ENOSPC);
 }
 
-void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered_data()
+void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered_data()
 {
     AddFullDiskRows();
 }
 
-void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
+void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered()
 {
     QFETCH(bool, parameters);
     const QString path = FullDiskFile(dir_, parameters);
@@ -351,7 +351,7 @@ void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
 
 // A file-size limit lets the first lines through and refuses the rest: the
 // writer returns that error and the file holds the lines before it.
-void TestEngineFiles::writerStopsAtTheFailingLine()
+void EngineFilesTest::writerStopsAtTheFailingLine()
 {
     const QString path = dir_.filePath("limited.txt");
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
@@ -375,5 +375,5 @@ void TestEngineFiles::writerStopsAtTheFailingLine()
     QCOMPARE(testsupport::ReadAll(path), whole.left(firstThreeLines));
 }
 
-QTEST_GUILESS_MAIN(TestEngineFiles)
+QTEST_GUILESS_MAIN(EngineFilesTest)
 #include "tst_enginefiles.moc"

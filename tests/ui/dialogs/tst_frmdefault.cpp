@@ -57,7 +57,7 @@ void Open(DirectoryListBox* list, QTreeWidgetItem* item, Opening how)
 
 } // namespace
 
-class tst_frmDefault : public QObject
+class FrmDefaultTest : public QObject
 {
     Q_OBJECT
 
@@ -99,7 +99,7 @@ private:
     }
 };
 
-void tst_frmDefault::initTestCase()
+void FrmDefaultTest::initTestCase()
 {
     testsupport::IsolateSettings();
     m_startDirectory = QDir::currentPath();
@@ -107,7 +107,7 @@ void tst_frmDefault::initTestCase()
     m_font = QApplication::font();
 }
 
-void tst_frmDefault::init()
+void FrmDefaultTest::init()
 {
     // The list starts in the program's current directory: make that a
     // small tree of our own.
@@ -118,7 +118,7 @@ void tst_frmDefault::init()
     QVERIFY(QDir::setCurrent(m_tree->path()));
 }
 
-void tst_frmDefault::cleanup()
+void FrmDefaultTest::cleanup()
 {
     delete m_dialog.data();
     QVERIFY(QDir::setCurrent(m_startDirectory));
@@ -127,7 +127,7 @@ void tst_frmDefault::cleanup()
     m_tree.reset();
 }
 
-void tst_frmDefault::controlsStandWhereTheyBelong_data()
+void FrmDefaultTest::controlsStandWhereTheyBelong_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -143,7 +143,7 @@ void tst_frmDefault::controlsStandWhereTheyBelong_data()
                               << "Close" << QRect(208, 152, 81, 33);
 }
 
-void tst_frmDefault::controlsStandWhereTheyBelong()
+void FrmDefaultTest::controlsStandWhereTheyBelong()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -178,14 +178,14 @@ void tst_frmDefault::controlsStandWhereTheyBelong()
     }
 }
 
-void tst_frmDefault::captionsFitInAWiderFont_data()
+void FrmDefaultTest::captionsFitInAWiderFont_data()
 {
     QTest::addColumn<int>("pointSize");
     QTest::newRow("the platform's font") << 0;
     QTest::newRow("a larger font") << 13;
 }
 
-void tst_frmDefault::captionsFitInAWiderFont()
+void FrmDefaultTest::captionsFitInAWiderFont()
 {
     QFETCH(int, pointSize);
     if (pointSize) {
@@ -221,7 +221,7 @@ void tst_frmDefault::captionsFitInAWiderFont()
     QVERIFY(at("Command1").bottom() < at("Command2").top());
 }
 
-void tst_frmDefault::windowAsCreated()
+void FrmDefaultTest::windowAsCreated()
 {
     makeDialog();
     QCOMPARE(m_dialog->objectName(), QStringLiteral("frmDefault"));
@@ -259,14 +259,14 @@ void tst_frmDefault::windowAsCreated()
     QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("Default for Tamsgrove"));
 }
 
-void tst_frmDefault::movingTheListShowsEachPath_data()
+void FrmDefaultTest::movingTheListShowsEachPath_data()
 {
     QTest::addColumn<int>("opening");
     QTest::newRow("double click") << int(Opening::DoubleClick);
     QTest::newRow("Enter") << int(Opening::EnterKey);
 }
 
-void tst_frmDefault::movingTheListShowsEachPath()
+void FrmDefaultTest::movingTheListShowsEachPath()
 {
     QFETCH(int, opening);
     const Opening how = Opening(opening);
@@ -303,7 +303,7 @@ void tst_frmDefault::movingTheListShowsEachPath()
     QVERIFY(!list->presentItem()->parent());
 }
 
-void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList_data()
+void FrmDefaultTest::pathThatIsNoDirectoryLeavesTheList_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("missing") << "alpha/missing";
@@ -311,7 +311,7 @@ void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList_data()
     QTest::newRow("empty") << "";
 }
 
-void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList()
+void FrmDefaultTest::pathThatIsNoDirectoryLeavesTheList()
 {
     QFETCH(QString, target);
     QFile file(m_tree->path() + QStringLiteral("/a-file"));
@@ -324,7 +324,7 @@ void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList()
     QCOMPARE(control<QLineEdit>("Text1")->text(), QStringLiteral("Text1"));
 }
 
-void tst_frmDefault::tamsgrovePresetMovesTheListWhenPresent()
+void FrmDefaultTest::tamsgrovePresetMovesTheListWhenPresent()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -337,7 +337,7 @@ void tst_frmDefault::tamsgrovePresetMovesTheListWhenPresent()
     QCOMPARE(control<QLineEdit>("Text1")->text(), Native(preset));
 }
 
-void tst_frmDefault::tamsgrovePresetMissingLeavesTheList()
+void FrmDefaultTest::tamsgrovePresetMissingLeavesTheList()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -355,7 +355,7 @@ void tst_frmDefault::tamsgrovePresetMissingLeavesTheList()
     QVERIFY(m_dialog && m_dialog->isVisible());
 }
 
-void tst_frmDefault::closeHidesWithContentsKept()
+void FrmDefaultTest::closeHidesWithContentsKept()
 {
     makeDialog()->showAsItIs();
     auto* list = control<DirectoryListBox>("Dir1");
@@ -378,7 +378,7 @@ void tst_frmDefault::closeHidesWithContentsKept()
     QCOMPARE(QDir::currentPath(), m_tree->path()); // the program's own directory is not the list's
 }
 
-void tst_frmDefault::closeBoxDestroysAndNextIsFresh()
+void FrmDefaultTest::closeBoxDestroysAndNextIsFresh()
 {
     makeDialog()->showAsItIs();
     QVERIFY(control<DirectoryListBox>("Dir1")->setPath(m_tree->path() + QStringLiteral("/Beta")));
@@ -392,7 +392,7 @@ void tst_frmDefault::closeBoxDestroysAndNextIsFresh()
     QCOMPARE(control<DirectoryListBox>("Dir1")->path(), Native(m_tree->path()));
 }
 
-void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
+void FrmDefaultTest::showWithPresentDirectoryTakesTheListsPath()
 {
     makeDialog();
     auto* text1 = control<QLineEdit>("Text1");
@@ -406,5 +406,5 @@ void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
     QCOMPARE(text1->text(), QStringLiteral("typed"));
 }
 
-QTEST_MAIN(tst_frmDefault)
+QTEST_MAIN(FrmDefaultTest)
 #include "tst_frmdefault.moc"
