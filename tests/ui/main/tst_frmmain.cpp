@@ -1112,7 +1112,10 @@ void FrmMainTest::closingClosesTheDialogAndSavesThePlacement()
     store.beginGroup("Settings");
     for (const char* key : { "MainLeft", "MainTop", "MainWidth", "MainHeight" })
         QVERIFY2(store.contains(key), key);
-    QCOMPARE(store.value("MainWidth").toString(), QString::number(w.frameGeometry().width() * 15));
+    // The frame: 1100 pixels inside, as ShowWizard made it, and its
+    // edges; in twips.
+    QCOMPARE(w.frameGeometry().width(), 1104);
+    QCOMPARE(store.value("MainWidth").toString(), QStringLiteral("16560"));
 }
 
 QTEST_MAIN(FrmMainTest)
