@@ -8,15 +8,19 @@ set -euo pipefail
 src=$(cd "$1" && pwd)
 fail=0
 
-# What each folder may include besides itself.
+# What each folder may include besides itself: the "May include" column of
+# docs/ARCHITECTURE.md. Each folder's library links these, directly or
+# through a library it links publicly. The browser and the help viewer,
+# shared libraries of their own, link the shell but not the static
+# widgets library, whose code would be copied into them.
 declare -A allowed=(
   [query]=""
   [shell]="query"
   [widgets]="shell query"
   [ui/dialogs]="widgets shell query"
   [ui/main]="ui/dialogs widgets shell query"
-  [ui/browser]="widgets shell"
-  [ui/helpviewer]="widgets shell"
+  [ui/browser]="shell"
+  [ui/helpviewer]="shell"
   [app]="ui/main ui/dialogs widgets shell query"
   [engine]="query"
   [tools]="app ui/main ui/dialogs ui/browser ui/helpviewer widgets shell query"
