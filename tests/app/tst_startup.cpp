@@ -8,6 +8,8 @@
 #include "app/Module1.h"
 #include "shell/BuildConfig.h"
 #include "shell/OpenWindows.h"
+#include "support/TestSupport.h"
+#include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
@@ -31,19 +33,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::ObjectNames;
+using testsupport::ReadAll;
+using testsupport::StatFields;
+
 namespace {
 
 constexpr char kChildVariable[] = "TST_STARTUP_CHILD";
 
 QPointer<QWidget> g_other;
-
-QString Names(const QList<QWidget*>& windows)
-{
-    QStringList names;
-    for (const QWidget* window : windows)
-        names.append(window->objectName());
-    return names.join(QLatin1Char(' '));
-}
 
 void Say(const QString& line)
 {
@@ -143,10 +141,10 @@ void ScriptTheChild()
         // Start-up leaves the main window alone; "Default Values" comes
         // when first needed (here as a failed press makes it), then one
         // more window.
-        Say(QStringLiteral("windows at start %1").arg(Names(OpenWindows())));
+        Say(QStringLiteral("windows at start %1").arg(ObjectNames(OpenWindows()).join(QLatin1Char(' '))));
         window->defaultDialog();
         OpenOtherWindow();
-        Say(QStringLiteral("windows %1").arg(Names(OpenWindows())));
+        Say(QStringLiteral("windows %1").arg(ObjectNames(OpenWindows()).join(QLatin1Char(' '))));
 
         const QStringList moveTo = qEnvironmentVariable(kChildVariable).split(QLatin1Char(','));
         if (moveTo.size() == 2)
@@ -169,12 +167,13 @@ Q_COREAPP_STARTUP_FUNCTION(ScriptTheChild)
 
 } // namespace
 
-class tst_StartUp : public QObject
+class StartUpTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void startUpShowsTheMainWindow();
     void runsEndsAndRemembersItsPlacement();
     void signalClosesAsTheCloseBoxAndSparesTheEngine_data();
     void signalClosesAsTheCloseBoxAndSparesTheEngine();
@@ -212,28 +211,47 @@ QStringList OutputLines(QProcess& program)
     return lines;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// pid (comm) state ppid pgrp session ...: the fields after the name.
-QList<QByteArray> StatFields(const QByteArray& stat)
-{
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-}
-
 } // namespace
 
-void tst_StartUp::initTestCase()
+void StartUpTest::initTestCase()
 {
     // An engine outlives the program that started it; it comes to this
     // process instead of to init, so that the test can end it and collect it.
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // StartUp in this process, too: its placement goes to a store of its own.
+    testsupport::IsolateSettings();
+    testsupport::ClearPlacementTexts();
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
-QStringList tst_StartUp::runProgram(const QString& home, const QString& moveTo)
+void StartUpTest::startUpShowsTheMainWindow()
+{
+    frmMain* window = StartUp();
+    QVERIFY(window);
+    QCOMPARE(MainWindow(), window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(OpenWindows().value(0), window);
+    // "Default Values" waits until it is first needed, then stays hidden.
+    QCOMPARE(ObjectNames(OpenWindows()), QStringList({ "frmMain" }));
+    QVERIFY(!window->defaultDialog()->isVisible());
+    QCOMPARE(ObjectNames(OpenWindows()), QStringList({ "frmMain", "frmDefault" }));
+    // First run: the default placement.
+    QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
+
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->objectName() == QLatin1String("mnuFileExit_1"))
+            entry->trigger();
+    }
+    QVERIFY(!window->isVisible());
+    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
+    // Held for the whole run, until the program lets it go.
+    QCOMPARE(MainWindow(), window);
+    delete window;
+    QCOMPARE(MainWindow(), nullptr);
+}
+
+QStringList StartUpTest::runProgram(const QString& home, const QString& moveTo)
 {
     const QProcessEnvironment environment
         = ChildEnvironment(home, moveTo.isEmpty() ? QStringLiteral("-") : moveTo);
@@ -252,7 +270,7 @@ QStringList tst_StartUp::runProgram(const QString& home, const QString& moveTo)
     return lines;
 }
 
-void tst_StartUp::runsEndsAndRemembersItsPlacement()
+void StartUpTest::runsEndsAndRemembersItsPlacement()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -279,7 +297,7 @@ void tst_StartUp::runsEndsAndRemembersItsPlacement()
     QCOMPARE(second.size(), 7);
 }
 
-void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
+void StartUpTest::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("usersSandboxSwitch");
@@ -293,7 +311,7 @@ void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine_data()
     QTest::newRow("SIGTERM after a SIGHUP, started with nohup") << SIGTERM << false << true;
 }
 
-void tst_StartUp::signalClosesAsTheCloseBoxAndSparesTheEngine()
+void StartUpTest::signalClosesAsTheCloseBoxAndSparesTheEngine()
 {
     QFETCH(int, signal);
     QFETCH(bool, usersSandboxSwitch);
@@ -345,7 +363,7 @@ exec sleep 120
     }
     QVERIFY2(output.contains("ready\n"), output.constData());
     QVERIFY(QFile::exists(statFile));
-    const pid_t enginePid = pid_t(ReadFile(statFile).split(' ').value(0).toLongLong());
+    const pid_t enginePid = pid_t(ReadAll(statFile).split(' ').value(0).toLongLong());
     QVERIFY(enginePid > 0);
 
     QVERIFY2(output.contains(nohup ? "SIGHUP ignored\n" : "SIGHUP handled\n"), output.constData());
@@ -372,7 +390,7 @@ exec sleep 120
     QCOMPARE(store.value(QStringLiteral("MainTop")).toString(), QStringLiteral("1800"));
 
     // The engine was not in the group the signal went to, and runs on.
-    const QList<QByteArray> fields = StatFields(ReadFile(QStringLiteral("/proc/%1/stat").arg(enginePid)));
+    const QList<QByteArray> fields = StatFields(ReadAll(QStringLiteral("/proc/%1/stat").arg(enginePid)));
     QVERIFY2(fields.size() > 3 && fields[0] != "Z", fields.join(' ').constData());
     QCOMPARE(fields[2].toLongLong(), (long long)enginePid);
     QCOMPARE(fields[3].toLongLong(), (long long)enginePid);
@@ -382,8 +400,7 @@ exec sleep 120
 
     // The sandbox switch the program sets for its browser as root is not
     // handed on; the user's own is.
-    const QList<QByteArray> engineEnvironment
-        = ReadFile(workdir + QStringLiteral("/environment")).split('\n');
+    const QList<QByteArray> engineEnvironment = ReadAll(workdir + QStringLiteral("/environment")).split('\n');
     QVERIFY(engineEnvironment.contains("HOME=" + QFile::encodeName(home.path())));
     QCOMPARE(engineEnvironment.contains("QTWEBENGINE_DISABLE_SANDBOX=1"), usersSandboxSwitch);
     for (const QByteArray& line : engineEnvironment) {
@@ -392,14 +409,14 @@ exec sleep 120
     }
 }
 
-void tst_StartUp::homeFolderComesFromTheAccountWithoutHome_data()
+void StartUpTest::homeFolderComesFromTheAccountWithoutHome_data()
 {
     QTest::addColumn<bool>("unset");
     QTest::newRow("HOME unset") << true;
     QTest::newRow("HOME empty") << false;
 }
 
-void tst_StartUp::homeFolderComesFromTheAccountWithoutHome()
+void StartUpTest::homeFolderComesFromTheAccountWithoutHome()
 {
     QFETCH(bool, unset);
     const passwd* account = ::getpwuid(::getuid());
@@ -442,7 +459,7 @@ int main(int argc, char* argv[])
         return result;
     }
     QApplication application(argc, argv);
-    tst_StartUp test;
+    StartUpTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -102,7 +102,7 @@ QString DesktopEntryValue(const QString& key)
 
 } // namespace
 
-class TestX11Desktop : public QObject
+class X11DesktopTest : public QObject
 {
     Q_OBJECT
 
@@ -118,7 +118,7 @@ private:
     void checkWindow(QWidget* window);
 };
 
-void TestX11Desktop::initTestCase()
+void X11DesktopTest::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
@@ -127,7 +127,7 @@ void TestX11Desktop::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
 }
 
-void TestX11Desktop::desktopFileNameIsTheEntrysName()
+void X11DesktopTest::desktopFileNameIsTheEntrysName()
 {
     // Qt's X11 platform writes no property for it; the desktop entry is
     // found through the window class below and, elsewhere, by this name.
@@ -136,7 +136,7 @@ void TestX11Desktop::desktopFileNameIsTheEntrysName()
     QCOMPARE(DesktopEntryValue(QStringLiteral("Icon")), QStringLiteral("ventorium"));
 }
 
-void TestX11Desktop::everyWindowCarriesTheProgramsIcon_data()
+void X11DesktopTest::everyWindowCarriesTheProgramsIcon_data()
 {
     QTest::addColumn<QString>("window");
     QTest::newRow("main window") << QStringLiteral("frmMain");
@@ -145,7 +145,7 @@ void TestX11Desktop::everyWindowCarriesTheProgramsIcon_data()
     QTest::newRow("help viewer") << QStringLiteral("help viewer");
 }
 
-void TestX11Desktop::everyWindowCarriesTheProgramsIcon()
+void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
 {
     QFETCH(QString, window);
     frmMain* main = MainWindow();
@@ -183,7 +183,7 @@ void TestX11Desktop::everyWindowCarriesTheProgramsIcon()
         shown->hide();
 }
 
-void TestX11Desktop::messageBoxesCarryTheProgramsIcon()
+void X11DesktopTest::messageBoxesCarryTheProgramsIcon()
 {
     // About is modal: look at it from inside its own event loop.
     bool seen = false;
@@ -208,7 +208,7 @@ void TestX11Desktop::messageBoxesCarryTheProgramsIcon()
     QVERIFY(checked);
 }
 
-void TestX11Desktop::checkWindow(QWidget* window)
+void X11DesktopTest::checkWindow(QWidget* window)
 {
     QVERIFY(window);
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -248,7 +248,7 @@ int main(int argc, char* argv[])
     g_argc = argc;
     g_argv = argv;
     const int exitCode = RunProgram(argc, argv, [] {
-        TestX11Desktop test;
+        X11DesktopTest test;
         g_result = QTest::qExec(&test, g_argc, g_argv);
         QTimer::singleShot(0, [] {
             if (MainWindow())

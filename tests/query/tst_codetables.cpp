@@ -15,12 +15,9 @@ Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
-namespace {
+using testsupport::Q;
 
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
 QueryRequest WithStates(std::initializer_list<int> boxes)
 {
@@ -32,7 +29,7 @@ QueryRequest WithStates(std::initializer_list<int> boxes)
 
 } // namespace
 
-class TestCodeTables : public QObject
+class CodeTablesTest : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +102,7 @@ const ExpectedReportKind kExpectedReportKinds[] = {
 
 } // namespace
 
-void TestCodeTables::reportKinds_data()
+void CodeTablesTest::reportKinds_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("group");
@@ -124,7 +121,7 @@ void TestCodeTables::reportKinds_data()
     }
 }
 
-void TestCodeTables::reportKinds()
+void CodeTablesTest::reportKinds()
 {
     QFETCH(int, index);
     QCOMPARE(ReportKinds().size(), std::size(kExpectedReportKinds));
@@ -144,7 +141,7 @@ void TestCodeTables::reportKinds()
     QTEST(ListKind(request), "listKind");
 }
 
-void TestCodeTables::reportHeadings()
+void CodeTablesTest::reportHeadings()
 {
     QStringList groups;
     for (std::string_view heading : ReportGroupHeadings())
@@ -159,7 +156,7 @@ void TestCodeTables::reportHeadings()
             "Select One or more Tier 2 Categories" }));
 }
 
-void TestCodeTables::geographyModes()
+void CodeTablesTest::geographyModes()
 {
     const auto modes = GeographyModes();
     QCOMPARE(modes.size(), std::size_t(2));
@@ -181,7 +178,7 @@ void TestCodeTables::geographyModes()
     QCOMPARE(ModeCode(request), std::optional<int>(2));
 }
 
-void TestCodeTables::inventoryFamilies()
+void CodeTablesTest::inventoryFamilies()
 {
     const auto families = InventoryFamilies();
     QCOMPARE(families.size(), std::size_t(4));
@@ -206,7 +203,7 @@ void TestCodeTables::inventoryFamilies()
     }
 }
 
-void TestCodeTables::inventories_data()
+void CodeTablesTest::inventories_data()
 {
     QTest::addColumn<InventoryPicker>("picker");
     QTest::addColumn<int>("index");
@@ -271,7 +268,7 @@ void TestCodeTables::inventories_data()
 
 // Each row of every picker, and the Calc (or CalcDiff) code it yields when
 // its family is the chosen one.
-void TestCodeTables::inventories()
+void CodeTablesTest::inventories()
 {
     QFETCH(InventoryPicker, picker);
     QFETCH(int, index);
@@ -312,7 +309,7 @@ void TestCodeTables::inventories()
     QCOMPARE(CalcDiffCode(request), 0);
 }
 
-void TestCodeTables::inventoryPlaces_data()
+void CodeTablesTest::inventoryPlaces_data()
 {
     QTest::addColumn<InventoryPicker>("picker");
     QTest::addColumn<int>("index");
@@ -336,7 +333,7 @@ void TestCodeTables::inventoryPlaces_data()
     QTest::newRow("Option7(19)") << InventoryPicker::Second << 19 << 6600 << 1440;
 }
 
-void TestCodeTables::inventoryPlaces()
+void CodeTablesTest::inventoryPlaces()
 {
     QFETCH(InventoryPicker, picker);
     QFETCH(int, index);
@@ -346,7 +343,7 @@ void TestCodeTables::inventoryPlaces()
     QTEST(row->place.top, "top");
 }
 
-void TestCodeTables::tier1Categories_data()
+void CodeTablesTest::tier1Categories_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("code");
@@ -385,7 +382,7 @@ void TestCodeTables::tier1Categories_data()
     }
 }
 
-void TestCodeTables::tier1Categories()
+void CodeTablesTest::tier1Categories()
 {
     QFETCH(int, index);
     QFETCH(QString, code);
@@ -405,7 +402,7 @@ void TestCodeTables::tier1Categories()
     QCOMPARE(Q(list[0]), code);
 }
 
-void TestCodeTables::tier2Categories_data()
+void CodeTablesTest::tier2Categories_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("code");
@@ -516,7 +513,7 @@ void TestCodeTables::tier2Categories_data()
             << box.index << box.code << box.caption << box.frame << box.row << box.column << box.wraps;
 }
 
-void TestCodeTables::tier2Categories()
+void CodeTablesTest::tier2Categories()
 {
     QFETCH(int, index);
     QFETCH(QString, code);
@@ -542,7 +539,7 @@ void TestCodeTables::tier2Categories()
     QCOMPARE(Q(list[0]), code);
 }
 
-void TestCodeTables::tier2Groups_data()
+void CodeTablesTest::tier2Groups_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<QString>("frame");
@@ -583,12 +580,12 @@ void TestCodeTables::tier2Groups_data()
                         << "Miscellaneous" << 77 << 83 << 1 << 6120 << 1455;
 }
 
-void TestCodeTables::tier2Groups()
+void CodeTablesTest::tier2Groups()
 {
     QFETCH(int, group);
     QCOMPARE(Tier2Groups().size(), std::size_t(14));
     const Tier2GroupRow& row = Tier2Groups()[group];
-    QCOMPARE(Q(row.code), QString::asprintf("%02d", group + 1));
+    QCOMPARE(Q(row.code), QString::fromLatin1(QTest::currentDataTag()));
     QTEST(Q(row.frameName), "frame");
     QTEST(Q(row.caption), "caption");
     QTEST(row.firstIndex, "first");
@@ -600,7 +597,7 @@ void TestCodeTables::tier2Groups()
     QTEST(row.place.height, "height");
 }
 
-void TestCodeTables::states_data()
+void CodeTablesTest::states_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
@@ -664,7 +661,7 @@ void TestCodeTables::states_data()
     QTest::newRow("Check1(57) visible Iowa") << 57 << "Iowa" << 19;
 }
 
-void TestCodeTables::states()
+void CodeTablesTest::states()
 {
     QFETCH(int, index);
     QFETCH(int, code);
@@ -680,7 +677,7 @@ void TestCodeTables::states()
     QCOMPARE(StateCodeList(request), std::vector<int>({ code }));
 }
 
-void TestCodeTables::statePlaces_data()
+void CodeTablesTest::statePlaces_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("left");
@@ -701,7 +698,7 @@ void TestCodeTables::statePlaces_data()
     QTest::newRow("Iowa 19 below the frame") << 19 << 120 << 7200 << 255;
 }
 
-void TestCodeTables::statePlaces()
+void CodeTablesTest::statePlaces()
 {
     QFETCH(int, index);
     const StateRow* row = FindState(index);
@@ -761,7 +758,7 @@ std::optional<int> Hex(std::optional<Rgb> colour)
 
 } // namespace
 
-void TestCodeTables::presets_data()
+void CodeTablesTest::presets_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
@@ -780,7 +777,7 @@ void TestCodeTables::presets_data()
     }
 }
 
-void TestCodeTables::presets()
+void CodeTablesTest::presets()
 {
     QFETCH(int, index);
     QFETCH(QList<int>, boxes);
@@ -798,7 +795,7 @@ void TestCodeTables::presets()
     QTEST(row.region ? std::optional(row.region->legendPlace) : std::nullopt, "legendPlace");
 }
 
-void TestCodeTables::regionalPresetsCoverEveryVisibleBoxOnce()
+void CodeTablesTest::regionalPresetsCoverEveryVisibleBoxOnce()
 {
     std::multiset<int> covered;
     for (const PresetRow& preset : Presets())
@@ -815,7 +812,7 @@ void TestCodeTables::regionalPresetsCoverEveryVisibleBoxOnce()
         QVERIFY(std::find(vistas.begin(), vistas.end(), box) != vistas.end());
 }
 
-void TestCodeTables::inventoryRule_data()
+void CodeTablesTest::inventoryRule_data()
 {
     QTest::addColumn<std::optional<int>>("family");
     QTest::addColumn<std::optional<int>>("vistas");
@@ -853,7 +850,7 @@ void TestCodeTables::inventoryRule_data()
         << O(0) << none << O(3) << O(3) << O(3) << O(3) << none << 0;
 }
 
-void TestCodeTables::inventoryRule()
+void CodeTablesTest::inventoryRule()
 {
     QueryRequest request;
     QFETCH(std::optional<int>, family);
@@ -872,7 +869,7 @@ void TestCodeTables::inventoryRule()
     QTEST(CalcDiffCode(request), "calcDiff");
 }
 
-void TestCodeTables::listKindAndCodeLists()
+void CodeTablesTest::listKindAndCodeLists()
 {
     QueryRequest request;
     QCOMPARE(ListKind(request), CategoryListKind::Tier1); // no report kind chosen
@@ -895,7 +892,7 @@ void TestCodeTables::listKindAndCodeLists()
     QVERIFY(std::is_sorted(codes.begin(), codes.end()));
 }
 
-void TestCodeTables::stateRule_data()
+void CodeTablesTest::stateRule_data()
 {
     QTest::addColumn<QList<int>>("boxes");
     QTest::addColumn<QList<int>>("codes");
@@ -915,7 +912,7 @@ void TestCodeTables::stateRule_data()
     QTest::newRow("every visible box") << allBoxes << allCodes;
 }
 
-void TestCodeTables::stateRule()
+void CodeTablesTest::stateRule()
 {
     QFETCH(QList<int>, boxes);
     QFETCH(QList<int>, codes);
@@ -926,7 +923,7 @@ void TestCodeTables::stateRule()
     QCOMPARE(QList<int>(list.begin(), list.end()), codes);
 }
 
-void TestCodeTables::lookupsByCode()
+void CodeTablesTest::lookupsByCode()
 {
     QCOMPARE(FindReportKindByQueryCode(11)->index, 9);
     QCOMPARE(FindReportKindByQueryCode(1)->index, 3);
@@ -951,5 +948,5 @@ void TestCodeTables::lookupsByCode()
         QVERIFY(!HasStateBox(missing) && !FindState(missing));
 }
 
-QTEST_GUILESS_MAIN(TestCodeTables)
+QTEST_GUILESS_MAIN(CodeTablesTest)
 #include "tst_codetables.moc"

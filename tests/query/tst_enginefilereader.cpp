@@ -19,6 +19,10 @@ Q_DECLARE_METATYPE(QueryRequest)
 
 namespace {
 
+// The tier 1 codes, box by box.
+const char* const kTier1Codes[]
+    = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
+
 const QByteArray kExample = testsupport::WorkedExampleParameterFile();
 
 std::string_view View(const QByteArray& bytes)
@@ -46,7 +50,7 @@ bool WriteFile(const QString& path, std::error_code (*writer)(std::FILE*, const 
 
 } // namespace
 
-class TestEngineFileReader : public QObject
+class EngineFileReaderTest : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +70,7 @@ private slots:
     void engineFolderFaults();
 };
 
-void TestEngineFileReader::readsTheExample()
+void EngineFileReaderTest::readsTheExample()
 {
     const auto read = ReadParameterFile(View(kExample));
     QVERIFY2(read, read.error.message.c_str());
@@ -87,7 +91,7 @@ void TestEngineFileReader::readsTheExample()
 
 // Written through real files, read back: the codes are those of the
 // selections, and the title is the encoded one.
-void TestEngineFileReader::randomRequestsRoundTrip()
+void EngineFileReaderTest::randomRequestsRoundTrip()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -118,7 +122,7 @@ void TestEngineFileReader::randomRequestsRoundTrip()
             std::vector<std::string> checked;
             for (int i = 0; i < kTier1Count; ++i)
                 if (request.tier1Categories[i])
-                    checked.push_back(QString::asprintf("%02d", i + 1).toStdString());
+                    checked.push_back(kTier1Codes[i]);
             QCOMPARE(*file.tier1Codes, checked);
         }
 
@@ -134,7 +138,7 @@ void TestEngineFileReader::randomRequestsRoundTrip()
     }
 }
 
-void TestEngineFileReader::rejectsMalformedParameterFile_data()
+void EngineFileReaderTest::rejectsMalformedParameterFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -214,7 +218,7 @@ void TestEngineFileReader::rejectsMalformedParameterFile_data()
         << replaced("Text1         ", "              ") << 7 << "expected the key \"Text1\"";
 }
 
-void TestEngineFileReader::rejectsMalformedParameterFile()
+void EngineFileReaderTest::rejectsMalformedParameterFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
@@ -227,7 +231,7 @@ void TestEngineFileReader::rejectsMalformedParameterFile()
     QVERIFY2(described.contains(message), qPrintable(described));
 }
 
-void TestEngineFileReader::rejectsMalformedStateList_data()
+void EngineFileReaderTest::rejectsMalformedStateList_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -247,7 +251,7 @@ void TestEngineFileReader::rejectsMalformedStateList_data()
     QTest::newRow("bad third line") << QByteArray(" 1 \r\n 2 \r\n x \r\n") << 3 << "bad integer \" x \"";
 }
 
-void TestEngineFileReader::rejectsMalformedStateList()
+void EngineFileReaderTest::rejectsMalformedStateList()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
@@ -260,7 +264,7 @@ void TestEngineFileReader::rejectsMalformedStateList()
     QVERIFY2(described.contains(message), qPrintable(described));
 }
 
-void TestEngineFileReader::describesRequest_data()
+void EngineFileReaderTest::describesRequest_data()
 {
     QTest::addColumn<QueryRequest>("request");
     QTest::addColumn<QStringList>("expected");
@@ -325,7 +329,7 @@ void TestEngineFileReader::describesRequest_data()
 }
 
 // Through the files' bytes, as the stand-in engine sees the request.
-void TestEngineFileReader::describesRequest()
+void EngineFileReaderTest::describesRequest()
 {
     QFETCH(QueryRequest, request);
     QFETCH(QStringList, expected);
@@ -341,7 +345,7 @@ void TestEngineFileReader::describesRequest()
         QVERIFY2(!text.contains(part), qPrintable(part + "\n---\n" + text));
 }
 
-void TestEngineFileReader::describesEngineFolder()
+void EngineFileReaderTest::describesEngineFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -360,7 +364,7 @@ void TestEngineFileReader::describesEngineFolder()
     QVERIFY(text.contains("Title: Facilities"));
 }
 
-void TestEngineFileReader::engineFolderFaults_data()
+void EngineFileReaderTest::engineFolderFaults_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("expected");
@@ -375,7 +379,7 @@ void TestEngineFileReader::engineFolderFaults_data()
     QTest::newRow("malformed line 3") << "malformed" << QStringList { "variable.txt, line 3: bad integer" };
 }
 
-void TestEngineFileReader::engineFolderFaults()
+void EngineFileReaderTest::engineFolderFaults()
 {
     QFETCH(QString, fault);
     QFETCH(QStringList, expected);
@@ -406,5 +410,5 @@ void TestEngineFileReader::engineFolderFaults()
         QVERIFY2(text.contains(QDir::cleanPath(dir.path())), qPrintable(text));
 }
 
-QTEST_GUILESS_MAIN(TestEngineFileReader)
+QTEST_GUILESS_MAIN(EngineFileReaderTest)
 #include "tst_enginefilereader.moc"

@@ -15,14 +15,11 @@
 
 Q_DECLARE_METATYPE(QueryRequest)
 
+using testsupport::Bytes;
+
 namespace {
 
 using Writer = std::error_code (*)(std::FILE*, const QueryRequest&);
-
-QByteArray B(const std::string& bytes)
-{
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Writes through a stream opened the way the hand-off opens it, closes it,
 // and returns what landed on disk.
@@ -47,7 +44,7 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 
 } // namespace
 
-class TestEngineFiles : public QObject
+class EngineFilesTest : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +71,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestEngineFiles::parameterFileExample()
+void EngineFilesTest::parameterFileExample()
 {
     QVERIFY(dir_.isValid());
     const QByteArray expected = testsupport::WorkedExampleParameterFile();
@@ -82,19 +79,19 @@ void TestEngineFiles::parameterFileExample()
     const QByteArray written = WriteThroughFile(
         dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
     QCOMPARE(written, expected);
-    QCOMPARE(B(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
+    QCOMPARE(Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
 
-void TestEngineFiles::stateListFileExample()
+void EngineFilesTest::stateListFileExample()
 {
     const QueryRequest request = testsupport::WorkedExampleRequest();
     const QByteArray expected = testsupport::WorkedExampleStateListFile();
     QCOMPARE(expected.size(), 18);
     QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
-    QCOMPARE(B(StateListFileBytes(request)), expected);
+    QCOMPARE(Bytes(StateListFileBytes(request)), expected);
 }
 
-void TestEngineFiles::nothingChosen()
+void EngineFilesTest::nothingChosen()
 {
     const QueryRequest request;
     QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request),
@@ -111,7 +108,7 @@ void TestEngineFiles::nothingChosen()
     QVERIFY(QFile::exists(states));
 }
 
-void TestEngineFiles::parameterLines_data()
+void EngineFilesTest::parameterLines_data()
 {
     QTest::addColumn<QueryRequest>("request");
     QTest::addColumn<int>("line"); // 1-based
@@ -178,11 +175,11 @@ void TestEngineFiles::parameterLines_data()
         << r << 7 << QByteArray("Text1         first line  second third end\r");
 }
 
-void TestEngineFiles::parameterLines()
+void EngineFilesTest::parameterLines()
 {
     QFETCH(QueryRequest, request);
     QFETCH(int, line);
-    const QByteArray bytes = B(ParameterFileBytes(request));
+    const QByteArray bytes = Bytes(ParameterFileBytes(request));
     const QList<QByteArray> lines = Lines(bytes);
     QCOMPARE(lines.size(), 7);
     for (const QByteArray& each : lines)
@@ -191,7 +188,7 @@ void TestEngineFiles::parameterLines()
     QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request), bytes);
 }
 
-void TestEngineFiles::stateLists_data()
+void EngineFilesTest::stateLists_data()
 {
     QTest::addColumn<QList<int>>("boxes");
     QTest::addColumn<QByteArray>("expected");
@@ -211,7 +208,7 @@ void TestEngineFiles::stateLists_data()
     QTest::newRow("all 50 and DC") << visible << all;
 }
 
-void TestEngineFiles::stateLists()
+void EngineFilesTest::stateLists()
 {
     QFETCH(QList<int>, boxes);
     QFETCH(QByteArray, expected);
@@ -227,7 +224,7 @@ void TestEngineFiles::stateLists()
         QCOMPARE(expected.count('\n'), 51);
 }
 
-void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
+void EngineFilesTest::rewriteLeavesNothingOfTheEarlierFile()
 {
     const QString path = dir_.filePath("variable.txt");
     QueryRequest first = testsupport::WorkedExampleRequest();
@@ -235,11 +232,11 @@ void TestEngineFiles::rewriteLeavesNothingOfTheEarlierFile()
     QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
     QueryRequest second = testsupport::WorkedExampleRequest();
     second.reportKind = 0;
-    QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), B(ParameterFileBytes(second)));
+    QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), Bytes(ParameterFileBytes(second)));
     QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
 }
 
-void TestEngineFiles::titleEncoding_data()
+void EngineFilesTest::titleEncoding_data()
 {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QByteArray>("expected");
@@ -281,15 +278,15 @@ void TestEngineFiles::titleEncoding_data()
     QTest::newRow("malformed next to a break") << QByteArray("\xC3\n") << QByteArray("? ");
 }
 
-void TestEngineFiles::titleEncoding()
+void EngineFilesTest::titleEncoding()
 {
     QFETCH(QByteArray, utf8);
     QFETCH(QByteArray, expected);
-    QCOMPARE(B(EncodeTitle(utf8.toStdString())), expected);
+    QCOMPARE(Bytes(EncodeTitle(utf8.toStdString())), expected);
 
     QueryRequest request;
     request.reportTitle = utf8.toStdString();
-    QCOMPARE(Lines(B(ParameterFileBytes(request))).value(6), "Text1         " + expected + "\r");
+    QCOMPARE(Lines(Bytes(ParameterFileBytes(request))).value(6), "Text1         " + expected + "\r");
 }
 
 namespace {
@@ -311,14 +308,14 @@ QString FullDiskFile(const QTemporaryDir& dir, bool parameters)
 
 } // namespace
 
-void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered_data()
+void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered_data()
 {
     AddFullDiskRows();
 }
 
 // With stdio's buffer the few bytes all fit and the writer hands every one
 // over; the full disk shows only when the caller closes the file.
-void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
+void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered()
 {
     QFETCH(bool, parameters);
     const QString path = FullDiskFile(dir_, parameters);
@@ -333,12 +330,12 @@ void TestEngineFiles::fullDiskShowsAtCloseWhenBuffered()
     QCOMPARE(errno, ENOSPC);
 }
 
-void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered_data()
+void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered_data()
 {
     AddFullDiskRows();
 }
 
-void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
+void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered()
 {
     QFETCH(bool, parameters);
     const QString path = FullDiskFile(dir_, parameters);
@@ -354,14 +351,14 @@ void TestEngineFiles::fullDiskShowsAtTheWriteWhenUnbuffered()
 
 // A file-size limit lets the first lines through and refuses the rest: the
 // writer returns that error and the file holds the lines before it.
-void TestEngineFiles::writerStopsAtTheFailingLine()
+void EngineFilesTest::writerStopsAtTheFailingLine()
 {
     const QString path = dir_.filePath("limited.txt");
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
 
-    const QByteArray whole = B(ParameterFileBytes(testsupport::WorkedExampleRequest()));
+    const QByteArray whole = Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest()));
     const int firstThreeLines = 20 + 19 + 20;
     rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -378,5 +375,5 @@ void TestEngineFiles::writerStopsAtTheFailingLine()
     QCOMPARE(testsupport::ReadAll(path), whole.left(firstThreeLines));
 }
 
-QTEST_GUILESS_MAIN(TestEngineFiles)
+QTEST_GUILESS_MAIN(EngineFilesTest)
 #include "tst_enginefiles.moc"

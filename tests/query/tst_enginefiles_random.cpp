@@ -42,7 +42,7 @@ int CountLines(const std::string& bytes)
 
 } // namespace
 
-class RandomEngineFiles : public QObject
+class EngineFilesRandomTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private slots:
     void damagedFilesAreRefusedWithALine();
 };
 
-void RandomEngineFiles::hostileTitlesStayOnTheirLine_data()
+void EngineFilesRandomTest::hostileTitlesStayOnTheirLine_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<unsigned>("seed");
@@ -64,7 +64,7 @@ void RandomEngineFiles::hostileTitlesStayOnTheirLine_data()
     QTest::newRow("100000 characters") << 100000 << 4u;
 }
 
-void RandomEngineFiles::hostileTitlesStayOnTheirLine()
+void EngineFilesRandomTest::hostileTitlesStayOnTheirLine()
 {
     QFETCH(int, length);
     QFETCH(unsigned, seed);
@@ -88,7 +88,7 @@ void RandomEngineFiles::hostileTitlesStayOnTheirLine()
     }
 }
 
-void RandomEngineFiles::randomRequestsRoundTrip()
+void EngineFilesRandomTest::randomRequestsRoundTrip()
 {
     std::mt19937 rng(20261218);
     for (int round = 0; round < 2000; ++round) {
@@ -104,14 +104,14 @@ void RandomEngineFiles::randomRequestsRoundTrip()
     }
 }
 
-void RandomEngineFiles::damagedFilesAreRefusedWithALine_data()
+void EngineFilesRandomTest::damagedFilesAreRefusedWithALine_data()
 {
     QTest::addColumn<bool>("parameterFile");
     QTest::newRow("variable.txt") << true;
     QTest::newRow("getstate.txt") << false;
 }
 
-void RandomEngineFiles::damagedFilesAreRefusedWithALine()
+void EngineFilesRandomTest::damagedFilesAreRefusedWithALine()
 {
     QFETCH(bool, parameterFile);
     std::mt19937 rng(parameterFile ? 7u : 11u);
@@ -166,5 +166,5 @@ void RandomEngineFiles::damagedFilesAreRefusedWithALine()
     QVERIFY2(refused > 1500, qPrintable(QString::number(refused)));
 }
 
-QTEST_APPLESS_MAIN(RandomEngineFiles)
+QTEST_APPLESS_MAIN(EngineFilesRandomTest)
 #include "tst_enginefiles_random.moc"

@@ -185,7 +185,7 @@ QString NameOf(QObject* control)
 
 } // namespace
 
-class tst_LoadWindowTexts : public QObject
+class LoadWindowTextsTest : public QObject
 {
     Q_OBJECT
 
@@ -207,12 +207,12 @@ private slots:
     void mainWindowKeepsItsTexts();
 };
 
-void tst_LoadWindowTexts::initTestCase()
+void LoadWindowTextsTest::initTestCase()
 {
     testsupport::IsolateSettings();
 }
 
-void tst_LoadWindowTexts::stringTable_data()
+void LoadWindowTextsTest::stringTable_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("present");
@@ -226,7 +226,7 @@ void tst_LoadWindowTexts::stringTable_data()
         QTest::addRow("absent %d", absent) << absent << false << QString();
 }
 
-void tst_LoadWindowTexts::stringTable()
+void LoadWindowTextsTest::stringTable()
 {
     QFETCH(int, number);
     QFETCH(bool, present);
@@ -238,7 +238,7 @@ void tst_LoadWindowTexts::stringTable()
         QCOMPARE(*found, text);
 }
 
-void tst_LoadWindowTexts::textsByKind_data()
+void LoadWindowTextsTest::textsByKind_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("tag");
@@ -415,7 +415,7 @@ void tst_LoadWindowTexts::textsByKind_data()
                                        << "1009";
 }
 
-void tst_LoadWindowTexts::textsByKind()
+void LoadWindowTextsTest::textsByKind()
 {
     QFETCH(QString, kind);
     QFETCH(QString, tag);
@@ -435,7 +435,7 @@ void tst_LoadWindowTexts::textsByKind()
     QCOMPARE(gotTip, wantTip);
 }
 
-void tst_LoadWindowTexts::everyControlTakesTheWindowsFont_data()
+void LoadWindowTextsTest::everyControlTakesTheWindowsFont_data()
 {
     QTest::addColumn<bool>("ownFont");
     QTest::newRow("window with a font of its own") << true;
@@ -443,7 +443,7 @@ void tst_LoadWindowTexts::everyControlTakesTheWindowsFont_data()
     QTest::newRow("window with the platform's font") << false;
 }
 
-void tst_LoadWindowTexts::everyControlTakesTheWindowsFont()
+void LoadWindowTextsTest::everyControlTakesTheWindowsFont()
 {
     QFETCH(bool, ownFont);
 
@@ -499,7 +499,7 @@ void tst_LoadWindowTexts::everyControlTakesTheWindowsFont()
     QCOMPARE(dialogLabel->font(), big);
 }
 
-void tst_LoadWindowTexts::fontFromTheTable_data()
+void LoadWindowTextsTest::fontFromTheTable_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("size");
@@ -519,7 +519,7 @@ void tst_LoadWindowTexts::fontFromTheTable_data()
     QTest::newRow("size beyond 16 bits") << QString() << "70000" << false << 11;
 }
 
-void tst_LoadWindowTexts::fontFromTheTable()
+void LoadWindowTextsTest::fontFromTheTable()
 {
     QFETCH(QString, face);
     QFETCH(QString, size);
@@ -549,7 +549,7 @@ void tst_LoadWindowTexts::fontFromTheTable()
     QCOMPARE(button->text(), QStringLiteral("E&xit"));
 }
 
-void tst_LoadWindowTexts::controlShowingTheWindowsFontFollowsItLater()
+void LoadWindowTextsTest::controlShowingTheWindowsFontFollowsItLater()
 {
     QMainWindow window;
     auto* plain = new QPushButton(QStringLiteral("Plain"), &window);
@@ -568,7 +568,7 @@ void tst_LoadWindowTexts::controlShowingTheWindowsFontFollowsItLater()
     QCOMPARE(plain->font(), later);
 }
 
-void tst_LoadWindowTexts::aFailingControlDoesNotStopTheNext()
+void LoadWindowTextsTest::aFailingControlDoesNotStopTheNext()
 {
     // The browser window's case, with broken controls before and between.
     QMainWindow window;
@@ -598,7 +598,7 @@ void tst_LoadWindowTexts::aFailingControlDoesNotStopTheNext()
     QCOMPARE(window.windowTitle(), QStringLiteral("Browser"));
 }
 
-void tst_LoadWindowTexts::mainWindowKeepsItsTexts()
+void LoadWindowTextsTest::mainWindowKeepsItsTexts()
 {
     // The main window carries no tags and no numbered texts: only fonts
     // change, every control taking the window's own.
@@ -630,5 +630,5 @@ void tst_LoadWindowTexts::mainWindowKeepsItsTexts()
         QVERIFY2(FontOf(control) == window.font(), qPrintable(NameOf(control)));
 }
 
-QTEST_MAIN(tst_LoadWindowTexts)
+QTEST_MAIN(LoadWindowTextsTest)
 #include "tst_loadwindowtexts.moc"

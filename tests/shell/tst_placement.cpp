@@ -33,7 +33,7 @@ std::unique_ptr<QMainWindow> OpenWindow()
 
 } // namespace
 
-class tst_Placement : public QObject
+class PlacementTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     QTemporaryDir m_store;
 };
 
-void tst_Placement::initTestCase()
+void PlacementTest::initTestCase()
 {
     testsupport::IsolateSettings();
     // A store of this run's own: other test programs running beside this
@@ -65,12 +65,12 @@ void tst_Placement::initTestCase()
     QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 600));
 }
 
-void tst_Placement::init()
+void PlacementTest::init()
 {
     testsupport::ClearPlacementTexts();
 }
 
-void tst_Placement::firstRunOpensAtTheDefaults()
+void PlacementTest::firstRunOpensAtTheDefaults()
 {
     const auto window = OpenWindow();
     // 1000 twips are 66.7 pixels, 6500 twips 433.3.
@@ -79,7 +79,7 @@ void tst_Placement::firstRunOpensAtTheDefaults()
     QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "", "", "", "" }));
 }
 
-void tst_Placement::savedPlacementIsFoundAtTheNextStart()
+void PlacementTest::savedPlacementIsFoundAtTheNextStart()
 {
     {
         const auto window = OpenWindow();
@@ -95,7 +95,7 @@ void tst_Placement::savedPlacementIsFoundAtTheNextStart()
     QTRY_COMPARE(next->frameGeometry(), QRect(120, 90, 500, 400));
 }
 
-void tst_Placement::savedSizeIsTheOuterSize()
+void PlacementTest::savedSizeIsTheOuterSize()
 {
     // Saved and restored again and again, the window must not grow by its
     // frame at every start.
@@ -109,7 +109,7 @@ void tst_Placement::savedSizeIsTheOuterSize()
     }
 }
 
-void tst_Placement::minimizedWindowSavesNothing()
+void PlacementTest::minimizedWindowSavesNothing()
 {
     testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     const auto window = OpenWindow();
@@ -122,7 +122,7 @@ void tst_Placement::minimizedWindowSavesNothing()
     QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
 }
 
-void tst_Placement::maximizedWindowSavesItsMaximizedGeometry()
+void PlacementTest::maximizedWindowSavesItsMaximizedGeometry()
 {
     testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     {
@@ -138,7 +138,7 @@ void tst_Placement::maximizedWindowSavesItsMaximizedGeometry()
     QVERIFY(!next->isMaximized());
 }
 
-void tst_Placement::storedPlacement_data()
+void PlacementTest::storedPlacement_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QRect>("opens");
@@ -220,7 +220,7 @@ void tst_Placement::storedPlacement_data()
         << QStringList { "1500", "1500", "3000", "3000" } << QRect(100, 100, 200, 200);
 }
 
-void tst_Placement::storedPlacement()
+void PlacementTest::storedPlacement()
 {
     QFETCH(QStringList, stored);
     QFETCH(QRect, opens);
@@ -230,7 +230,7 @@ void tst_Placement::storedPlacement()
     QTRY_COMPARE(window->frameGeometry(), opens);
 }
 
-void tst_Placement::placementMovedOnScreenIsNotStoredUntilSaved()
+void PlacementTest::placementMovedOnScreenIsNotStoredUntilSaved()
 {
     testsupport::StorePlacementTexts({ "30000", "1500", "4500", "3000" });
     const auto window = OpenWindow();
@@ -247,7 +247,7 @@ int main(int argc, char* argv[])
         R"({"name": "B", "x": 800, "y": 0, "width": 640, "height": 480}]})",
         [&] {
             QApplication application(argc, argv);
-            tst_Placement test;
+            PlacementTest test;
             QTEST_SET_MAIN_SOURCE_PATH
             return QTest::qExec(&test, argc, argv);
         });

@@ -1,11 +1,13 @@
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -76,6 +78,48 @@ QByteArray ReadAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    return WriteFile(path, bytes) && QFile::setPermissions(path, permissions);
+}
+
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray Bytes(std::string_view bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QStringList ObjectNames(const QList<QWidget*>& windows)
+{
+    QStringList names;
+    for (const QWidget* window : windows)
+        names.append(window->objectName());
+    return names;
+}
+
+QStringList Rows(const QAbstractItemModel* model, const QModelIndex& parent)
+{
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(parent); ++i)
+        rows.append(model->index(i, 0, parent).data().toString());
+    return rows;
+}
+
+QList<QByteArray> StatFields(const QByteArray& stat)
+{
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
 }
 
 int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int()>& runTests)

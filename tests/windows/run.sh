@@ -125,7 +125,7 @@ handoff)
   # Wine's own processes leave with the server; none outlives the test.
   /usr/lib/wine/wineserver -w
   # The prefix's c:\ventorium is free again for the press through Wine
-  # (tst_handoff_wine), which makes it a link to a working directory.
+  # (tst_frmmain_wine), which makes it a link to a working directory.
   rm -rf "$workdir" "$current"
   echo "engine started as [$command_line] in [$current_directory], window state 3, both files complete"
   ;;

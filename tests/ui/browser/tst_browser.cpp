@@ -99,7 +99,7 @@ std::unique_ptr<Browser> OpenBrowser(const QString& startingAddress)
             return;                                                                                          \
     } while (false)
 
-class TestBrowser : public QObject
+class BrowserTest : public QObject
 {
     Q_OBJECT
 
@@ -138,13 +138,13 @@ private Q_SLOTS:
     void lazyLoadedWindow_isAFreshBrowser();
 };
 
-void TestBrowser::waitIdle(Browser& browser, const QString& title)
+void BrowserTest::waitIdle(Browser& browser, const QString& title)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!browser.timTimer->isActive(), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(browser.window->windowTitle(), title, kLoadTimeoutMs);
 }
 
-void TestBrowser::typeAndEnter(Browser& browser, const QString& text)
+void BrowserTest::typeAndEnter(Browser& browser, const QString& text)
 {
     QLineEdit* edit = browser.cboAddress->lineEdit();
     edit->selectAll();
@@ -154,7 +154,7 @@ void TestBrowser::typeAndEnter(Browser& browser, const QString& text)
 }
 
 // The user opens the drop-down list and picks an entry with the keyboard.
-void TestBrowser::pickFromList(Browser& browser, int index)
+void BrowserTest::pickFromList(Browser& browser, int index)
 {
     browser.cboAddress->showPopup();
     QAbstractItemView* view = browser.cboAddress->view();
@@ -164,7 +164,7 @@ void TestBrowser::pickFromList(Browser& browser, int index)
     QTRY_VERIFY(!view->isVisible());
 }
 
-void TestBrowser::initTestCase()
+void BrowserTest::initTestCase()
 {
     testsupport::IsolateSettings();
     m_server.addPage(QStringLiteral("/"), QStringLiteral("Root page"));
@@ -178,12 +178,12 @@ void TestBrowser::initTestCase()
     QVERIFY(m_server.start());
 }
 
-void TestBrowser::init()
+void BrowserTest::init()
 {
     m_server.releaseHeld();
 }
 
-void TestBrowser::opening_controlsAndTexts()
+void BrowserTest::opening_controlsAndTexts()
 {
     auto browser = OpenBrowser(QString());
     QCOMPARE(browser->window->objectName(), QStringLiteral("frmBrowser"));
@@ -212,7 +212,7 @@ void TestBrowser::opening_controlsAndTexts()
     }
 }
 
-void TestBrowser::opening_maximizedNormalWindowSavingNothing()
+void BrowserTest::opening_maximizedNormalWindowSavingNothing()
 {
     auto browser = OpenBrowser(QString());
     QTRY_VERIFY(browser->window->isMaximized());
@@ -232,7 +232,7 @@ void TestBrowser::opening_maximizedNormalWindowSavingNothing()
     QTRY_VERIFY(browser->window.isNull());
 }
 
-void TestBrowser::emptyStartingAddress_loadsNothing()
+void BrowserTest::emptyStartingAddress_loadsNothing()
 {
     auto* window = new frmBrowser();
     Browser browser(window);
@@ -248,7 +248,7 @@ void TestBrowser::emptyStartingAddress_loadsNothing()
     QVERIFY(!browser.timTimer->isActive());
 }
 
-void TestBrowser::startingLoad_listAndCaption_data()
+void BrowserTest::startingLoad_listAndCaption_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("list");
@@ -264,7 +264,7 @@ void TestBrowser::startingLoad_listAndCaption_data()
         << withoutSlash << QStringList { url("/"), withoutSlash } << QStringLiteral("Root page");
 }
 
-void TestBrowser::startingLoad_listAndCaption()
+void BrowserTest::startingLoad_listAndCaption()
 {
     QFETCH(QString, start);
     QFETCH(QStringList, list);
@@ -279,7 +279,7 @@ void TestBrowser::startingLoad_listAndCaption()
     QCOMPARE(browser->brwWebBrowser->LocationURL(), list.first());
 }
 
-void TestBrowser::addressList_mostRecentFirstEachOnce()
+void BrowserTest::addressList_mostRecentFirstEachOnce()
 {
     struct Step
     {
@@ -312,7 +312,7 @@ void TestBrowser::addressList_mostRecentFirstEachOnce()
     }
 }
 
-void TestBrowser::addressBox_pickOrEnterNavigatesOnce()
+void BrowserTest::addressBox_pickOrEnterNavigatesOnce()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -363,7 +363,7 @@ void TestBrowser::addressBox_pickOrEnterNavigatesOnce()
     browser->button(QStringLiteral("Stop"))->trigger();
 }
 
-void TestBrowser::addressBox_leavingTheBoxDoesNotNavigate()
+void BrowserTest::addressBox_leavingTheBoxDoesNotNavigate()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -394,7 +394,7 @@ void TestBrowser::addressBox_leavingTheBoxDoesNotNavigate()
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
 }
 
-void TestBrowser::toolbarButtons_namedForScreenReaders()
+void BrowserTest::toolbarButtons_namedForScreenReaders()
 {
     auto browser = OpenBrowser(QString());
     const QStringList names = { "Back", "Forward", "Stop", "Refresh", "Home", "Search" };
@@ -409,7 +409,7 @@ void TestBrowser::toolbarButtons_namedForScreenReaders()
     }
 }
 
-void TestBrowser::busyIndicator_workingThenPageName()
+void BrowserTest::busyIndicator_workingThenPageName()
 {
     auto browser = OpenBrowser(url("/slow.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(browser->window->windowTitle(), QStringLiteral("Working..."), kLoadTimeoutMs);
@@ -423,7 +423,7 @@ void TestBrowser::busyIndicator_workingThenPageName()
     QCOMPARE(browser->addresses(), QStringList { url("/slow.htm") });
 }
 
-void TestBrowser::stop_endsIndicatorAtOnce()
+void BrowserTest::stop_endsIndicatorAtOnce()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -444,7 +444,7 @@ void TestBrowser::stop_endsIndicatorAtOnce()
     QCOMPARE(browser->addresses(), QStringList { url("/start.htm") });
 }
 
-void TestBrowser::buttonWithoutEffect_onlyRunsIndicator_data()
+void BrowserTest::buttonWithoutEffect_onlyRunsIndicator_data()
 {
     QTest::addColumn<QString>("key");
     QTest::newRow("Back with no earlier page") << QStringLiteral("Back");
@@ -453,7 +453,7 @@ void TestBrowser::buttonWithoutEffect_onlyRunsIndicator_data()
     QTest::newRow("key not in the table") << QStringLiteral("Print");
 }
 
-void TestBrowser::buttonWithoutEffect_onlyRunsIndicator()
+void BrowserTest::buttonWithoutEffect_onlyRunsIndicator()
 {
     QFETCH(QString, key);
     auto browser = OpenBrowser(url("/start.htm"));
@@ -475,7 +475,7 @@ void TestBrowser::buttonWithoutEffect_onlyRunsIndicator()
     QCOMPARE(browser->brwWebBrowser->LocationURL(), url("/start.htm"));
 }
 
-void TestBrowser::historyButtons_moveThroughPages()
+void BrowserTest::historyButtons_moveThroughPages()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -500,7 +500,7 @@ void TestBrowser::historyButtons_moveThroughPages()
     QCOMPARE(browser->addresses(), (QStringList { url("/second.htm"), url("/start.htm") }));
 }
 
-void TestBrowser::homeAndSearch_loadTheBuildsPages()
+void BrowserTest::homeAndSearch_loadTheBuildsPages()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -526,7 +526,7 @@ void TestBrowser::homeAndSearch_loadTheBuildsPages()
     QVERIFY(!browser->timTimer->isActive());
 }
 
-void TestBrowser::resize_data()
+void BrowserTest::resize_data()
 {
     // Inner sizes in pixels (15 twips each), and what the resize step makes
     // of the address box and the browser; -1: keeps its size from 800 x 600
@@ -549,7 +549,7 @@ void TestBrowser::resize_data()
     QTest::newRow("both negative") << QSize(5, 60) << -1 << -1 << -1;
 }
 
-void TestBrowser::resize()
+void BrowserTest::resize()
 {
     QFETCH(QSize, inner);
     QFETCH(int, addressWidth);
@@ -574,7 +574,7 @@ void TestBrowser::resize()
     QCOMPARE(browser->cboAddress->pos(), QPoint(3, 22));
 }
 
-void TestBrowser::resize_controlsInTheStrip()
+void BrowserTest::resize_controlsInTheStrip()
 {
     // The pieces the resize step and the load step read, in twips.
     auto browser = OpenBrowser(QString());
@@ -600,7 +600,7 @@ void TestBrowser::resize_controlsInTheStrip()
     QVERIFY(!browserlayout::ResizeControls(99, 1314, 1215).browserHeight);
 }
 
-void TestBrowser::windows_areIndependent()
+void BrowserTest::windows_areIndependent()
 {
     auto first = OpenBrowser(url("/start.htm"));
     auto second = OpenBrowser(url("/second.htm"));
@@ -615,7 +615,7 @@ void TestBrowser::windows_areIndependent()
     QVERIFY(!first->brwWebBrowser->history()->canGoBack());
 }
 
-void TestBrowser::lazyLoadedWindow_isAFreshBrowser()
+void BrowserTest::lazyLoadedWindow_isAFreshBrowser()
 {
     QString error;
     QWidget* created = CreateBrowserWindow(url("/start.htm"), &error);
@@ -638,7 +638,7 @@ int main(int argc, char* argv[])
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestBrowser test;
+    BrowserTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -316,7 +316,7 @@ QByteArray ClickPage(const QByteArray& onClick)
 
 } // namespace
 
-class TestBrowserContained : public QObject
+class BrowserContainedTest : public QObject
 {
     Q_OBJECT
 
@@ -360,7 +360,7 @@ private Q_SLOTS:
     void popups_atMostTheCeilingOpenAtOnce();
 };
 
-void TestBrowserContained::initTestCase()
+void BrowserContainedTest::initTestCase()
 {
     testsupport::IsolateSettings();
     m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
@@ -442,7 +442,7 @@ void TestBrowserContained::initTestCase()
     QVERIFY(m_server.start());
 }
 
-void TestBrowserContained::cleanup()
+void BrowserContainedTest::cleanup()
 {
     // A download a test left running is cancelled without a question.
     SetClosingWithoutQuestions(true);
@@ -453,7 +453,7 @@ void TestBrowserContained::cleanup()
     QTest::qWait(50);
 }
 
-void TestBrowserContained::scriptBoxes_belongToTheirWindowOnly()
+void BrowserContainedTest::scriptBoxes_belongToTheirWindowOnly()
 {
     // While a box is up, a timer elsewhere in the program keeps ticking and
     // another window takes input.
@@ -491,7 +491,7 @@ void TestBrowserContained::scriptBoxes_belongToTheirWindowOnly()
     QCOMPARE(typedDuringBox, QStringLiteral("typed"));
 }
 
-void TestBrowserContained::scriptBoxes_windowClosesWhileOneIsUp()
+void BrowserContainedTest::scriptBoxes_windowClosesWhileOneIsUp()
 {
     QPointer<frmBrowser> window;
     bool closedWithBoxUp = false;
@@ -512,7 +512,7 @@ void TestBrowserContained::scriptBoxes_windowClosesWhileOneIsUp()
         QVERIFY(widget->objectName() != QLatin1String("javaScriptDialog") || !widget->isVisible());
 }
 
-void TestBrowserContained::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
+void BrowserContainedTest::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
 {
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
@@ -535,7 +535,7 @@ void TestBrowserContained::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), kLoadTimeoutMs);
 }
 
-void TestBrowserContained::scriptBoxes_pageCanBeStopped_data()
+void BrowserContainedTest::scriptBoxes_pageCanBeStopped_data()
 {
     QTest::addColumn<bool>("prevent");
     QTest::addColumn<QString>("title");
@@ -547,7 +547,7 @@ void TestBrowserContained::scriptBoxes_pageCanBeStopped_data()
     QTest::newRow("prevented at the third") << true << QStringLiteral("[false,null]") << 3;
 }
 
-void TestBrowserContained::scriptBoxes_pageCanBeStopped()
+void BrowserContainedTest::scriptBoxes_pageCanBeStopped()
 {
     QFETCH(bool, prevent);
     QFETCH(QString, title);
@@ -568,7 +568,7 @@ void TestBrowserContained::scriptBoxes_pageCanBeStopped()
         QCOMPARE(answerer.seen.at(i).offeredToPrevent, i + 1 >= BrowserPage::kBoxesBeforeOffer);
 }
 
-void TestBrowserContained::scriptBoxes_loopEndsWhenTheUserStopsIt()
+void BrowserContainedTest::scriptBoxes_loopEndsWhenTheUserStopsIt()
 {
     // A page that loops on alert: the user takes the offer, the page runs
     // on without boxes, and a navigation of the user's lets it show boxes
@@ -589,7 +589,7 @@ void TestBrowserContained::scriptBoxes_loopEndsWhenTheUserStopsIt()
     QVERIFY(!answerer.seen.at(BrowserPage::kBoxesBeforeOffer).offeredToPrevent);
 }
 
-void TestBrowserContained::scriptBoxes_holdNoOtherWindow_data()
+void BrowserContainedTest::scriptBoxes_holdNoOtherWindow_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("message");
@@ -606,7 +606,7 @@ void TestBrowserContained::scriptBoxes_holdNoOtherWindow_data()
         << QStringLiteral("/box-policy.htm") << QStringLiteral("strict") << QStringLiteral("answered");
 }
 
-void TestBrowserContained::scriptBoxes_holdNoOtherWindow()
+void BrowserContainedTest::scriptBoxes_holdNoOtherWindow()
 {
     QFETCH(QString, page);
     QFETCH(QString, message);
@@ -639,7 +639,7 @@ void TestBrowserContained::scriptBoxes_holdNoOtherWindow()
     QVERIFY(Child<QComboBox>(window, "cboAddress")->isEnabled());
 }
 
-void TestBrowserContained::permissions_deniedAtOnce_data()
+void BrowserContainedTest::permissions_deniedAtOnce_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("denied");
@@ -666,7 +666,7 @@ void TestBrowserContained::permissions_deniedAtOnce_data()
                                << QStringLiteral("NotAllowedError") << false;
 }
 
-void TestBrowserContained::permissions_deniedAtOnce()
+void BrowserContainedTest::permissions_deniedAtOnce()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, denied);
@@ -685,7 +685,7 @@ void TestBrowserContained::permissions_deniedAtOnce()
         QCOMPARE(asked.count(), 1);
 }
 
-void TestBrowserContained::download_asksWhereAndTells_data()
+void BrowserContainedTest::download_asksWhereAndTells_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("saved");
@@ -698,7 +698,7 @@ void TestBrowserContained::download_asksWhereAndTells_data()
         << QStringLiteral("blocker/data.bin") << false << QStringLiteral("Download of ");
 }
 
-void TestBrowserContained::download_asksWhereAndTells()
+void BrowserContainedTest::download_asksWhereAndTells()
 {
     QFETCH(QString, answer);
     QFETCH(bool, saved);
@@ -762,14 +762,14 @@ void TestBrowserContained::download_asksWhereAndTells()
     QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
 }
 
-void TestBrowserContained::download_failsAloudWhenItsFolderGoes_data()
+void BrowserContainedTest::download_failsAloudWhenItsFolderGoes_data()
 {
     QTest::addColumn<bool>("stagingFolder");
     QTest::newRow("the folder it is saved into") << false;
     QTest::newRow("the folder it is written to meanwhile") << true;
 }
 
-void TestBrowserContained::download_failsAloudWhenItsFolderGoes()
+void BrowserContainedTest::download_failsAloudWhenItsFolderGoes()
 {
     QFETCH(bool, stagingFolder);
     QTemporaryDir dir;
@@ -812,7 +812,7 @@ void TestBrowserContained::download_failsAloudWhenItsFolderGoes()
     QVERIFY(!QFileInfo::exists(target));
 }
 
-void TestBrowserContained::download_saveDialogHoldsNoOtherWindow()
+void BrowserContainedTest::download_saveDialogHoldsNoOtherWindow()
 {
     SaveDialogAnswerer answerer { QString() };
     answerer.hold = true;
@@ -834,7 +834,7 @@ void TestBrowserContained::download_saveDialogHoldsNoOtherWindow()
     QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
 }
 
-void TestBrowserContained::download_oneSaveDialogAtATime()
+void BrowserContainedTest::download_oneSaveDialogAtATime()
 {
     // A page that asks for three downloads at once gets one dialog; the
     // others are refused, and that is told once.
@@ -863,7 +863,7 @@ void TestBrowserContained::download_oneSaveDialogAtATime()
     QTRY_VERIFY(FilesBelow(PageDownloads::stagingRoot()).isEmpty());
 }
 
-void TestBrowserContained::download_longSuggestedNameOffersOneThatSaves()
+void BrowserContainedTest::download_longSuggestedNameOffersOneThatSaves()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -911,7 +911,7 @@ void TestBrowserContained::download_longSuggestedNameOffersOneThatSaves()
     QCOMPARE(testsupport::ReadAll(target), QByteArray("long name\n"));
 }
 
-void TestBrowserContained::download_closingAsksWhetherToCancel_data()
+void BrowserContainedTest::download_closingAsksWhetherToCancel_data()
 {
     QTest::addColumn<QString>("closed");
     QTest::addColumn<QString>("answer");
@@ -927,7 +927,7 @@ void TestBrowserContained::download_closingAsksWhetherToCancel_data()
     QTest::newRow("the program, on a signal") << QStringLiteral("signal") << QString() << false;
 }
 
-void TestBrowserContained::download_closingAsksWhetherToCancel()
+void BrowserContainedTest::download_closingAsksWhetherToCancel()
 {
     QFETCH(QString, closed);
     QFETCH(QString, answer);
@@ -989,7 +989,7 @@ void TestBrowserContained::download_closingAsksWhetherToCancel()
     }
 }
 
-void TestBrowserContained::certificateError_refusedAndTold()
+void BrowserContainedTest::certificateError_refusedAndTold()
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     QVERIFY2(!openssl.isEmpty(), "openssl is missing (scripts/deps.sh installs it)");
@@ -1048,7 +1048,7 @@ void TestBrowserContained::certificateError_refusedAndTold()
     server.waitForFinished();
 }
 
-void TestBrowserContained::killedRenderer_toldAndRefreshReloads()
+void BrowserContainedTest::killedRenderer_toldAndRefreshReloads()
 {
     QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
@@ -1083,7 +1083,7 @@ void NoteMessage(QtMsgType, const QMessageLogContext&, const QString& message)
 }
 } // namespace
 
-void TestBrowserContained::consoleMessages_goNowhere()
+void BrowserContainedTest::consoleMessages_goNowhere()
 {
     QPointer<frmBrowser> window = OpenBrowser(QString());
     g_messages.clear();
@@ -1096,7 +1096,7 @@ void TestBrowserContained::consoleMessages_goNowhere()
         QVERIFY2(!message.contains(QLatin1String("console-marker-4711")), qPrintable(message));
 }
 
-void TestBrowserContained::longAddress_keptWhole()
+void BrowserContainedTest::longAddress_keptWhole()
 {
     // Right at the web engine's own limit of 2 MB, as the server sees it.
     const QString head = url("/long?");
@@ -1123,7 +1123,7 @@ void TestBrowserContained::longAddress_keptWhole()
     QVERIFY(address.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
 }
 
-void TestBrowserContained::addressList_boundedInMemory()
+void BrowserContainedTest::addressList_boundedInMemory()
 {
     // Five addresses of 1.5 million characters (3 MiB each as kept).
     const int navigations = 5;
@@ -1155,7 +1155,7 @@ void TestBrowserContained::addressList_boundedInMemory()
     QCOMPARE(cboAddress->currentText(), grown(navigations - 1));
 }
 
-void TestBrowserContained::addressList_keepsTheNewest_data()
+void BrowserContainedTest::addressList_keepsTheNewest_data()
 {
     QTest::addColumn<int>("navigations");
     QTest::newRow("1") << 1;
@@ -1165,7 +1165,7 @@ void TestBrowserContained::addressList_keepsTheNewest_data()
     QTest::newRow("130") << 130;
 }
 
-void TestBrowserContained::addressList_keepsTheNewest()
+void BrowserContainedTest::addressList_keepsTheNewest()
 {
     QFETCH(int, navigations);
     const auto hop = [this, navigations](
@@ -1180,7 +1180,7 @@ void TestBrowserContained::addressList_keepsTheNewest()
         QCOMPARE(cboAddress->itemText(i), hop(navigations - i));
 }
 
-void TestBrowserContained::addressList_endlessRedirectStaysBounded()
+void BrowserContainedTest::addressList_endlessRedirectStaysBounded()
 {
     const QString start = url(QStringLiteral("/hop?n=1&end=0"));
     QPointer<frmBrowser> window = OpenBrowser(start);
@@ -1199,7 +1199,7 @@ void TestBrowserContained::addressList_endlessRedirectStaysBounded()
     window->close();
 }
 
-void TestBrowserContained::popups_onlyOnTheUsersGesture_data()
+void BrowserContainedTest::popups_onlyOnTheUsersGesture_data()
 {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("openerTitle");
@@ -1232,7 +1232,7 @@ void TestBrowserContained::popups_onlyOnTheUsersGesture_data()
         << QStringLiteral("/final.htm") << QStringLiteral("Final page") << true;
 }
 
-void TestBrowserContained::popups_onlyOnTheUsersGesture()
+void BrowserContainedTest::popups_onlyOnTheUsersGesture()
 {
     QFETCH(QString, opener);
     QFETCH(QString, openerTitle);
@@ -1296,7 +1296,7 @@ void TestBrowserContained::popups_onlyOnTheUsersGesture()
     QCOMPARE(told.count(), refused ? 1 : 0);
 }
 
-void TestBrowserContained::popups_atMostTheCeilingOpenAtOnce()
+void BrowserContainedTest::popups_atMostTheCeilingOpenAtOnce()
 {
     QPointer<frmBrowser> window = OpenBrowser(url("/click-open-blank.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("ready"), kLoadTimeoutMs);
@@ -1341,7 +1341,7 @@ int main(int argc, char* argv[])
         qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestBrowserContained test;
+    BrowserContainedTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -56,7 +56,7 @@ QList<xcb_atom_t> States(xcb_connection_t* connection, xcb_window_t window)
 
 } // namespace
 
-class TestX11Browser : public QObject
+class X11BrowserTest : public QObject
 {
     Q_OBJECT
 
@@ -161,7 +161,7 @@ int main(int argc, char* argv[])
 {
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
-    TestX11Browser test;
+    X11BrowserTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

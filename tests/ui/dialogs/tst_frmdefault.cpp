@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "widgets/DirectoryListBox.h"
-#include "widgets/DriveLetterPath.h"
 #include "widgets/TwipsControls.h"
 
 #include <QApplication>
@@ -58,7 +57,7 @@ void Open(DirectoryListBox* list, QTreeWidgetItem* item, Opening how)
 
 } // namespace
 
-class tst_frmDefault : public QObject
+class FrmDefaultTest : public QObject
 {
     Q_OBJECT
 
@@ -78,13 +77,9 @@ private slots:
     void pathThatIsNoDirectoryLeavesTheList();
     void tamsgrovePresetMovesTheListWhenPresent();
     void tamsgrovePresetMissingLeavesTheList();
-    void drivePathsOnThisMachine_data();
-    void drivePathsOnThisMachine();
     void closeHidesWithContentsKept();
     void closeBoxDestroysAndNextIsFresh();
     void showWithPresentDirectoryTakesTheListsPath();
-    void foldersAreReadWhenTheListIsShown_data();
-    void foldersAreReadWhenTheListIsShown();
 
 private:
     QString m_startDirectory;
@@ -104,7 +99,7 @@ private:
     }
 };
 
-void tst_frmDefault::initTestCase()
+void FrmDefaultTest::initTestCase()
 {
     testsupport::IsolateSettings();
     m_startDirectory = QDir::currentPath();
@@ -112,7 +107,7 @@ void tst_frmDefault::initTestCase()
     m_font = QApplication::font();
 }
 
-void tst_frmDefault::init()
+void FrmDefaultTest::init()
 {
     // The list starts in the program's current directory: make that a
     // small tree of our own.
@@ -123,7 +118,7 @@ void tst_frmDefault::init()
     QVERIFY(QDir::setCurrent(m_tree->path()));
 }
 
-void tst_frmDefault::cleanup()
+void FrmDefaultTest::cleanup()
 {
     delete m_dialog.data();
     QVERIFY(QDir::setCurrent(m_startDirectory));
@@ -132,7 +127,7 @@ void tst_frmDefault::cleanup()
     m_tree.reset();
 }
 
-void tst_frmDefault::controlsStandWhereTheyBelong_data()
+void FrmDefaultTest::controlsStandWhereTheyBelong_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -148,7 +143,7 @@ void tst_frmDefault::controlsStandWhereTheyBelong_data()
                               << "Close" << QRect(208, 152, 81, 33);
 }
 
-void tst_frmDefault::controlsStandWhereTheyBelong()
+void FrmDefaultTest::controlsStandWhereTheyBelong()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -183,14 +178,14 @@ void tst_frmDefault::controlsStandWhereTheyBelong()
     }
 }
 
-void tst_frmDefault::captionsFitInAWiderFont_data()
+void FrmDefaultTest::captionsFitInAWiderFont_data()
 {
     QTest::addColumn<int>("pointSize");
     QTest::newRow("the platform's font") << 0;
     QTest::newRow("a larger font") << 13;
 }
 
-void tst_frmDefault::captionsFitInAWiderFont()
+void FrmDefaultTest::captionsFitInAWiderFont()
 {
     QFETCH(int, pointSize);
     if (pointSize) {
@@ -226,7 +221,7 @@ void tst_frmDefault::captionsFitInAWiderFont()
     QVERIFY(at("Command1").bottom() < at("Command2").top());
 }
 
-void tst_frmDefault::windowAsCreated()
+void FrmDefaultTest::windowAsCreated()
 {
     makeDialog();
     QCOMPARE(m_dialog->objectName(), QStringLiteral("frmDefault"));
@@ -264,14 +259,14 @@ void tst_frmDefault::windowAsCreated()
     QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("Default for Tamsgrove"));
 }
 
-void tst_frmDefault::movingTheListShowsEachPath_data()
+void FrmDefaultTest::movingTheListShowsEachPath_data()
 {
     QTest::addColumn<int>("opening");
     QTest::newRow("double click") << int(Opening::DoubleClick);
     QTest::newRow("Enter") << int(Opening::EnterKey);
 }
 
-void tst_frmDefault::movingTheListShowsEachPath()
+void FrmDefaultTest::movingTheListShowsEachPath()
 {
     QFETCH(int, opening);
     const Opening how = Opening(opening);
@@ -308,7 +303,7 @@ void tst_frmDefault::movingTheListShowsEachPath()
     QVERIFY(!list->presentItem()->parent());
 }
 
-void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList_data()
+void FrmDefaultTest::pathThatIsNoDirectoryLeavesTheList_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("missing") << "alpha/missing";
@@ -316,7 +311,7 @@ void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList_data()
     QTest::newRow("empty") << "";
 }
 
-void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList()
+void FrmDefaultTest::pathThatIsNoDirectoryLeavesTheList()
 {
     QFETCH(QString, target);
     QFile file(m_tree->path() + QStringLiteral("/a-file"));
@@ -329,7 +324,7 @@ void tst_frmDefault::pathThatIsNoDirectoryLeavesTheList()
     QCOMPARE(control<QLineEdit>("Text1")->text(), QStringLiteral("Text1"));
 }
 
-void tst_frmDefault::tamsgrovePresetMovesTheListWhenPresent()
+void FrmDefaultTest::tamsgrovePresetMovesTheListWhenPresent()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -342,7 +337,7 @@ void tst_frmDefault::tamsgrovePresetMovesTheListWhenPresent()
     QCOMPARE(control<QLineEdit>("Text1")->text(), Native(preset));
 }
 
-void tst_frmDefault::tamsgrovePresetMissingLeavesTheList()
+void FrmDefaultTest::tamsgrovePresetMissingLeavesTheList()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -360,32 +355,7 @@ void tst_frmDefault::tamsgrovePresetMissingLeavesTheList()
     QVERIFY(m_dialog && m_dialog->isVisible());
 }
 
-void tst_frmDefault::drivePathsOnThisMachine_data()
-{
-    QTest::addColumn<QString>("drivePath");
-    QTest::addColumn<QString>("underHome"); // null: no place here
-    QTest::newRow("the preset") << R"(C:\tgapps\tgprod\ecosystems\air\ventorium)"
-                                << "/tgapps/tgprod/ecosystems/air/ventorium";
-    QTest::newRow("lower-case drive") << R"(c:\ventorium)"
-                                      << "/ventorium";
-    QTest::newRow("drive root") << R"(C:\)"
-                                << "";
-    QTest::newRow("forward slashes") << "C:/a/b"
-                                     << "/a/b";
-    QTest::newRow("another drive") << R"(D:\data)" << QString();
-    QTest::newRow("no drive") << R"(\tgapps\x)" << QString();
-    QTest::newRow("not a letter") << R"(1:\x)" << QString();
-}
-
-void tst_frmDefault::drivePathsOnThisMachine()
-{
-    QFETCH(QString, drivePath);
-    QFETCH(QString, underHome);
-    const QString expected = underHome.isNull() ? QString() : QDir::cleanPath(QDir::homePath() + underHome);
-    QCOMPARE(LocalPathForDrivePath(drivePath), expected);
-}
-
-void tst_frmDefault::closeHidesWithContentsKept()
+void FrmDefaultTest::closeHidesWithContentsKept()
 {
     makeDialog()->showAsItIs();
     auto* list = control<DirectoryListBox>("Dir1");
@@ -408,7 +378,7 @@ void tst_frmDefault::closeHidesWithContentsKept()
     QCOMPARE(QDir::currentPath(), m_tree->path()); // the program's own directory is not the list's
 }
 
-void tst_frmDefault::closeBoxDestroysAndNextIsFresh()
+void FrmDefaultTest::closeBoxDestroysAndNextIsFresh()
 {
     makeDialog()->showAsItIs();
     QVERIFY(control<DirectoryListBox>("Dir1")->setPath(m_tree->path() + QStringLiteral("/Beta")));
@@ -422,7 +392,7 @@ void tst_frmDefault::closeBoxDestroysAndNextIsFresh()
     QCOMPARE(control<DirectoryListBox>("Dir1")->path(), Native(m_tree->path()));
 }
 
-void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
+void FrmDefaultTest::showWithPresentDirectoryTakesTheListsPath()
 {
     makeDialog();
     auto* text1 = control<QLineEdit>("Text1");
@@ -436,29 +406,5 @@ void tst_frmDefault::showWithPresentDirectoryTakesTheListsPath()
     QCOMPARE(text1->text(), QStringLiteral("typed"));
 }
 
-void tst_frmDefault::foldersAreReadWhenTheListIsShown_data()
-{
-    QTest::addColumn<QString>("movedTo"); // under the tree; empty: not moved
-    QTest::newRow("as made") << QString();
-    QTest::newRow("moved while hidden") << "alpha";
-}
-
-void tst_frmDefault::foldersAreReadWhenTheListIsShown()
-{
-    QFETCH(QString, movedTo);
-    makeDialog();
-    auto* list = control<DirectoryListBox>("Dir1");
-    const QString shown = movedTo.isEmpty() ? m_tree->path() : m_tree->path() + QLatin1Char('/') + movedTo;
-    if (!movedTo.isEmpty())
-        QVERIFY(list->setPath(shown));
-    // A folder that comes after the dialog was made and before it is seen.
-    QVERIFY(QDir(shown).mkdir(QStringLiteral("later")));
-    m_dialog->showAsItIs();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
-    QVERIFY2(Subfolders(list).contains(QStringLiteral("later")), qPrintable(Subfolders(list).join(' ')));
-    QCOMPARE(list->path(), Native(shown));
-    QCOMPARE(list->currentItem(), list->presentItem());
-}
-
-QTEST_MAIN(tst_frmDefault)
+QTEST_MAIN(FrmDefaultTest)
 #include "tst_frmdefault.moc"

@@ -34,6 +34,9 @@
 
 #include <memory>
 
+using testsupport::Rows;
+using testsupport::WriteFile;
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -50,23 +53,9 @@ QList<QWidget*> TopLevels(const QString& objectName)
     return found;
 }
 
-QStringList Rows(const QAbstractItemModel* model, const QModelIndex& parent = {})
-{
-    QStringList rows;
-    for (int i = 0; i < model->rowCount(parent); ++i)
-        rows.append(model->index(i, 0, parent).data().toString());
-    return rows;
-}
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 } // namespace
 
-class TestHelpMenu : public QObject
+class HelpMenuTest : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +94,7 @@ private Q_SLOTS:
     void about_boxWithTheBuildsVersion();
 };
 
-void TestHelpMenu::initTestCase()
+void HelpMenuTest::initTestCase()
 {
     testsupport::IsolateSettings();
     QVERIFY(m_dir.isValid());
@@ -116,7 +105,7 @@ void TestHelpMenu::initTestCase()
 
 // A help collection of two pages and two keywords, made by Qt's own help
 // generator.
-void TestHelpMenu::buildHelpCollection()
+void HelpMenuTest::buildHelpCollection()
 {
     const QDir dir(m_dir.path());
     QVERIFY(WriteFile(dir.filePath("doc.qhp"), R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -166,14 +155,14 @@ void TestHelpMenu::buildHelpCollection()
     QVERIFY(QFile::exists(m_collection));
 }
 
-void TestHelpMenu::init()
+void HelpMenuTest::init()
 {
     m_mainWindow = std::make_unique<QWidget>();
     m_mainWindow->setWindowTitle(QStringLiteral("Ventorium Tool"));
     m_mainWindow->show();
 }
 
-void TestHelpMenu::cleanup()
+void HelpMenuTest::cleanup()
 {
     for (const QString& name : { QStringLiteral("HelpViewer"), QStringLiteral("frmBrowser") }) {
         for (QWidget* window : TopLevels(name))
@@ -182,7 +171,7 @@ void TestHelpMenu::cleanup()
     m_mainWindow.reset();
 }
 
-void TestHelpMenu::menu_entriesInOrder()
+void HelpMenuTest::menu_entriesInOrder()
 {
     QMenu menu(QStringLiteral("Help"), m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get());
@@ -214,7 +203,7 @@ void TestHelpMenu::menu_entriesInOrder()
     }
 }
 
-void TestHelpMenu::noHelpFile_messageAndNoViewer_data()
+void HelpMenuTest::noHelpFile_messageAndNoViewer_data()
 {
     QTest::addColumn<HelpCommand>("command");
     QTest::addColumn<QString>("caption");
@@ -224,7 +213,7 @@ void TestHelpMenu::noHelpFile_messageAndNoViewer_data()
     QTest::newRow("Search, caption changed") << HelpCommand::Search << QStringLiteral("Another caption");
 }
 
-void TestHelpMenu::noHelpFile_messageAndNoViewer()
+void HelpMenuTest::noHelpFile_messageAndNoViewer()
 {
     QFETCH(HelpCommand, command);
     QFETCH(QString, caption);
@@ -244,7 +233,7 @@ void TestHelpMenu::noHelpFile_messageAndNoViewer()
 }
 
 // What a build configured with -DVENTORIUM_HELP_FILE= (empty) shows, through the menu.
-void TestHelpMenu::menuHelpCommands_withHelpFileEmpty()
+void HelpMenuTest::menuHelpCommands_withHelpFileEmpty()
 {
     QMenu menu(m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get(), QString());
@@ -263,7 +252,7 @@ void TestHelpMenu::menuHelpCommands_withHelpFileEmpty()
 }
 
 // A relative help file is looked for below the program's folder.
-void TestHelpMenu::menuHelpCommands_withAHelpFileBesideTheProgram()
+void HelpMenuTest::menuHelpCommands_withAHelpFileBesideTheProgram()
 {
     const QString relative = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(m_collection);
     QVERIFY(QDir::isRelativePath(relative));
@@ -278,7 +267,7 @@ void TestHelpMenu::menuHelpCommands_withAHelpFileBesideTheProgram()
     QCOMPARE(viewers.first()->windowTitle(), QStringLiteral("Test help"));
 }
 
-void TestHelpMenu::resolveHelpFile_data()
+void HelpMenuTest::resolveHelpFile_data()
 {
     const QString program = QCoreApplication::applicationDirPath();
     QTest::addColumn<QString>("configured");
@@ -293,14 +282,14 @@ void TestHelpMenu::resolveHelpFile_data()
         << QDir::cleanPath(program + QStringLiteral("/../share/ventorium/help/ventorium.qhc"));
 }
 
-void TestHelpMenu::resolveHelpFile()
+void HelpMenuTest::resolveHelpFile()
 {
     QFETCH(QString, configured);
     QFETCH(QString, resolved);
     QCOMPARE(ResolveHelpFile(configured), resolved);
 }
 
-void TestHelpMenu::contents_opensViewerOnItsContents()
+void HelpMenuTest::contents_opensViewerOnItsContents()
 {
     testsupport::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
@@ -321,7 +310,7 @@ void TestHelpMenu::contents_opensViewerOnItsContents()
     QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("Welcome to the test help."), kTimeoutMs);
 }
 
-void TestHelpMenu::search_opensFullTextSearchWithNothingFilledIn()
+void HelpMenuTest::search_opensFullTextSearchWithNothingFilledIn()
 {
     const QDir folder = QFileInfo(m_collection).dir();
     const auto entries
@@ -357,7 +346,7 @@ void TestHelpMenu::search_opensFullTextSearchWithNothingFilledIn()
                 .exists());
 }
 
-void TestHelpMenu::search_withNoRoomForItsIndex_saysWhyAndTheRestWorks()
+void HelpMenuTest::search_withNoRoomForItsIndex_saysWhyAndTheRestWorks()
 {
     // A file where the cache's folder for the index should be.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -389,7 +378,7 @@ void TestHelpMenu::search_withNoRoomForItsIndex_saysWhyAndTheRestWorks()
     QTRY_VERIFY_WITH_TIMEOUT(page->toPlainText().contains("Welcome to the test help."), kTimeoutMs);
 }
 
-void TestHelpMenu::viewer_servesBothCommandsUntilClosed()
+void HelpMenuTest::viewer_servesBothCommandsUntilClosed()
 {
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
     QCOMPARE(TopLevels(QStringLiteral("HelpViewer")).size(), 1);
@@ -417,7 +406,7 @@ void TestHelpMenu::viewer_servesBothCommandsUntilClosed()
     QCOMPARE(TopLevels(QStringLiteral("HelpViewer")).size(), 1);
 }
 
-void TestHelpMenu::unopenableHelpFile_reportedInTheViewer_data()
+void HelpMenuTest::unopenableHelpFile_reportedInTheViewer_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reported");
@@ -429,7 +418,7 @@ void TestHelpMenu::unopenableHelpFile_reportedInTheViewer_data()
     QTest::newRow("its pages gone") << QStringLiteral("pages gone") << QStringLiteral("doc.qch");
 }
 
-void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
+void HelpMenuTest::unopenableHelpFile_reportedInTheViewer()
 {
     QFETCH(QString, fault);
     QFETCH(QString, reported);
@@ -465,7 +454,7 @@ void TestHelpMenu::unopenableHelpFile_reportedInTheViewer()
     QCOMPARE(TopLevels(QStringLiteral("HelpViewer")), viewers);
 }
 
-void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure_data()
+void HelpMenuTest::viewerThatCannotStart_messageWithTheFailure_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<HelpCommand>("command");
@@ -474,7 +463,7 @@ void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure_data()
     QTest::newRow("damaged library") << QStringLiteral("damaged") << HelpCommand::Contents;
 }
 
-void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
+void HelpMenuTest::viewerThatCannotStart_messageWithTheFailure()
 {
     QFETCH(QString, fault);
     QFETCH(HelpCommand, command);
@@ -496,7 +485,7 @@ void TestHelpMenu::viewerThatCannotStart_messageWithTheFailure()
     QVERIFY(TopLevels(QStringLiteral("HelpViewer")).isEmpty());
 }
 
-void TestHelpMenu::webSite_eachChoiceOpensAnotherBrowser()
+void HelpMenuTest::webSite_eachChoiceOpensAnotherBrowser()
 {
     QMenu menu(m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get());
@@ -520,7 +509,7 @@ void TestHelpMenu::webSite_eachChoiceOpensAnotherBrowser()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestHelpMenu::webSite_loadsThePageInTheLazyLoadedBrowser()
+void HelpMenuTest::webSite_loadsThePageInTheLazyLoadedBrowser()
 {
     QWidget* window = OpenWebSite(m_mainWindow.get(), m_server.url(QStringLiteral("/why_monitor.htm")));
     QVERIFY(window);
@@ -529,7 +518,7 @@ void TestHelpMenu::webSite_loadsThePageInTheLazyLoadedBrowser()
     QCOMPARE(m_server.requestCount(QStringLiteral("/why_monitor.htm")), 1);
 }
 
-void TestHelpMenu::aboutText_data()
+void HelpMenuTest::aboutText_data()
 {
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
@@ -540,7 +529,7 @@ void TestHelpMenu::aboutText_data()
     QTest::newRow("no leading zeros") << 0 << 7 << 100 << QStringLiteral("Version 0.7.100");
 }
 
-void TestHelpMenu::aboutText()
+void HelpMenuTest::aboutText()
 {
     QFETCH(int, major);
     QFETCH(int, minor);
@@ -549,7 +538,7 @@ void TestHelpMenu::aboutText()
     QCOMPARE(AboutText(major, minor, patch), text);
 }
 
-void TestHelpMenu::about_boxWithTheBuildsVersion()
+void HelpMenuTest::about_boxWithTheBuildsVersion()
 {
     QMenu menu(m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get());
@@ -571,7 +560,7 @@ int main(int argc, char* argv[])
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestHelpMenu test;
+    HelpMenuTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

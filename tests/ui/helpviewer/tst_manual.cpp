@@ -46,6 +46,8 @@
 
 #include <memory>
 
+using testsupport::Rows;
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -63,14 +65,6 @@ QList<QWidget*> HelpViewers()
             found.append(widget);
     }
     return found;
-}
-
-QStringList Rows(const QAbstractItemModel* model)
-{
-    QStringList rows;
-    for (int i = 0; i < model->rowCount(); ++i)
-        rows.append(model->index(i, 0).data().toString());
-    return rows;
 }
 
 // The tests of the menu need the help file a default build names.
@@ -132,7 +126,7 @@ PageOutline Outline(const QByteArray& data)
 
 } // namespace
 
-class TestManual : public QObject
+class ManualTest : public QObject
 {
     Q_OBJECT
 
@@ -164,7 +158,7 @@ private Q_SLOTS:
     void workedExample_isWhatAPressWrites();
 };
 
-void TestManual::initTestCase()
+void ManualTest::initTestCase()
 {
     testsupport::IsolateSettings();
     m_collection = QStringLiteral(VENTORIUM_TEST_MANUAL);
@@ -178,7 +172,7 @@ void TestManual::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(!contents.isEmpty() && !index.isEmpty(), kTimeoutMs);
 }
 
-void TestManual::cleanup()
+void ManualTest::cleanup()
 {
     for (QWidget* viewer : HelpViewers())
         delete viewer;
@@ -186,12 +180,12 @@ void TestManual::cleanup()
     m_dir.reset();
 }
 
-void TestManual::cleanupTestCase()
+void ManualTest::cleanupTestCase()
 {
     m_engine.reset();
 }
 
-QWidget* TestManual::openFromTheMenu(const char* command)
+QWidget* ManualTest::openFromTheMenu(const char* command)
 {
     if (!m_window) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -210,7 +204,7 @@ QWidget* TestManual::openFromTheMenu(const char* command)
     return viewers.first();
 }
 
-void TestManual::contents_opensTheManualOnItsFirstPage()
+void ManualTest::contents_opensTheManualOnItsFirstPage()
 {
     if (qstrlen(ventorium::build::kHelpFile) == 0) {
         // Configured with -DVENTORIUM_HELP_FILE=: no help, in the words of old.
@@ -258,7 +252,7 @@ void TestManual::contents_opensTheManualOnItsFirstPage()
     QVERIFY(!image.value<QPixmap>().isNull());
 }
 
-void TestManual::index_findsEachKeyword_data()
+void ManualTest::index_findsEachKeyword_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("page"); // file and anchor the keyword leads to
@@ -336,7 +330,7 @@ void TestManual::index_findsEachKeyword_data()
                                           << "look there first";
 }
 
-void TestManual::index_findsEachKeyword()
+void ManualTest::index_findsEachKeyword()
 {
     QFETCH(QString, keyword);
     QFETCH(QString, page);
@@ -371,7 +365,7 @@ void TestManual::index_findsEachKeyword()
     QVERIFY2(pageView->toPlainText().contains(shown), qPrintable(pageView->toPlainText().left(300)));
 }
 
-void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
+void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
 {
     QTest::addColumn<QString>("words"); // as typed
     QTest::addColumn<QString>("page"); // a page the results list
@@ -400,7 +394,7 @@ void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
                                          << "reports each facility";
 }
 
-void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo()
+void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo()
 {
     QFETCH(QString, words);
     QFETCH(QString, page);
@@ -455,7 +449,7 @@ void TestManual::search_findsPagesByWordsTheIndexDoesNotLeadTo()
     QVERIFY2(pageView->toPlainText().contains(shown), qPrintable(pageView->toPlainText().left(300)));
 }
 
-QString TestManual::unresolved(const QUrl& url)
+QString ManualTest::unresolved(const QUrl& url)
 {
     if (url.scheme() != QLatin1String("qthelp") || url.host() != kNamespace)
         return QStringLiteral("not a page of the manual");
@@ -467,7 +461,7 @@ QString TestManual::unresolved(const QUrl& url)
     return {};
 }
 
-void TestManual::everyLinkImageContentsEntryAndKeywordResolves()
+void ManualTest::everyLinkImageContentsEntryAndKeywordResolves()
 {
     const QList<QUrl> pages = m_engine->files(kNamespace, QString(), QStringLiteral("html"));
     QVERIFY2(pages.size() >= 10, qPrintable(QString::number(pages.size())));
@@ -532,7 +526,7 @@ void TestManual::everyLinkImageContentsEntryAndKeywordResolves()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-void TestManual::pictures_fitTheFirstSizeAndAreSharpAtRatio2()
+void ManualTest::pictures_fitTheFirstSizeAndAreSharpAtRatio2()
 {
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a HelpFile of its own.");
@@ -623,7 +617,7 @@ void TestManual::pictures_fitTheFirstSizeAndAreSharpAtRatio2()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-void TestManual::pictures_showNeitherTheMachineNorTheMoment()
+void ManualTest::pictures_showNeitherTheMachineNorTheMoment()
 {
     // The pictures made anew at another time of day, in another time zone,
     // with other temporary folders, are the manual's own, pixel for pixel.
@@ -660,7 +654,7 @@ void TestManual::pictures_showNeitherTheMachineNorTheMoment()
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral(", "))));
 }
 
-void TestManual::workedExample_isWhatAPressWrites()
+void ManualTest::workedExample_isWhatAPressWrites()
 {
     const QUrl pageUrl = kFirstPage.resolved(QUrl(QStringLiteral("engine-files.html")));
     const QByteArray data = m_engine->fileData(pageUrl);
@@ -699,7 +693,7 @@ int main(int argc, char* argv[])
         [&] {
             QApplication app(argc, argv);
             app.setAttribute(Qt::AA_Use96Dpi, true);
-            TestManual test;
+            ManualTest test;
             return QTest::qExec(&test, argc, argv);
         });
 }

@@ -1,6 +1,6 @@
 // Prints the warning that a press gives when the engine is missing from
 // the working directory given, as the program installed beside this one
-// would put it. tst_handoff runs it from an installation elsewhere.
+// would put it. tst_handoffattempts runs it from an installation elsewhere.
 #include "query/EngineFiles.h"
 #include "ui/main/HandOffAttempts.h"
 

@@ -57,11 +57,6 @@ QString Shown(const QWidget* control)
     return text.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The tab strip's own scroll buttons are no controls of the window.
 bool IsWindowControl(const QWidget* control)
 {
@@ -1117,7 +1112,10 @@ void FrmMainTest::closingClosesTheDialogAndSavesThePlacement()
     store.beginGroup("Settings");
     for (const char* key : { "MainLeft", "MainTop", "MainWidth", "MainHeight" })
         QVERIFY2(store.contains(key), key);
-    QCOMPARE(store.value("MainWidth").toString(), QString::number(w.frameGeometry().width() * 15));
+    // The frame: 1100 pixels inside, as ShowWizard made it, and its
+    // edges; in twips.
+    QCOMPARE(w.frameGeometry().width(), 1104);
+    QCOMPARE(store.value("MainWidth").toString(), QStringLiteral("16560"));
 }
 
 QTEST_MAIN(FrmMainTest)

@@ -29,11 +29,6 @@ using namespace testsupport;
 
 namespace {
 
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Every interface below root, each once, by walking child() as a screen
 // reader does.
 QList<QAccessibleInterface*> Tree(QAccessibleInterface* root)

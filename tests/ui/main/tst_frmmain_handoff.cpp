@@ -1,17 +1,28 @@
-// The whole road: clicks (or keys) through the four steps, then "Execute
-// Database Query" writes both engine files for exactly what was chosen and
-// starts the engine, leaving the window as it was.
+// "Execute Database Query" pressed on the real main window, its working
+// directory a temporary folder and its engine a script that copies what
+// it finds: clicks (or keys) through the four steps write both engine
+// files for exactly what was chosen and start the engine, leaving the
+// window as it was; a failure shows "Default Values", closing it tries
+// once more, and closing the window drops the waiting attempt.
 
 #include "query/EngineFiles.h"
+#include "support/ChildProcesses.h"
+#include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
+#include "ui/dialogs/frmDefault.h"
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,11 +40,6 @@ QueryRequest Request(const std::function<void(QueryRequest&)>& fill)
     QueryRequest request;
     fill(request);
     return request;
-}
-
-QByteArray Bytes(const std::string& text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void TypeTitle(frmMain& window, const QString& title)
@@ -98,18 +104,21 @@ private slots:
 
     void filesHoldWhatWasChosen_data();
     void filesHoldWhatWasChosen();
-    void exampleRequestGivesTheExpectedBytes();
+    void workedExampleGivesItsBytesAndStartsTheEngine();
     void executingLeavesTheWindowAsItWas();
     void keyboardAloneMakesARequest();
+    void failureShowsDefaultValuesAndClosingItRetries();
+    void failureTwiceIsWarnedByPath();
+    void closingTheMainWindowDropsTheWaitingAttempt();
 
 private:
-    QString engineLog() const { return QDir(m_dir->path()).filePath("engine.log"); }
+    QAbstractButton* execBut() const { return m_window->findChild<QPushButton*>(QStringLiteral("ExecBut")); }
     QByteArray file(const char* name) const { return ReadAll(QDir(m_dir->path()).filePath(name)); }
     // Presses ExecBut and waits until the engine it started has run.
     void execute(int runsBefore);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<frmMain> m_window;
+    QPointer<frmMain> m_window;
 };
 
 void FrmMainHandOffTest::initTestCase()
@@ -120,21 +129,25 @@ void FrmMainHandOffTest::initTestCase()
 void FrmMainHandOffTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(!WriteScriptEngine(m_dir->path(), "echo ran >> \"$(dirname \"$0\")/engine.log\"").isEmpty());
-    m_window = std::make_unique<frmMain>(m_dir->path());
+    QVERIFY(m_dir->isValid());
+    m_window = new frmMain(m_dir->path());
     QVERIFY(ShowWizard(*m_window));
+    QVERIFY(execBut());
 }
 
 void FrmMainHandOffTest::cleanup()
 {
-    m_window.reset();
+    if (m_window)
+        m_window->close();
+    delete m_window.data();
+    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
     m_dir.reset();
 }
 
 void FrmMainHandOffTest::execute(int runsBefore)
 {
     QCOMPARE(Click(*m_window, "ExecBut"), QString());
-    QTRY_COMPARE(ReadAll(engineLog()).count("ran"), runsBefore + 1);
+    QTRY_COMPARE(EngineRuns(m_dir->path()).size(), runsBefore + 1);
 }
 
 void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
@@ -147,7 +160,7 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
         << "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
            "Check1_57 "
            "Command12"
-        << "Sulfur dioxide by county" << testsupport::WorkedExampleRequest();
+        << "Sulfur dioxide by county" << WorkedExampleRequest();
     QTest::newRow("tier 2 difference, ArcView list")
         << "Option1_11 Check2_0 Check2_45 Command5 Check2_47 Command10 Option2_3 Option6_12 Option7_19 "
            "Option8_0"
@@ -201,6 +214,7 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen_data()
 
 void FrmMainHandOffTest::filesHoldWhatWasChosen()
 {
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
     QFETCH(QString, clicks);
     QFETCH(QString, title);
     QFETCH(QueryRequest, expected);
@@ -214,23 +228,47 @@ void FrmMainHandOffTest::filesHoldWhatWasChosen()
     QCOMPARE(file(kStateListFileName), Bytes(StateListFileBytes(expected)));
 }
 
-void FrmMainHandOffTest::exampleRequestGivesTheExpectedBytes()
+void FrmMainHandOffTest::workedExampleGivesItsBytesAndStartsTheEngine()
 {
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
     frmMain& w = *m_window;
     QCOMPARE(ClickAll(w,
                  "Option1_9 CheckT1_0 CheckT1_10 Command3 Option2_0 Option3_1 Option8_1 Check1_51 Check1_37 "
                  "Check1_57 Command12"),
         QString());
     TypeTitle(w, "Sulfur dioxide by county");
+    QueryRequest expected = WorkedExampleRequest();
+    const QueryRequest before = ReadQueryRequest(w);
     execute(0);
-    const QByteArray variables = testsupport::WorkedExampleParameterFile();
+    const QByteArray variables = WorkedExampleParameterFile();
     QCOMPARE(variables.size(), 153);
     QCOMPARE(file(kParameterFileName), variables);
-    QCOMPARE(file(kStateListFileName), testsupport::WorkedExampleStateListFile());
+    QCOMPARE(file(kStateListFileName), WorkedExampleStateListFile());
+    // What the engine found the moment it started, and how it was started.
+    const EngineRun run = EngineRuns(m_dir->path()).constFirst();
+    QCOMPARE(run.parameterFile, Bytes(ParameterFileBytes(expected)));
+    QCOMPARE(run.parameterFile.size(), 153);
+    QCOMPARE(run.stateListFile, WorkedExampleStateListFile());
+    QCOMPARE(run.argumentCount, QByteArray("0"));
+    // The press leaves the window as it was, the dialog unseen.
+    QCOMPARE(ReadQueryRequest(w), before);
+    QVERIFY(!w.defaultDialog()->isVisible());
+
+    // A second press with another report kind, chosen in the control
+    // directly, starts a second engine.
+    auto* kind = w.findChild<QAbstractButton*>(QStringLiteral("Option1_10"));
+    QVERIFY(kind);
+    kind->setChecked(true);
+    execBut()->click();
+    QTRY_COMPARE(EngineRuns(m_dir->path()).size(), 2);
+    expected.reportKind = 10;
+    QCOMPARE(file(kParameterFileName), Bytes(ParameterFileBytes(expected)));
+    QTRY_VERIFY(ChildProcesses().isEmpty());
 }
 
 void FrmMainHandOffTest::executingLeavesTheWindowAsItWas()
 {
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
     frmMain& w = *m_window;
     QCOMPARE(ClickAll(w,
                  "Option1_12 Check2_20 Command9 Option2_3 Option6_4 Option7_16 Option8_1 Check1_1 "
@@ -258,6 +296,7 @@ void FrmMainHandOffTest::executingLeavesTheWindowAsItWas()
 
 void FrmMainHandOffTest::keyboardAloneMakesARequest()
 {
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
     frmMain& w = *m_window;
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -284,7 +323,7 @@ void FrmMainHandOffTest::keyboardAloneMakesARequest()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "Keyed");
     QVERIFY(KeyTo("ExecBut"));
-    QTRY_COMPARE(ReadAll(engineLog()).count("ran"), 1);
+    QTRY_COMPARE(EngineRuns(m_dir->path()).size(), 1);
 
     const QueryRequest expected = Request([](QueryRequest& r) {
         r.reportKind = 10;
@@ -299,6 +338,75 @@ void FrmMainHandOffTest::keyboardAloneMakesARequest()
     });
     QCOMPARE(file(kParameterFileName), Bytes(ParameterFileBytes(expected)));
     QCOMPARE(file(kStateListFileName), Bytes(StateListFileBytes(expected)));
+}
+
+void FrmMainHandOffTest::failureShowsDefaultValuesAndClosingItRetries()
+{
+    // No engine yet.
+    execBut()->click();
+    QPointer<frmDefault> dialog = m_window->defaultDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QStringLiteral("Text1"));
+    QVERIFY(m_window->isEnabled());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
+    QVERIFY(dialog->close()); // the close box
+    QTRY_COMPARE(EngineRuns(m_dir->path()).size(), 1);
+    const EngineRun run = EngineRuns(m_dir->path()).constFirst();
+    QCOMPARE(run.parameterFile, Bytes(ParameterFileBytes(ReadQueryRequest(*m_window))));
+
+    // The close box destroyed it; the next need has a fresh one.
+    QTRY_VERIFY(!dialog);
+    QVERIFY(m_window->defaultDialog());
+    QVERIFY(!m_window->defaultDialog()->isVisible());
+}
+
+void FrmMainHandOffTest::failureTwiceIsWarnedByPath()
+{
+    const QString getstate = m_dir->filePath(QLatin1String(kStateListFileName));
+    QVERIFY(QDir().mkdir(getstate));
+    const QString variable = m_dir->filePath(QLatin1String(kParameterFileName));
+    const QByteArray earlier = "from an earlier press\r\n";
+    {
+        QFile file(variable);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
+    execBut()->click();
+    frmDefault* dialog = m_window->defaultDialog();
+    QVERIFY(dialog->isVisible());
+
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QVERIFY2(answerer.seen.first().text.contains(getstate), qPrintable(answerer.seen.first().text));
+    QVERIFY2(answerer.seen.first().text.contains(QLatin1String("Is a directory")),
+        qPrintable(answerer.seen.first().text));
+    QTest::qWait(300);
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(EngineRuns(m_dir->path()).isEmpty());
+    // Neither attempt touched the earlier variable.txt or left a file
+    // behind but the lock file, which stays.
+    QCOMPARE(ReadAll(variable), earlier);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ ".engine-files.lock", "getstate.txt", "variable.txt", "vistas_query.exe" }));
+}
+
+void FrmMainHandOffTest::closingTheMainWindowDropsTheWaitingAttempt()
+{
+    execBut()->click();
+    QPointer<frmDefault> dialog = m_window->defaultDialog();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
+
+    // Closing the main window closes the dialog as well: that is no
+    // answer to the failure, and nothing is started on the way out.
+    QVERIFY(m_window->close());
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QTest::qWait(300);
+    QVERIFY(EngineRuns(m_dir->path()).isEmpty());
 }
 
 QTEST_MAIN(FrmMainHandOffTest)

@@ -41,7 +41,7 @@ bool Uniform(const QImage& image, int x, int y)
 
 } // namespace
 
-class tst_PlanningMapHiDpi : public QObject
+class PlanningMapHiDpiTest : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private:
     QImage m_map; // the map's own area of Picture1, in device pixels
 };
 
-void tst_PlanningMapHiDpi::initTestCase()
+void PlanningMapHiDpiTest::initTestCase()
 {
     testsupport::IsolateSettings();
     QVERIFY(m_dir.isValid());
@@ -80,7 +80,7 @@ void tst_PlanningMapHiDpi::initTestCase()
                 .convertToFormat(QImage::Format_RGB32);
 }
 
-void tst_PlanningMapHiDpi::lettersHaveDevicePixelDetail()
+void PlanningMapHiDpiTest::lettersHaveDevicePixelDetail()
 {
     // Each state's letters: somewhere in its tile a block of device pixels
     // that a point of a 1x bitmap could not have made.
@@ -95,7 +95,7 @@ void tst_PlanningMapHiDpi::lettersHaveDevicePixelDetail()
     }
 }
 
-void tst_PlanningMapHiDpi::bordersHaveNoBlur()
+void PlanningMapHiDpiTest::bordersHaveNoBlur()
 {
     // Left from just inside a tile, the fill meets the border's own colour
     // at once: no blend of the two, as scaling a bitmap smoothly makes.
@@ -118,7 +118,7 @@ void tst_PlanningMapHiDpi::bordersHaveNoBlur()
     QVERIFY(checked > 0);
 }
 
-void tst_PlanningMapHiDpi::followsTheRatioOfItsScreen()
+void PlanningMapHiDpiTest::followsTheRatioOfItsScreen()
 {
     auto* picture = m_window->findChild<QLabel*>(QStringLiteral("Picture1"));
     QVERIFY(picture);
@@ -150,7 +150,7 @@ int main(int argc, char* argv[])
         R"({"name": "B", "x": 800, "y": 0, "width": 1600, "height": 1200}]})",
         [&] {
             QApplication application(argc, argv);
-            tst_PlanningMapHiDpi test;
+            PlanningMapHiDpiTest test;
             QTEST_SET_MAIN_SOURCE_PATH
             return QTest::qExec(&test, argc, argv);
         });

@@ -29,7 +29,7 @@
 
 using namespace testsupport;
 
-class tst_X11Wine : public QObject
+class X11WineTest : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     QProcess m_windowManager;
 };
 
-void tst_X11Wine::initTestCase()
+void X11WineTest::initTestCase()
 {
     IsolateSettings();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -77,7 +77,7 @@ void tst_X11Wine::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(managing(), 30000);
 }
 
-void tst_X11Wine::cleanupTestCase()
+void X11WineTest::cleanupTestCase()
 {
     // The prefix's server and desktop go before their folder does.
     if (QFileInfo::exists(defaultPrefix())) {
@@ -98,7 +98,7 @@ void tst_X11Wine::cleanupTestCase()
     }
 }
 
-void tst_X11Wine::pressOpensTheEnginesWindowMaximizedInANewPrefix()
+void X11WineTest::pressOpensTheEnginesWindowMaximizedInANewPrefix()
 {
 #ifdef VENTORIUM_WINDOWS_STANDIN
     // A new user: a home folder without .wine, no WINEPREFIX, no WINEDEBUG.
@@ -140,5 +140,5 @@ void tst_X11Wine::pressOpensTheEnginesWindowMaximizedInANewPrefix()
 #endif
 }
 
-QTEST_MAIN(tst_X11Wine)
+QTEST_MAIN(X11WineTest)
 #include "tst_x11_wine.moc"

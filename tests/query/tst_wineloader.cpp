@@ -1,32 +1,21 @@
 // An engine that is a Windows program, on a system that cannot run one
 // itself: started through Wine as Windows starts it, after Wine's
 // c:\ventorium has been made the working directory, and told about where
-// there is no Wine or it is no program. Most cases use a stand-in for
-// Wine's loader and a prefix in the test's own folder; the press through
-// real Wine uses the Windows stand-in engine and the prefix that the
-// windows_setup test makes.
+// there is no Wine or it is no program. A stand-in plays Wine's loader,
+// and Wine's prefix is a folder of the test's own.
 
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/HandOffError.h"
 #include "query/WineLoader.h"
 #include "support/ChildProcesses.h"
-#include "support/EngineFileFixtures.h"
-#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
-#include "support/WizardDriver.h"
-#include "ui/dialogs/frmDefault.h"
-#include "ui/main/ReadQueryRequest.h"
-#include "ui/main/frmMain.h"
+#include "support/WineFixtures.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,66 +28,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-    | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
-
-bool WriteFileWith(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
-        && file.setPermissions(permissions);
-}
-
-// The headers of a Windows file: "MZ", the offset of the PE header at
-// 0x3C, "PE\0\0" and the file header's characteristics (0x0022: an
-// executable image; with 0x2000 it is a library).
-QByteArray WindowsFile(quint16 characteristics)
-{
-    QByteArray bytes(512, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3C] = char(0x80);
-    bytes.replace(0x80, 4, QByteArray("PE\0\0", 4));
-    bytes[0x84] = char(0x64); // x86-64
-    bytes[0x85] = char(0x86);
-    bytes[0x80 + 22] = char(characteristics & 0xFF);
-    bytes[0x80 + 23] = char(characteristics >> 8);
-    return bytes;
-}
-
-// What a Windows program's file starts with, and nothing this system runs.
-const QByteArray kWindowsProgram = WindowsFile(0x0022);
-
-// A stand-in for Wine's loader that notes, one per line in loader-run.txt
-// beside itself: its argument count and arguments, its current directory,
-// its process and session, WINEDEBUG, and where its standard input, output
-// and error lead.
-QString WriteLoaderScript(const QString& dir)
-{
-    const QString path = dir + QStringLiteral("/wine-loader");
-    const QByteArray script
-        = "#!/bin/sh\n"
-          "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
-          "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
-          "{ printf '%s\\n' \"$#\" \"$@\" \"$PWD\" \"$$\" \"$(cut -d' ' -f6 /proc/$$/stat)\"\n"
-          "  printf '%s\\n' \"${WINEDEBUG-(unset)}\" \"$fds\"; } > \"$out.partial\"\n"
-          "mv \"$out.partial\" \"$out\"\n";
-    return WriteFileWith(path, script, kExecutable) ? path : QString();
-}
-
-// Whether binfmt_misc already hands Windows programs to an interpreter:
-// then the system runs them itself and the hand-off leaves them to it.
-bool SystemRunsWindowsPrograms()
-{
-    const QDir handlers(QStringLiteral("/proc/sys/fs/binfmt_misc"));
-    for (const QString& name : handlers.entryList(QDir::Files)) {
-        const QByteArray entry = ReadAll(handlers.filePath(name));
-        if (entry.startsWith("enabled") && entry.contains("magic 4d5a"))
-            return true;
-    }
-    return false;
-}
 
 QString Described(const EngineStart& start)
 {
@@ -117,39 +46,9 @@ enum class AtCVentorium {
     NamedPipe,
 };
 
-// The text of a link, as it stands.
-QString LinkText(const QString& path)
-{
-    char text[4096];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
-    return length < 0 ? QString() : QFile::decodeName(QByteArray(text, length));
-}
-
-// How a thing at a path looks without following it: kind, link text and,
-// for a folder, what it holds.
-QString Look(const QString& path)
-{
-    struct stat status = {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("nothing");
-    if (S_ISLNK(status.st_mode))
-        return QStringLiteral("link to ") + LinkText(path);
-    if (S_ISDIR(status.st_mode)) {
-        QString look = QStringLiteral("folder holding");
-        for (const QString& name :
-            QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-            look += QLatin1Char(' ') + name + QLatin1Char('=')
-                + QString::fromLatin1(ReadAll(path + '/' + name));
-        return look;
-    }
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("named pipe");
-    return QStringLiteral("file holding ") + QString::fromLatin1(ReadAll(path));
-}
-
 } // namespace
 
-class tst_HandOffWine : public QObject
+class WineLoaderTest : public QObject
 {
     Q_OBJECT
 
@@ -170,16 +69,8 @@ private slots:
     void winesCVentoriumBecomesTheWorkingDirectory();
     void prefixIsTheOneWineWillUse_data();
     void prefixIsTheOneWineWillUse();
-    void pressRunsTheWindowsStandInThroughWine();
-    void pressWithoutWineWarnsOfIt();
-    void pressWarnsOfTheUsersFolderAtCVentorium();
 
 private:
-    QAbstractButton* execBut() const { return m_window->findChild<QPushButton*>(QStringLiteral("ExecBut")); }
-    void openWindow();
-    // Presses ExecBut, closes Default Values, and returns the text of the
-    // warning after the further attempt (empty where there was none).
-    QString pressForTheWarning();
     QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
     QString engine() const { return workdir() + QLatin1Char('/') + QLatin1String(kEngineFileName); }
     QString prefix() const { return m_base->filePath(QStringLiteral("wine-prefix")); }
@@ -190,10 +81,9 @@ private:
 
     QByteArray m_buildPrefix; // the windows_setup test's, given by CTest
     std::unique_ptr<QTemporaryDir> m_base;
-    QPointer<frmMain> m_window;
 };
 
-void tst_HandOffWine::initTestCase()
+void WineLoaderTest::initTestCase()
 {
     IsolateSettings();
     // Wine's desktop process would try to reach an X server.
@@ -201,7 +91,7 @@ void tst_HandOffWine::initTestCase()
     m_buildPrefix = qgetenv("WINEPREFIX");
 }
 
-void tst_HandOffWine::init()
+void WineLoaderTest::init()
 {
     m_base = std::make_unique<QTemporaryDir>();
     QVERIFY(m_base->isValid());
@@ -212,48 +102,24 @@ void tst_HandOffWine::init()
         QSKIP("binfmt_misc runs Windows programs on this machine");
 }
 
-void tst_HandOffWine::cleanup()
+void WineLoaderTest::cleanup()
 {
     SetWineLoaderCandidates(DefaultWineLoaderCandidates());
-    if (m_window)
-        m_window->close();
-    delete m_window.data();
     // Wine's own processes leave on their own; the engine is our child.
     QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
     qputenv("WINEPREFIX", m_buildPrefix);
     m_base.reset();
 }
 
-void tst_HandOffWine::openWindow()
+void WineLoaderTest::useLoaderScript()
 {
-    m_window = new frmMain(workdir());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(execBut());
-}
-
-QString tst_HandOffWine::pressForTheWarning()
-{
-    execBut()->click();
-    frmDefault* dialog = m_window->defaultDialog();
-    if (!dialog->isVisible())
-        return {};
-    MessageBoxAnswerer answerer;
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return !answerer.seen.isEmpty(); }, 5000))
-        return {};
-    return answerer.seen.first().text;
-}
-
-void tst_HandOffWine::useLoaderScript()
-{
-    QVERIFY(WriteFileWith(engine(), kWindowsProgram, kExecutable));
+    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
     const QString loader = WriteLoaderScript(m_base->path());
     QVERIFY(!loader.isEmpty());
     SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
 }
 
-void tst_HandOffWine::windowsEngineStartsAsWindowsStartsIt_data()
+void WineLoaderTest::windowsEngineStartsAsWindowsStartsIt_data()
 {
     QTest::addColumn<bool>("executable");
     QTest::addColumn<QByteArray>("wineDebug"); // the user's; null: unset
@@ -264,7 +130,7 @@ void tst_HandOffWine::windowsEngineStartsAsWindowsStartsIt_data()
     QTest::newRow("WINEDEBUG set by the user") << true << QByteArray("warn+module");
 }
 
-void tst_HandOffWine::windowsEngineStartsAsWindowsStartsIt()
+void WineLoaderTest::windowsEngineStartsAsWindowsStartsIt()
 {
     QFETCH(bool, executable);
     QFETCH(QByteArray, wineDebug);
@@ -299,9 +165,9 @@ void tst_HandOffWine::windowsEngineStartsAsWindowsStartsIt()
     QCOMPARE(Look(cVentorium()), QStringLiteral("link to ") + workdir());
 }
 
-void tst_HandOffWine::withoutWineTheStartFailsSayingSo()
+void WineLoaderTest::withoutWineTheStartFailsSayingSo()
 {
-    QVERIFY(WriteFileWith(engine(), kWindowsProgram, kExecutable));
+    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
     SetWineLoaderCandidates({ "/nonexistent/wine64", "no-such-wine-loader" });
 
     const EngineStart start = StartEngine(workdir().toStdString());
@@ -318,7 +184,7 @@ void tst_HandOffWine::withoutWineTheStartFailsSayingSo()
     QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
 }
 
-void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures_data()
+void WineLoaderTest::otherProgramsTheSystemCannotRunStayFailures_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("executable");
@@ -329,12 +195,12 @@ void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures_data()
     QTest::newRow("one byte of the mark") << QByteArray("M") << true << ENOEXEC;
 }
 
-void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures()
+void WineLoaderTest::otherProgramsTheSystemCannotRunStayFailures()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(int, error);
-    QVERIFY(WriteFileWith(
+    QVERIFY(WriteFile(
         engine(), content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString loader = WriteLoaderScript(m_base->path());
     SetWineLoaderCandidates({ loader.toStdString() });
@@ -347,7 +213,7 @@ void tst_HandOffWine::otherProgramsTheSystemCannotRunStayFailures()
     QVERIFY(ChildProcesses().isEmpty());
 }
 
-void tst_HandOffWine::mzFileThatIsNoWindowsProgramIsNamedSo_data()
+void WineLoaderTest::mzFileThatIsNoWindowsProgramIsNamedSo_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("wineInstalled");
@@ -362,12 +228,12 @@ void tst_HandOffWine::mzFileThatIsNoWindowsProgramIsNamedSo_data()
 
 // Not handed to Wine to fail on standard error long after: the failure
 // path says at once what the file is.
-void tst_HandOffWine::mzFileThatIsNoWindowsProgramIsNamedSo()
+void WineLoaderTest::mzFileThatIsNoWindowsProgramIsNamedSo()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, wineInstalled);
     useLoaderScript();
-    QVERIFY(WriteFileWith(engine(), content, kExecutable));
+    QVERIFY(WriteFile(engine(), content, kExecutable));
     if (!wineInstalled)
         SetWineLoaderCandidates({});
 
@@ -385,11 +251,11 @@ void tst_HandOffWine::mzFileThatIsNoWindowsProgramIsNamedSo()
     QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
 }
 
-void tst_HandOffWine::loaderIsFoundOnPath()
+void WineLoaderTest::loaderIsFoundOnPath()
 {
     const QString bin = m_base->filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
-    QVERIFY(WriteFileWith(bin + QStringLiteral("/wine64"), "#!/bin/sh\n", kExecutable));
+    QVERIFY(WriteFile(bin + QStringLiteral("/wine64"), "#!/bin/sh\n", kExecutable));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":/nonexistent");
     SetWineLoaderCandidates({ "/nonexistent/wine64", "wine64" });
@@ -401,7 +267,7 @@ void tst_HandOffWine::loaderIsFoundOnPath()
     QCOMPARE(QString::fromStdString(notFound), QString());
 }
 
-void tst_HandOffWine::winesCVentoriumBecomesTheWorkingDirectory_data()
+void WineLoaderTest::winesCVentoriumBecomesTheWorkingDirectory_data()
 {
     QTest::addColumn<int>("before");
     QTest::addColumn<QString>("reason"); // empty: the engine starts
@@ -418,7 +284,7 @@ void tst_HandOffWine::winesCVentoriumBecomesTheWorkingDirectory_data()
     QTest::newRow("a named pipe") << int(A::NamedPipe) << "Something that is no folder stands there";
 }
 
-void tst_HandOffWine::winesCVentoriumBecomesTheWorkingDirectory()
+void WineLoaderTest::winesCVentoriumBecomesTheWorkingDirectory()
 {
     QFETCH(int, before);
     QFETCH(QString, reason);
@@ -439,14 +305,14 @@ void tst_HandOffWine::winesCVentoriumBecomesTheWorkingDirectory()
         break;
     case AtCVentorium::UsersFolder:
         QVERIFY(QDir().mkpath(cVentorium()));
-        QVERIFY(WriteFileWith(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
+        QVERIFY(WriteFile(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
             QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         break;
     case AtCVentorium::LinkElsewhere:
         QVERIFY(QFile::link(elsewhere, cVentorium()));
         break;
     case AtCVentorium::File:
-        QVERIFY(WriteFileWith(cVentorium(), "a file\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(WriteFile(cVentorium(), "a file\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         break;
     case AtCVentorium::NamedPipe:
         QVERIFY(::mkfifo(QFile::encodeName(cVentorium()).constData(), 0600) == 0);
@@ -485,7 +351,7 @@ void tst_HandOffWine::winesCVentoriumBecomesTheWorkingDirectory()
     QVERIFY(ChildProcesses().isEmpty());
 }
 
-void tst_HandOffWine::prefixIsTheOneWineWillUse_data()
+void WineLoaderTest::prefixIsTheOneWineWillUse_data()
 {
     QTest::addColumn<QString>("winePrefix"); // the engine's; "unset" for none
     QTest::addColumn<QString>("home"); // likewise
@@ -508,7 +374,7 @@ void tst_HandOffWine::prefixIsTheOneWineWillUse_data()
                                                << "" << QString();
 }
 
-void tst_HandOffWine::prefixIsTheOneWineWillUse()
+void WineLoaderTest::prefixIsTheOneWineWillUse()
 {
     QFETCH(QString, winePrefix);
     QFETCH(QString, home);
@@ -544,99 +410,5 @@ void tst_HandOffWine::prefixIsTheOneWineWillUse()
     QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
 }
 
-void tst_HandOffWine::pressRunsTheWindowsStandInThroughWine()
-{
-#ifndef VENTORIUM_WINDOWS_STANDIN
-    QSKIP("no Windows stand-in engine in this build");
-#else
-    const QString standIn = QStringLiteral(VENTORIUM_WINDOWS_STANDIN);
-    if (!QFileInfo::exists(standIn) || FindWineLoader().empty())
-        QSKIP("mingw-w64 or Wine is not installed (see windows_setup)");
-    // Wine's prefix is the tests' own, never the home folder's.
-    if (m_buildPrefix.isEmpty())
-        QSKIP("WINEPREFIX is not set: run this test through CTest");
-    qputenv("WINEPREFIX", m_buildPrefix);
-    // The prefix belongs to the tests; what an earlier check left at its
-    // c:\ventorium goes, as a user would have moved it.
-    const QString buildCVentorium = QFile::decodeName(m_buildPrefix) + QStringLiteral("/drive_c/ventorium");
-    if (QFileInfo(buildCVentorium).isSymLink() || QFileInfo(buildCVentorium).isFile())
-        QVERIFY(QFile::remove(buildCVentorium));
-    else if (QFileInfo(buildCVentorium).isDir())
-        QVERIFY(QDir(buildCVentorium).removeRecursively());
-    QVERIFY(QFile::copy(standIn, engine()));
-    QVERIFY(QFile::setPermissions(engine(), kExecutable));
-    openWindow();
-    // Chosen in the controls directly, every panel made as if opened.
-    testsupport::BuildPickerPanels(*m_window);
-    for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
-             "Check1_37", "Check1_51", "Check1_57" }) {
-        auto* control = m_window->findChild<QAbstractButton*>(QLatin1String(name));
-        QVERIFY2(control, name);
-        control->setChecked(true);
-    }
-    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))
-        ->setText(QStringLiteral("Sulfur dioxide by county"));
-
-    MessageBoxAnswerer answerer;
-    execBut()->click();
-    // The engine read c:\ventorium\variable.txt and c:\ventorium\getstate.txt
-    // by those paths, and what it wrote to c:\ventorium is here.
-    const QString run = workdir() + QStringLiteral("/engine-run");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run).isDir(), 120000);
-    QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
-    QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")), WorkedExampleStateListFile());
-    // It ran in this program's current directory, as Wine's drive Z: has it.
-    const QString current
-        = QStringLiteral("Z:") + QDir::currentPath().replace(QLatin1Char('/'), QLatin1Char('\\'));
-    QCOMPARE(QString::fromUtf8(ReadAll(run + QStringLiteral("/current-directory.txt"))).toLower(),
-        current.toLower());
-    QCOMPARE(ReadAll(run + QStringLiteral("/show-window.txt")), QByteArray("3"));
-    // Started by the path Windows would start it by.
-    QVERIFY2(ReadAll(run + QStringLiteral("/command-line.txt")).contains("c:\\ventorium\\vistas_query.exe"),
-        ReadAll(run + QStringLiteral("/command-line.txt")).constData());
-    QVERIFY(!m_window->defaultDialog()->isVisible());
-    QVERIFY(answerer.seen.isEmpty());
-    QCOMPARE(Look(buildCVentorium), QStringLiteral("link to ") + workdir());
-    QVERIFY(QFile::remove(buildCVentorium));
-#endif
-}
-
-void tst_HandOffWine::pressWithoutWineWarnsOfIt()
-{
-    QVERIFY(WriteFileWith(engine(), kWindowsProgram, kExecutable));
-    SetWineLoaderCandidates({});
-    openWindow();
-
-    const QString text = pressForTheWarning();
-    QVERIFY(!text.isEmpty());
-    QVERIFY2(text.contains(engine()), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("It is a Windows program")), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("installing Wine")), qPrintable(text));
-    QVERIFY(ChildProcesses().isEmpty());
-}
-
-// The failure path as for any other fault: the dialog, one more attempt
-// when it closes, then a warning that names both folders.
-void tst_HandOffWine::pressWarnsOfTheUsersFolderAtCVentorium()
-{
-    useLoaderScript();
-    QVERIFY(QDir().mkpath(cVentorium()));
-    QVERIFY(WriteFileWith(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    openWindow();
-
-    const QString text = pressForTheWarning();
-    QVERIFY(!text.isEmpty());
-    QVERIFY2(
-        text.contains(QStringLiteral("Wine's c:\\ventorium, \"%1\"").arg(cVentorium())), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("the working directory \"%1\"").arg(workdir())), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("move what it holds elsewhere and remove it")), qPrintable(text));
-    QCOMPARE(Look(cVentorium()), QStringLiteral("folder holding report.txt=the user's report\n"));
-    QVERIFY(!QFileInfo::exists(loaderRun()));
-    QVERIFY(ChildProcesses().isEmpty());
-    // Both files of the press are in place; only the start waits.
-    QVERIFY(QFileInfo::exists(workdir() + QLatin1Char('/') + QLatin1String(kParameterFileName)));
-}
-
-QTEST_MAIN(tst_HandOffWine)
-#include "tst_handoff_wine.moc"
+QTEST_GUILESS_MAIN(WineLoaderTest)
+#include "tst_wineloader.moc"

@@ -1,0 +1,39 @@
+#include "support/WindowProbes.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+namespace testsupport {
+
+void CloseLog::watch(QWidget* window)
+{
+    window->installEventFilter(this);
+}
+
+bool CloseLog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        closed.append(watched->objectName());
+        if (onClose)
+            onClose(watched);
+    }
+    return false;
+}
+
+ProbeWindow::ProbeWindow(const QString& name, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(name);
+}
+
+void ProbeWindow::closeEvent(QCloseEvent* event)
+{
+    if (whileClosing)
+        whileClosing();
+    if (refuse)
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace testsupport

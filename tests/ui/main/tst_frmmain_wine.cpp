@@ -1,0 +1,220 @@
+// "Execute Database Query" on the main window with an engine that is a
+// Windows program: the press through real Wine uses the Windows stand-in
+// engine and the prefix that the windows_setup test makes; the failure
+// path, where there is no Wine or Wine's c:\ventorium holds the user's
+// own folder, uses a stand-in for Wine's loader and a prefix of the
+// test's own.
+
+#include "query/EngineFiles.h"
+#include "query/WineLoader.h"
+#include "support/ChildProcesses.h"
+#include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/TestSupport.h"
+#include "support/WineFixtures.h"
+#include "support/WizardDriver.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/frmMain.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+class FrmMainWineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pressRunsTheWindowsStandInThroughWine();
+    void pressWithoutWineWarnsOfIt();
+    void pressWarnsOfTheUsersFolderAtCVentorium();
+
+private:
+    QAbstractButton* execBut() const { return m_window->findChild<QPushButton*>(QStringLiteral("ExecBut")); }
+    void openWindow();
+    // Presses ExecBut, closes Default Values, and returns the text of the
+    // warning after the further attempt (empty where there was none).
+    QString pressForTheWarning();
+    QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
+    QString engine() const { return workdir() + QLatin1Char('/') + QLatin1String(kEngineFileName); }
+    QString prefix() const { return m_base->filePath(QStringLiteral("wine-prefix")); }
+    QString cVentorium() const { return prefix() + QStringLiteral("/drive_c/ventorium"); }
+    QString loaderRun() const { return m_base->filePath(QStringLiteral("loader-run.txt")); }
+    // The Windows program as the engine, the loader stand-in as Wine.
+    void useLoaderScript();
+
+    QByteArray m_buildPrefix; // the windows_setup test's, given by CTest
+    std::unique_ptr<QTemporaryDir> m_base;
+    QPointer<frmMain> m_window;
+};
+
+void FrmMainWineTest::initTestCase()
+{
+    IsolateSettings();
+    // Wine's desktop process would try to reach an X server.
+    qunsetenv("DISPLAY");
+    m_buildPrefix = qgetenv("WINEPREFIX");
+}
+
+void FrmMainWineTest::init()
+{
+    m_base = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_base->isValid());
+    QVERIFY(QDir().mkpath(workdir()));
+    // Whatever the hand-off makes for Wine lands in the test's own folder.
+    qputenv("WINEPREFIX", QFile::encodeName(prefix()));
+    if (SystemRunsWindowsPrograms())
+        QSKIP("binfmt_misc runs Windows programs on this machine");
+}
+
+void FrmMainWineTest::cleanup()
+{
+    SetWineLoaderCandidates(DefaultWineLoaderCandidates());
+    if (m_window)
+        m_window->close();
+    delete m_window.data();
+    // Wine's own processes leave on their own; the engine is our child.
+    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
+    qputenv("WINEPREFIX", m_buildPrefix);
+    m_base.reset();
+}
+
+void FrmMainWineTest::openWindow()
+{
+    m_window = new frmMain(workdir());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(execBut());
+}
+
+QString FrmMainWineTest::pressForTheWarning()
+{
+    execBut()->click();
+    frmDefault* dialog = m_window->defaultDialog();
+    if (!dialog->isVisible())
+        return {};
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !answerer.seen.isEmpty(); }, 5000))
+        return {};
+    return answerer.seen.first().text;
+}
+
+void FrmMainWineTest::useLoaderScript()
+{
+    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
+    const QString loader = WriteLoaderScript(m_base->path());
+    QVERIFY(!loader.isEmpty());
+    SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
+}
+
+void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
+{
+#ifndef VENTORIUM_WINDOWS_STANDIN
+    QSKIP("no Windows stand-in engine in this build");
+#else
+    const QString standIn = QStringLiteral(VENTORIUM_WINDOWS_STANDIN);
+    if (!QFileInfo::exists(standIn) || FindWineLoader().empty())
+        QSKIP("mingw-w64 or Wine is not installed (see windows_setup)");
+    // Wine's prefix is the tests' own, never the home folder's.
+    if (m_buildPrefix.isEmpty())
+        QSKIP("WINEPREFIX is not set: run this test through CTest");
+    qputenv("WINEPREFIX", m_buildPrefix);
+    // The prefix belongs to the tests; what an earlier check left at its
+    // c:\ventorium goes, as a user would have moved it.
+    const QString buildCVentorium = QFile::decodeName(m_buildPrefix) + QStringLiteral("/drive_c/ventorium");
+    if (QFileInfo(buildCVentorium).isSymLink() || QFileInfo(buildCVentorium).isFile())
+        QVERIFY(QFile::remove(buildCVentorium));
+    else if (QFileInfo(buildCVentorium).isDir())
+        QVERIFY(QDir(buildCVentorium).removeRecursively());
+    QVERIFY(QFile::copy(standIn, engine()));
+    QVERIFY(QFile::setPermissions(engine(), kExecutable));
+    openWindow();
+    // Chosen in the controls directly, every panel made as if opened.
+    testsupport::BuildPickerPanels(*m_window);
+    for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
+             "Check1_37", "Check1_51", "Check1_57" }) {
+        auto* control = m_window->findChild<QAbstractButton*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        control->setChecked(true);
+    }
+    m_window->findChild<QLineEdit*>(QStringLiteral("Text1"))
+        ->setText(QStringLiteral("Sulfur dioxide by county"));
+
+    MessageBoxAnswerer answerer;
+    execBut()->click();
+    // The engine read c:\ventorium\variable.txt and c:\ventorium\getstate.txt
+    // by those paths, and what it wrote to c:\ventorium is here.
+    const QString run = workdir() + QStringLiteral("/engine-run");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run).isDir(), 120000);
+    QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
+    QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")), WorkedExampleStateListFile());
+    // It ran in this program's current directory, as Wine's drive Z: has it.
+    const QString current
+        = QStringLiteral("Z:") + QDir::currentPath().replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QCOMPARE(QString::fromUtf8(ReadAll(run + QStringLiteral("/current-directory.txt"))).toLower(),
+        current.toLower());
+    QCOMPARE(ReadAll(run + QStringLiteral("/show-window.txt")), QByteArray("3"));
+    // Started by the path Windows would start it by.
+    QVERIFY2(ReadAll(run + QStringLiteral("/command-line.txt")).contains("c:\\ventorium\\vistas_query.exe"),
+        ReadAll(run + QStringLiteral("/command-line.txt")).constData());
+    QVERIFY(!m_window->defaultDialog()->isVisible());
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(Look(buildCVentorium), QStringLiteral("link to ") + workdir());
+    QVERIFY(QFile::remove(buildCVentorium));
+#endif
+}
+
+void FrmMainWineTest::pressWithoutWineWarnsOfIt()
+{
+    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
+    SetWineLoaderCandidates({});
+    openWindow();
+
+    const QString text = pressForTheWarning();
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(text.contains(engine()), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("It is a Windows program")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("installing Wine")), qPrintable(text));
+    QVERIFY(ChildProcesses().isEmpty());
+}
+
+// The failure path as for any other fault: the dialog, one more attempt
+// when it closes, then a warning that names both folders.
+void FrmMainWineTest::pressWarnsOfTheUsersFolderAtCVentorium()
+{
+    useLoaderScript();
+    QVERIFY(QDir().mkpath(cVentorium()));
+    QVERIFY(WriteFile(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    openWindow();
+
+    const QString text = pressForTheWarning();
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(
+        text.contains(QStringLiteral("Wine's c:\\ventorium, \"%1\"").arg(cVentorium())), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the working directory \"%1\"").arg(workdir())), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("move what it holds elsewhere and remove it")), qPrintable(text));
+    QCOMPARE(Look(cVentorium()), QStringLiteral("folder holding report.txt=the user's report\n"));
+    QVERIFY(!QFileInfo::exists(loaderRun()));
+    QVERIFY(ChildProcesses().isEmpty());
+    // Both files of the press are in place; only the start waits.
+    QVERIFY(QFileInfo::exists(workdir() + QLatin1Char('/') + QLatin1String(kParameterFileName)));
+}
+
+QTEST_MAIN(FrmMainWineTest)
+#include "tst_frmmain_wine.moc"

@@ -1,0 +1,182 @@
+// The main window's menu bar: its entries as the design has them, "E&xit"
+// as the close box, and "Defaults" showing "Default Values".
+
+#include "support/TestSupport.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/MainMenuBar.h"
+#include "ui/main/frmMain.h"
+#include "widgets/DirectoryListBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+QAction* BarEntry(QMainWindow& window, const char* name)
+{
+    for (QAction* entry : window.menuBar()->actions()) {
+        if (entry->objectName() == QLatin1String(name))
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MainMenuBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void menuBarEntries();
+    void exitClosesTheWindowAsItsCloseBox();
+    void defaultsEntryShowsTheDialogWithThePresentDirectory();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void MainMenuBarTest::initTestCase()
+{
+    IsolateSettings();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void MainMenuBarTest::init()
+{
+    ClearPlacementTexts();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+}
+
+void MainMenuBarTest::menuBarEntries()
+{
+    frmMain window(m_work->path());
+    struct Entry
+    {
+        const char* name;
+        const char* caption;
+        bool shown;
+        bool enabled;
+    };
+    const Entry expected[] = {
+        { "blk16", "Defaults", false, false },
+        { "blk17", "", true, true },
+        { "blk18", "", true, true },
+        { "blk1", "", true, false },
+        { "blk2", "", true, false },
+        { "blk3", "", true, false },
+        { "blk4", "", true, false },
+        { "mnuFileExit_1", "E&xit", true, true },
+        { "blk5", "", true, false },
+        { "blk6", "", true, false },
+        { "blk7", "", true, false },
+        { "blk8", "", true, false },
+        { "blk9", "", false, false },
+        { "blk14", "", true, false },
+        { "blk10", "", false, false },
+        { "blk11", "", true, false },
+        { "blk12", "", true, false },
+        { "blk13", "", true, false },
+        { "mnuHelp", "Help", true, true },
+    };
+    const QList<QAction*> entries = window.menuBar()->actions();
+    QCOMPARE(entries.size(), qsizetype(std::size(expected)));
+    int shownBeforeExit = 0;
+    int shownBeforeHelp = 0;
+    bool pastExit = false;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QAction* entry = entries[i];
+        const QString where = QStringLiteral("entry %1 (%2)").arg(i).arg(entry->objectName());
+        QVERIFY2(entry->objectName() == QLatin1String(expected[i].name), qPrintable(where));
+        QVERIFY2(entry->text() == QLatin1String(expected[i].caption), qPrintable(where));
+        QVERIFY2(entry->isVisible() == expected[i].shown, qPrintable(where));
+        QVERIFY2(entry->isEnabled() == expected[i].enabled, qPrintable(where));
+        // Only Help drops down; everything else sits on the bar itself.
+        QVERIFY2((entry->menu() != nullptr) == (i == entries.size() - 1), qPrintable(where));
+        if (entry->objectName() == QLatin1String("mnuFileExit_1"))
+            pastExit = true;
+        else if (entry->isVisible() && entry->text().isEmpty())
+            ++(pastExit ? shownBeforeHelp : shownBeforeExit);
+    }
+    QCOMPARE(shownBeforeExit, 6);
+    QCOMPARE(shownBeforeHelp, 8);
+
+    auto* mnuHelp = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    QVERIFY(mnuHelp);
+    QCOMPARE(entries.last(), mnuHelp->menuAction());
+    QCOMPARE(mnuHelp->title(), QStringLiteral("Help"));
+    QVERIFY(!mnuHelp->actions().isEmpty());
+}
+
+void MainMenuBarTest::exitClosesTheWindowAsItsCloseBox()
+{
+    // Any main window: E&xit sends it the close its close box would.
+    class Refusing : public QMainWindow
+    {
+    public:
+        int closeEvents = 0;
+        bool refuse = true;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            ++closeEvents;
+            event->setAccepted(!refuse);
+        }
+    } window;
+    BuildMainMenuBar(window);
+    window.show();
+    QAction* exit = BarEntry(window, "mnuFileExit_1");
+    QVERIFY(exit);
+
+    exit->trigger();
+    QCOMPARE(window.closeEvents, 1);
+    QVERIFY(window.isVisible());
+
+    window.refuse = false;
+    exit->trigger();
+    QCOMPARE(window.closeEvents, 2);
+    QVERIFY(!window.isVisible());
+}
+
+void MainMenuBarTest::defaultsEntryShowsTheDialogWithThePresentDirectory()
+{
+    frmMain window(m_work->path());
+    window.show();
+    frmDefault* dialog = window.defaultDialog();
+    QVERIFY(!dialog->isVisible());
+    auto* text1 = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* dir1 = dialog->findChild<DirectoryListBox*>(QStringLiteral("Dir1"));
+    QVERIFY(text1 && dir1);
+    QCOMPARE(text1->text(), QStringLiteral("Text1"));
+
+    // Nothing in the program enables it; its command is there all the same.
+    QAction* defaults = BarEntry(window, "blk16");
+    QVERIFY(defaults);
+    defaults->trigger();
+    QVERIFY(!dialog->isVisible());
+
+    defaults->setEnabled(true);
+    defaults->trigger();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(text1->text(), dir1->path());
+    window.close();
+}
+
+QTEST_MAIN(MainMenuBarTest)
+#include "tst_mainmenubar.moc"
