@@ -377,9 +377,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::prepareKeyboard()
 {
     prepareKeys(this);
-    // The scrolling area no longer sees Tab come from the tab strip above
-    // it, so the window keeps a control that gets the focus from the
-    // keyboard in view itself; a click needs nothing brought into view.
+    // A scroll area brings a control into view only when Tab moves the
+    // focus between its own controls, not when the focus comes from the
+    // tab strip above it or from an arrow key, so the window keeps a
+    // control that gets the focus from the keyboard in view itself; a
+    // click needs nothing brought into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_scroller->widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             m_scroller->ensureWidgetVisible(now);
