@@ -34,11 +34,11 @@ public:
     {
         char text[16];
         std::snprintf(text, sizeof text, "%0*d", digits, value);
-        return codes_.emplace_back(text);
+        return m_codes.emplace_back(text);
     }
 
 private:
-    std::deque<std::string> codes_;
+    std::deque<std::string> m_codes;
 };
 
 // The control index of every row is its place in its table, which is how

@@ -69,8 +69,8 @@ class LineParser
 {
 public:
     LineParser(int lineNumber, std::string_view line)
-        : lineNumber_(lineNumber)
-        , line_(line)
+        : m_lineNumber(lineNumber)
+        , m_line(line)
     { }
 
     std::optional<EngineFileError> error;
@@ -78,29 +78,29 @@ public:
     bool Fail(std::string message)
     {
         if (!error)
-            error = EngineFileError { lineNumber_, std::move(message) };
+            error = EngineFileError { m_lineNumber, std::move(message) };
         return false;
     }
 
     // The line starts with the key; what follows it is Padding's concern.
     bool Key(std::string_view key)
     {
-        if (line_.substr(0, key.size()) != key)
+        if (m_line.substr(0, key.size()) != key)
             return Fail("expected the key \"" + std::string(key) + "\", found "
-                + Shown(line_.substr(0, std::max(key.size(), line_.find(' ')))));
+                + Shown(m_line.substr(0, std::max(key.size(), m_line.find(' ')))));
         return true;
     }
 
-    bool IsBare(std::string_view key) const { return line_ == key; }
+    bool IsBare(std::string_view key) const { return m_line == key; }
 
     bool Padding(std::string_view key, std::string_view& value)
     {
-        const std::string_view padding = line_.substr(key.size(), kValueColumn - key.size());
+        const std::string_view padding = m_line.substr(key.size(), kValueColumn - key.size());
         if (padding.size() != kValueColumn - key.size()
             || padding.find_first_not_of(' ') != std::string_view::npos)
             return Fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
                 + std::to_string(kValueColumn));
-        value = line_.substr(kValueColumn);
+        value = m_line.substr(kValueColumn);
         return true;
     }
 
@@ -125,8 +125,8 @@ public:
     }
 
 private:
-    int lineNumber_;
-    std::string_view line_;
+    int m_lineNumber;
+    std::string_view m_line;
 };
 
 bool IsInventoryCode(int code)
