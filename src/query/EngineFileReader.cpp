@@ -75,40 +75,41 @@ public:
 
     std::optional<EngineFileError> error;
 
-    bool Fail(std::string message)
+    bool fail(std::string message)
     {
         if (!error)
             error = EngineFileError { m_lineNumber, std::move(message) };
         return false;
     }
 
-    // The line starts with the key; what follows it is Padding's concern.
-    bool Key(std::string_view key)
+    // The line starts with the key; what follows it is paddedValue's concern.
+    bool hasKey(std::string_view key)
     {
         if (m_line.substr(0, key.size()) != key)
-            return Fail("expected the key \"" + std::string(key) + "\", found "
+            return fail("expected the key \"" + std::string(key) + "\", found "
                 + Shown(m_line.substr(0, std::max(key.size(), m_line.find(' ')))));
         return true;
     }
 
-    bool IsBare(std::string_view key) const { return m_line == key; }
+    bool isBare(std::string_view key) const { return m_line == key; }
 
-    bool Padding(std::string_view key, std::string_view& value)
+    // Spaces from the key up to the value column; value is what follows.
+    bool paddedValue(std::string_view key, std::string_view& value)
     {
         const std::string_view padding = m_line.substr(key.size(), kValueColumn - key.size());
         if (padding.size() != kValueColumn - key.size()
             || padding.find_first_not_of(' ') != std::string_view::npos)
-            return Fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
+            return fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
                 + std::to_string(kValueColumn));
         value = m_line.substr(kValueColumn);
         return true;
     }
 
     // A sign position, the digits without leading zeros, one space.
-    bool Integer(std::string_view field, int& value)
+    bool readInteger(std::string_view field, int& value)
     {
         const auto bad = [&] {
-            return Fail("bad integer " + Shown(field) + ": expected a sign position, digits and one space");
+            return fail("bad integer " + Shown(field) + ": expected a sign position, digits and one space");
         };
         if (field.size() < 3 || (field[0] != ' ' && field[0] != '-') || field.back() != ' ')
             return bad();
@@ -139,18 +140,18 @@ std::optional<int> ReadCodeLine(
 {
     const std::string_view key = line.key;
     std::string_view field;
-    if (!parser.Key(key) || !parser.Padding(key, field))
+    if (!parser.hasKey(key) || !parser.paddedValue(key, field))
         return std::nullopt;
     if (field.empty()) {
         if (!line.mayBeEmpty)
-            parser.Fail("\"" + std::string(key) + "\" needs a value");
+            parser.fail("\"" + std::string(key) + "\" needs a value");
         return std::nullopt;
     }
     int value = 0;
-    if (!parser.Integer(field, value))
+    if (!parser.readInteger(field, value))
         return std::nullopt;
     if (!valid(value)) {
-        parser.Fail(std::string(key) + " code " + std::to_string(value) + " is not " + std::string(what));
+        parser.fail(std::string(key) + " code " + std::to_string(value) + " is not " + std::string(what));
         return std::nullopt;
     }
     return value;
@@ -164,10 +165,10 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
     const std::string_view key = line.key;
     const std::size_t digits = line.codeDigits;
     std::string_view field;
-    if (!parser.Key(key) || !parser.Padding(key, field))
+    if (!parser.hasKey(key) || !parser.paddedValue(key, field))
         return std::nullopt;
     if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
-        parser.Fail("the code list " + Shown(field) + " must stand in quotation marks");
+        parser.fail("the code list " + Shown(field) + " must stand in quotation marks");
         return std::nullopt;
     }
     std::string_view inner = field.substr(1, field.size() - 2);
@@ -176,17 +177,17 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
         const std::string_view code = inner.substr(0, digits);
         if (inner.size() < digits + 1 || code.find_first_not_of("0123456789") != std::string_view::npos
             || inner[digits] != '.') {
-            parser.Fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
+            parser.fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
                 + "-digit codes, each followed by a full stop");
             return std::nullopt;
         }
         if (!known(code)) {
-            parser.Fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
+            parser.fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
                 + std::string(tableName) + " table");
             return std::nullopt;
         }
         if (!codes.empty() && codes.back() >= code) {
-            parser.Fail("the " + std::string(tableName) + " codes are not in rising order at \""
+            parser.fail("the " + std::string(tableName) + " codes are not in rising order at \""
                 + std::string(code) + "\"");
             return std::nullopt;
         }
@@ -207,7 +208,7 @@ bool KnownTier2(std::string_view code)
 
 } // namespace
 
-std::string EngineFileError::Describe(std::string_view fileName) const
+std::string EngineFileError::describe(std::string_view fileName) const
 {
     return std::string(fileName) + ", line " + std::to_string(line) + ": " + message;
 }
@@ -261,12 +262,12 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
             const bool wantsList = listKind == (tier1 ? CategoryListKind::Tier1 : CategoryListKind::Tier2);
             const std::string queryText = file.queryCode ? "Query code " + std::to_string(*file.queryCode)
                                                          : std::string("no Query code");
-            if (parser.IsBare(key)) {
+            if (parser.isBare(key)) {
                 if (wantsList)
-                    parser.Fail("with " + queryText + " this line must carry the code list");
+                    parser.fail("with " + queryText + " this line must carry the code list");
             } else if (!wantsList) {
-                if (parser.Key(key))
-                    parser.Fail(
+                if (parser.hasKey(key))
+                    parser.fail(
                         "with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
             } else {
                 auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
@@ -277,7 +278,7 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
         }
         case kText1: {
             std::string_view title;
-            if (parser.Key(line.key) && parser.Padding(line.key, title))
+            if (parser.hasKey(line.key) && parser.paddedValue(line.key, title))
                 file.title = std::string(title);
             break;
         }
@@ -312,11 +313,11 @@ EngineFileResult<std::vector<int>> ReadStateListFile(std::string_view bytes)
     for (std::size_t i = 0; i < split.lines.size(); ++i) {
         LineParser parser(static_cast<int>(i) + 1, split.lines[i]);
         int code = 0;
-        if (parser.Integer(split.lines[i], code)) {
+        if (parser.readInteger(split.lines[i], code)) {
             if (!FindStateByCode(code))
-                parser.Fail("state code " + std::to_string(code) + " is not in the state table");
+                parser.fail("state code " + std::to_string(code) + " is not in the state table");
             else if (!codes.empty() && code < codes.back())
-                parser.Fail("state code " + std::to_string(code) + " is not in rising order");
+                parser.fail("state code " + std::to_string(code) + " is not in rising order");
         }
         if (parser.error) {
             result.error = *parser.error;

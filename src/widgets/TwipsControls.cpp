@@ -55,7 +55,7 @@ constexpr double kDesignLineHeight = 13.0;
 
 } // namespace
 
-TwipsScale TwipsScale::ForFont(const QFont& font)
+TwipsScale TwipsScale::forFont(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -97,7 +97,7 @@ void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
 
 void TwipsLayout::apply(const QFont& font)
 {
-    m_scale = TwipsScale::ForFont(font);
+    m_scale = TwipsScale::forFont(font);
     m_font = font;
     for (const Entry& entry : m_entries)
         put(entry);

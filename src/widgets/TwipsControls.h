@@ -50,7 +50,7 @@ struct TwipsScale
     double across = 1.0 / kTwipsPerPixel;
     double down = 1.0 / kTwipsPerPixel;
 
-    static TwipsScale ForFont(const QFont& font);
+    static TwipsScale forFont(const QFont& font);
     int x(int twips) const;
     int y(int twips) const;
     QRect rect(const Twips& place) const;

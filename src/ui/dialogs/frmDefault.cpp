@@ -48,7 +48,7 @@ frmDefault::frmDefault(QWidget* parent)
     // The focus of the controls on the green shows whatever the theme.
     wizard::MarkFocusOnFixedBackground(this);
 
-    const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
+    const wizard::TwipsScale scale = wizard::TwipsScale::forFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
         FromTwips(scale, 360, 240, 4095, 255));
     m_label1->setAutoFillBackground(true);

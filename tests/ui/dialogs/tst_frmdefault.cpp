@@ -152,7 +152,7 @@ void FrmDefaultTest::controlsStandWhereTheyBelong()
     QFont narrow = m_font;
     narrow.setPixelSize(8);
     QApplication::setFont(narrow);
-    QVERIFY(wizard::TwipsScale::ForFont(narrow).across == 1.0 / 15);
+    QVERIFY(wizard::TwipsScale::forFont(narrow).across == 1.0 / 15);
     makeDialog();
     QCOMPARE(m_dialog->size(), QSize(312, 213));
     auto* widget = m_dialog->findChild<QWidget*>(name);
