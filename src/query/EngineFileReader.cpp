@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -206,6 +207,89 @@ bool KnownTier2(std::string_view code)
     return FindTier2ByCode(code) != nullptr;
 }
 
+// A list line: the code list when the report kind lists categories of
+// this line's tier, otherwise the bare key.
+void ReadTierLine(LineParser& parser, const ParameterLine& line, ParameterFile& file, CategoryListKind tier)
+{
+    const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
+    const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
+    const std::string_view key = line.key;
+    const bool wantsList = listKind == tier;
+    const std::string queryText
+        = file.queryCode ? "Query code " + std::to_string(*file.queryCode) : std::string("no Query code");
+    if (parser.isBare(key)) {
+        if (wantsList)
+            parser.fail("with " + queryText + " this line must carry the code list");
+    } else if (!wantsList) {
+        if (parser.hasKey(key))
+            parser.fail("with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
+    } else if (tier == CategoryListKind::Tier1) {
+        file.tier1Codes = ReadListLine(parser, line, KnownTier1, "tier 1");
+    } else {
+        file.tier2Codes = ReadListLine(parser, line, KnownTier2, "tier 2");
+    }
+}
+
+// What each line of variable.txt fills, in the file's order; its key and
+// form are the writers' (engine_file::kParameterLines).
+struct LineReader
+{
+    engine_file::ParameterLineIndex line;
+    void (*read)(LineParser& parser, const ParameterLine& line, ParameterFile& file);
+};
+
+constexpr LineReader kLineReaders[] = {
+    { engine_file::kQuery,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.queryCode = ReadCodeLine(
+                parser, line, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
+                "the code of a report kind");
+        } },
+    { engine_file::kMode,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.modeCode = ReadCodeLine(
+                parser, line, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
+                "the code of a geographic area");
+        } },
+    { engine_file::kCalc,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.calcCode = ReadCodeLine(parser, line, IsInventoryCode, "an inventory code");
+        } },
+    { engine_file::kCalcDiff,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.calcDiffCode = ReadCodeLine(
+                parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
+                "0 or an inventory code")
+                                    .value_or(0);
+        } },
+    { engine_file::kMt1select,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            ReadTierLine(parser, line, file, CategoryListKind::Tier1);
+        } },
+    { engine_file::kMt2select,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            ReadTierLine(parser, line, file, CategoryListKind::Tier2);
+        } },
+    { engine_file::kText1,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            std::string_view title;
+            if (parser.hasKey(line.key) && parser.paddedValue(line.key, title))
+                file.title = std::string(title);
+        } },
+};
+
+constexpr bool EveryLineReadInOrder()
+{
+    if (std::size(kLineReaders) != engine_file::kParameterLines.size())
+        return false;
+    for (std::size_t i = 0; i < std::size(kLineReaders); ++i) {
+        if (kLineReaders[i].line != i)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryLineReadInOrder(), "one reader for each line of variable.txt, in the file's order");
+
 } // namespace
 
 std::string EngineFileError::describe(std::string_view fileName) const
@@ -231,58 +315,8 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
 
     for (int i = 0; i < available; ++i) {
         LineParser parser(i + 1, lines[i]);
-        const ParameterLine& line = kParameterLines[i];
-        switch (i) {
-        case kQuery:
-            file.queryCode = ReadCodeLine(
-                parser, line, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
-                "the code of a report kind");
-            break;
-        case kMode:
-            file.modeCode = ReadCodeLine(
-                parser, line, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
-                "the code of a geographic area");
-            break;
-        case kCalc:
-            file.calcCode = ReadCodeLine(parser, line, IsInventoryCode, "an inventory code");
-            break;
-        case kCalcDiff:
-            file.calcDiffCode = ReadCodeLine(
-                parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
-                "0 or an inventory code")
-                                    .value_or(0);
-            break;
-        case kMt1select:
-        case kMt2select: {
-            // Which of the two lines carries a list follows from the report kind.
-            const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
-            const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
-            const bool tier1 = i == kMt1select;
-            const std::string_view key = line.key;
-            const bool wantsList = listKind == (tier1 ? CategoryListKind::Tier1 : CategoryListKind::Tier2);
-            const std::string queryText = file.queryCode ? "Query code " + std::to_string(*file.queryCode)
-                                                         : std::string("no Query code");
-            if (parser.isBare(key)) {
-                if (wantsList)
-                    parser.fail("with " + queryText + " this line must carry the code list");
-            } else if (!wantsList) {
-                if (parser.hasKey(key))
-                    parser.fail(
-                        "with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
-            } else {
-                auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
-                codes = tier1 ? ReadListLine(parser, line, KnownTier1, "tier 1")
-                              : ReadListLine(parser, line, KnownTier2, "tier 2");
-            }
-            break;
-        }
-        case kText1: {
-            std::string_view title;
-            if (parser.hasKey(line.key) && parser.paddedValue(line.key, title))
-                file.title = std::string(title);
-            break;
-        }
-        }
+        const LineReader& reader = kLineReaders[i];
+        reader.read(parser, kParameterLines[reader.line], file);
         if (failed(parser))
             return result;
     }
