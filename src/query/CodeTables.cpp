@@ -558,7 +558,7 @@ int StateBoxWidth(std::string_view caption, bool twoLines)
 
 std::vector<StateRow> BuildStates()
 {
-    std::array<Twips, kLastStateIndex + 1> places {};
+    std::array<TwipsPlace, kLastStateIndex + 1> places {};
     // Column 1 is alphabetical with the visible Iowa box 57 in place; the
     // other two columns run in index order.
     constexpr int column1[] = { 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20 };
@@ -588,7 +588,7 @@ std::vector<StateRow> BuildStates()
         if (!HasStateBox(index))
             continue;
         const bool tall = index == kTallStateBox;
-        Twips place = places[index];
+        TwipsPlace place = places[index];
         place.height = tall ? kTallStateBoxHeight : kStateBoxHeight;
         place.width = StateBoxWidth(kStateCaptions[index], tall);
         rows.push_back(

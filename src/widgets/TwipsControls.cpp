@@ -76,14 +76,14 @@ int TwipsScale::y(int twips) const
     return static_cast<int>(std::lround(twips * down));
 }
 
-QRect TwipsScale::rect(const Twips& place) const
+QRect TwipsScale::rect(const TwipsPlace& place) const
 {
     const int left = x(place.left);
     const int top = y(place.top);
     return { left, top, x(place.left + place.width) - left, y(place.top + place.height) - top };
 }
 
-void TwipsLayout::place(QWidget* control, const Twips& place)
+void TwipsLayout::place(QWidget* control, const TwipsPlace& place)
 {
     m_entries.push_back({ control, place });
     put(m_entries.back());
@@ -122,8 +122,8 @@ void TwipsLayout::put(const Entry& entry) const
     control->setGeometry(rect);
 }
 
-QGroupBox* MakeFrame(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place)
 {
     auto* frame = new QGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
@@ -204,8 +204,8 @@ void SetForeground(QWidget* widget, const QColor& text)
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);

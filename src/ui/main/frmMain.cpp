@@ -436,7 +436,7 @@ void frmMain::makeOptionGroups()
 }
 
 QRadioButton* frmMain::makeOption(
-    QWidget* parent, OptionGroup group, int index, std::string_view caption, const Twips& place)
+    QWidget* parent, OptionGroup group, int index, std::string_view caption, const TwipsPlace& place)
 {
     const QString array = QStringLiteral("Option%1").arg(OptionArrayNumber(group));
     auto* option = MakeButton<QRadioButton>(
