@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wizard {
+namespace widgets {
 
 QString ToQString(std::string_view text)
 {
@@ -340,4 +340,4 @@ QString MemberName(const char* array, int index)
     return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
 }
 
-} // namespace wizard
+} // namespace widgets

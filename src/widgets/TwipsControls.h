@@ -27,7 +27,7 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 
-namespace wizard {
+namespace widgets {
 
 QString ToQString(std::string_view text);
 
@@ -197,4 +197,4 @@ Control* MakeButton(TwipsLayout& layout, QWidget* parent, const QString& name, c
 // "Name_index", the name of a member of a control array.
 QString MemberName(const char* array, int index);
 
-} // namespace wizard
+} // namespace widgets

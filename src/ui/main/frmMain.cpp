@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <vector>
 
+using namespace widgets;
 using namespace wizard;
 
 namespace {

@@ -94,7 +94,7 @@ private:
     void clearTier2Page(int page);
 
     QString m_workingDirectory;
-    wizard::TwipsLayout m_layout;
+    widgets::TwipsLayout m_layout;
     QPointer<frmDefault> m_defaultDialog;
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.

@@ -665,7 +665,7 @@ void FrmMainTest::everyCaptionFitsItsControl()
         text.replace(QLatin1String("&&"), QLatin1String("&"));
         const QFontMetrics metrics = control->fontMetrics();
         const QStringList lines
-            = wizard::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
+            = widgets::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));
