@@ -179,7 +179,6 @@ private:
     }
 };
 
-using OptionButton = CaptionButton<QRadioButton>;
 using CheckBox = CaptionButton<QCheckBox>;
 using CommandButton = CaptionButton<QPushButton>;
 
