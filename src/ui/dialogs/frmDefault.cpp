@@ -14,6 +14,9 @@
 
 namespace {
 
+using widgets::DirectoryListBox;
+using widgets::LocalPathForDrivePath;
+
 // Places are kept in twips, stretched by the font's letter size as the main
 // window's are, so that captions in a wider font than the design's keep
 // their room.
