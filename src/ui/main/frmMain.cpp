@@ -840,8 +840,3 @@ void frmMain::clearTier2Page(int page)
         }
     }
 }
-
-QueryRequest ReadQueryRequest(const frmMain& window)
-{
-    return ReadQueryRequest(window.controls());
-}
