@@ -11,8 +11,8 @@
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
+#include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
-#include "ui/browser/frmBrowserControl.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 

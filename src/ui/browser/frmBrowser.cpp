@@ -3,7 +3,7 @@
 #include "shell/Accessibility.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowTexts.h"
-#include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowserLayout.h"
 #include "ui/browser/frmBrowserPage.h"
 #include "ui/browser/frmBrowserTaskBar.h"

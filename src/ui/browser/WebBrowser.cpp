@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/WebBrowser.h"
 
 #include "shell/BuildConfig.h"
 #include "ui/browser/frmBrowserPage.h"
