@@ -1,7 +1,7 @@
 #include "ui/browser/WebBrowser.h"
 
 #include "shell/BuildConfig.h"
-#include "ui/browser/frmBrowserPage.h"
+#include "ui/browser/BrowserPage.h"
 #include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QChildEvent>

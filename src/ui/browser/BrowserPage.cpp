@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserPage.h"
+#include "ui/browser/BrowserPage.h"
 
 #include "shell/LazyModuleEntries.h"
 #include "ui/browser/frmBrowserDownloads.h"
