@@ -1,7 +1,7 @@
 #include "ui/browser/BrowserPage.h"
 
 #include "shell/LazyModuleEntries.h"
-#include "ui/browser/frmBrowserDownloads.h"
+#include "ui/browser/PageDownloads.h"
 #include "ui/browser/frmBrowserScriptBoxes.h"
 
 #include <QCheckBox>
