@@ -2,7 +2,7 @@
 
 #include "shell/LazyModuleEntries.h"
 #include "ui/browser/PageDownloads.h"
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "shell/BuildConfig.h"
 #include "ui/browser/BrowserPage.h"
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QChildEvent>
 #include <QEvent>
