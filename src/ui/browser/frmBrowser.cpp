@@ -3,9 +3,9 @@
 #include "shell/Accessibility.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowTexts.h"
+#include "ui/browser/BrowserLayout.h"
 #include "ui/browser/BrowserPage.h"
 #include "ui/browser/WebBrowser.h"
-#include "ui/browser/frmBrowserLayout.h"
 #include "ui/browser/frmBrowserTaskBar.h"
 
 #include <QAction>

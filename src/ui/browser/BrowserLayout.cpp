@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserLayout.h"
+#include "ui/browser/BrowserLayout.h"
 
 namespace browserlayout {
 
