@@ -5,8 +5,8 @@
 #include "shell/WindowTexts.h"
 #include "ui/browser/BrowserLayout.h"
 #include "ui/browser/BrowserPage.h"
+#include "ui/browser/TaskBar.h"
 #include "ui/browser/WebBrowser.h"
-#include "ui/browser/frmBrowserTaskBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
