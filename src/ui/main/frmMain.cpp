@@ -6,12 +6,12 @@
 #include "shell/WindowTexts.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
+#include "ui/main/ClockPanel.h"
 #include "ui/main/HandOffAttempts.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/ReadQueryRequest.h"
-#include "ui/main/StatusClock.h"
 #include "ui/main/WizardLayout.h"
 #include "widgets/TwipsControls.h"
 

@@ -8,7 +8,7 @@
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/StatusClock.h"
+#include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
 #include "widgets/TwipsControls.h"
 
