@@ -24,7 +24,7 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QRect Pixels(const Twips& place)
+QRect Pixels(const TwipsPlace& place)
 {
     return { place.left / 15, place.top / 15, std::max(place.width / 15, 200),
         std::max(place.height / 15, 20) };

@@ -13,7 +13,7 @@
 #include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
-#include "ui/main/ReadQueryRequest.h"
+#include "support/WizardDriver.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -183,10 +183,10 @@ int main(int argc, char* argv[])
     // request read beforehand, and the start alone.
     std::vector<double> readPart, writePart, startPart, stdioPart, spawnPart;
     const std::string workingDirectory = QFile::encodeName(dir.path()).toStdString();
-    const QueryRequest request = ReadQueryRequest(window);
+    const QueryRequest request = testsupport::ReadQueryRequest(window);
     for (int i = 0; i < presses / 4; ++i) {
         auto t0 = Clock::now();
-        const QueryRequest read = ReadQueryRequest(window);
+        const QueryRequest read = testsupport::ReadQueryRequest(window);
         auto t1 = Clock::now();
         const bool written = !WriteEngineFiles(workingDirectory, [&] { return request; });
         auto t2 = Clock::now();

@@ -30,15 +30,15 @@ constexpr int kSamiColumn = 3000; // SAMI's 2040 scenarios; SAMI in the differen
 class CodeStore
 {
 public:
-    std::string_view Keep(int value, int digits)
+    std::string_view keep(int value, int digits)
     {
         char text[16];
         std::snprintf(text, sizeof text, "%0*d", digits, value);
-        return codes_.emplace_back(text);
+        return m_codes.emplace_back(text);
     }
 
 private:
-    std::deque<std::string> codes_;
+    std::deque<std::string> m_codes;
 };
 
 // The control index of every row is its place in its table, which is how
@@ -334,7 +334,7 @@ std::span<const Tier1Row> Tier1Categories()
             constexpr int kRightColumn = 5280;
             const int left = i < 7 ? kLeftColumn : kRightColumn;
             const int top = kFirstRowTop + kRowPitch * (i % 7);
-            built.push_back({ i, codes.Keep(i + 1, 2), captions[i], { left, top } });
+            built.push_back({ i, codes.keep(i + 1, 2), captions[i], { left, top } });
         }
         return built;
     }();
@@ -424,7 +424,7 @@ const Tier2Tables& BuildTier2()
         for (const Tier2GroupSource& source : Tier2Sources()) {
             const int lastIndex = firstIndex + static_cast<int>(source.captions.size()) - 1;
             built.groups.push_back(
-                { built.codes.Keep(groupNumber, 2), source.frameName, source.caption, firstIndex, lastIndex,
+                { built.codes.keep(groupNumber, 2), source.frameName, source.caption, firstIndex, lastIndex,
                     source.page, { kEdgeColumn, source.top, kTier2GroupWidth, source.height } });
             int row = 0, column = 0;
             std::size_t pos = 0;
@@ -445,7 +445,7 @@ const Tier2Tables& BuildTier2()
                     if (wraps)
                         ++pos;
                     const int position = index - firstIndex + 1; // counted from 01 within the group
-                    built.boxes[index] = { index, built.codes.Keep(groupNumber * 100 + position, 4),
+                    built.boxes[index] = { index, built.codes.keep(groupNumber * 100 + position, 4),
                         source.captions[index - firstIndex], row, column++, wraps };
                 }
             }
@@ -558,7 +558,7 @@ int StateBoxWidth(std::string_view caption, bool twoLines)
 
 std::vector<StateRow> BuildStates()
 {
-    std::array<Twips, kLastStateIndex + 1> places {};
+    std::array<TwipsPlace, kLastStateIndex + 1> places {};
     // Column 1 is alphabetical with the visible Iowa box 57 in place; the
     // other two columns run in index order.
     constexpr int column1[] = { 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 57, 20 };
@@ -588,7 +588,7 @@ std::vector<StateRow> BuildStates()
         if (!HasStateBox(index))
             continue;
         const bool tall = index == kTallStateBox;
-        Twips place = places[index];
+        TwipsPlace place = places[index];
         place.height = tall ? kTallStateBoxHeight : kStateBoxHeight;
         place.width = StateBoxWidth(kStateCaptions[index], tall);
         rows.push_back(

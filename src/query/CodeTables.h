@@ -11,7 +11,8 @@
 #include <span>
 #include <string_view>
 
-struct Twips
+// Where a control stands inside its frame, in twips.
+struct TwipsPlace
 {
     int left = 0;
     int top = 0;
@@ -31,7 +32,7 @@ struct ReportKindRow
     std::string_view caption;
     int queryCode;
     CategoryListKind listKind;
-    Twips place;
+    TwipsPlace place;
 };
 
 // Step 1 stands its report kinds in columns under group headings. These
@@ -53,7 +54,7 @@ struct GeographyModeRow
     std::string_view caption;
     int modeCode;
     GeographyPanel panel;
-    Twips place;
+    TwipsPlace place;
 };
 
 // Option2: the inventory families.
@@ -67,7 +68,7 @@ struct InventoryFamilyRow
     std::string_view frameName; // frame opened inside Frame4
     InventoryPicker picker; // its choice gives the Calc code
     std::optional<InventoryPicker> subtractedPicker; // its choice gives the CalcDiff code
-    Twips place;
+    TwipsPlace place;
 };
 
 // Option3 .. Option7: one row per option of an inventory picker. The two
@@ -80,7 +81,7 @@ struct InventoryRow
     std::string_view caption;
     int code; // Table of inventory codes, 1 to 23
     bool enabled; // the 2008 and 2009 VISTAS base cases cannot be chosen
-    Twips place;
+    TwipsPlace place;
 };
 
 // CheckT1: the fourteen tier 1 categories.
@@ -89,7 +90,7 @@ struct Tier1Row
     int index;
     std::string_view code; // two digits, never a number
     std::string_view caption;
-    Twips place;
+    TwipsPlace place;
 };
 
 // The fourteen group frames of the tier 2 categories.
@@ -101,7 +102,7 @@ struct Tier2GroupRow
     int firstIndex;
     int lastIndex;
     int page; // 0: fraTier2a, 1: fraTier2b
-    Twips place; // of the group frame inside its page
+    TwipsPlace place; // of the group frame inside its page
 };
 
 // Check2: the 84 tier 2 categories. row/column give the box's place in
@@ -122,7 +123,7 @@ struct StateRow
     int index;
     std::string_view caption;
     int code; // written to getstate.txt; box 57 (the visible Iowa) gives 19
-    Twips place;
+    TwipsPlace place;
 };
 
 // A colour as its red, green and blue parts, 0 to 255; the windows make
@@ -150,7 +151,7 @@ struct PresetRow
     int index;
     std::string_view caption;
     std::span<const int> boxes; // Check1 indices the preset checks
-    Twips place;
+    TwipsPlace place;
     // A regional haze planning organisation: its states are coloured on the
     // map. The regions together hold every visible box once.
     std::optional<MapRegion> region = std::nullopt;

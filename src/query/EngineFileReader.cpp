@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -69,46 +70,47 @@ class LineParser
 {
 public:
     LineParser(int lineNumber, std::string_view line)
-        : lineNumber_(lineNumber)
-        , line_(line)
+        : m_lineNumber(lineNumber)
+        , m_line(line)
     { }
 
     std::optional<EngineFileError> error;
 
-    bool Fail(std::string message)
+    bool fail(std::string message)
     {
         if (!error)
-            error = EngineFileError { lineNumber_, std::move(message) };
+            error = EngineFileError { m_lineNumber, std::move(message) };
         return false;
     }
 
-    // The line starts with the key; what follows it is Padding's concern.
-    bool Key(std::string_view key)
+    // The line starts with the key; what follows it is paddedValue's concern.
+    bool hasKey(std::string_view key)
     {
-        if (line_.substr(0, key.size()) != key)
-            return Fail("expected the key \"" + std::string(key) + "\", found "
-                + Shown(line_.substr(0, std::max(key.size(), line_.find(' ')))));
+        if (m_line.substr(0, key.size()) != key)
+            return fail("expected the key \"" + std::string(key) + "\", found "
+                + Shown(m_line.substr(0, std::max(key.size(), m_line.find(' ')))));
         return true;
     }
 
-    bool IsBare(std::string_view key) const { return line_ == key; }
+    bool isBare(std::string_view key) const { return m_line == key; }
 
-    bool Padding(std::string_view key, std::string_view& value)
+    // Spaces from the key up to the value column; value is what follows.
+    bool paddedValue(std::string_view key, std::string_view& value)
     {
-        const std::string_view padding = line_.substr(key.size(), kValueColumn - key.size());
+        const std::string_view padding = m_line.substr(key.size(), kValueColumn - key.size());
         if (padding.size() != kValueColumn - key.size()
             || padding.find_first_not_of(' ') != std::string_view::npos)
-            return Fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
+            return fail("the key \"" + std::string(key) + "\" must be padded with spaces to column "
                 + std::to_string(kValueColumn));
-        value = line_.substr(kValueColumn);
+        value = m_line.substr(kValueColumn);
         return true;
     }
 
     // A sign position, the digits without leading zeros, one space.
-    bool Integer(std::string_view field, int& value)
+    bool readInteger(std::string_view field, int& value)
     {
         const auto bad = [&] {
-            return Fail("bad integer " + Shown(field) + ": expected a sign position, digits and one space");
+            return fail("bad integer " + Shown(field) + ": expected a sign position, digits and one space");
         };
         if (field.size() < 3 || (field[0] != ' ' && field[0] != '-') || field.back() != ' ')
             return bad();
@@ -125,8 +127,8 @@ public:
     }
 
 private:
-    int lineNumber_;
-    std::string_view line_;
+    int m_lineNumber;
+    std::string_view m_line;
 };
 
 bool IsInventoryCode(int code)
@@ -139,18 +141,18 @@ std::optional<int> ReadCodeLine(
 {
     const std::string_view key = line.key;
     std::string_view field;
-    if (!parser.Key(key) || !parser.Padding(key, field))
+    if (!parser.hasKey(key) || !parser.paddedValue(key, field))
         return std::nullopt;
     if (field.empty()) {
         if (!line.mayBeEmpty)
-            parser.Fail("\"" + std::string(key) + "\" needs a value");
+            parser.fail("\"" + std::string(key) + "\" needs a value");
         return std::nullopt;
     }
     int value = 0;
-    if (!parser.Integer(field, value))
+    if (!parser.readInteger(field, value))
         return std::nullopt;
     if (!valid(value)) {
-        parser.Fail(std::string(key) + " code " + std::to_string(value) + " is not " + std::string(what));
+        parser.fail(std::string(key) + " code " + std::to_string(value) + " is not " + std::string(what));
         return std::nullopt;
     }
     return value;
@@ -164,10 +166,10 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
     const std::string_view key = line.key;
     const std::size_t digits = line.codeDigits;
     std::string_view field;
-    if (!parser.Key(key) || !parser.Padding(key, field))
+    if (!parser.hasKey(key) || !parser.paddedValue(key, field))
         return std::nullopt;
     if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
-        parser.Fail("the code list " + Shown(field) + " must stand in quotation marks");
+        parser.fail("the code list " + Shown(field) + " must stand in quotation marks");
         return std::nullopt;
     }
     std::string_view inner = field.substr(1, field.size() - 2);
@@ -176,17 +178,17 @@ std::optional<std::vector<std::string>> ReadListLine(LineParser& parser, const P
         const std::string_view code = inner.substr(0, digits);
         if (inner.size() < digits + 1 || code.find_first_not_of("0123456789") != std::string_view::npos
             || inner[digits] != '.') {
-            parser.Fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
+            parser.fail("bad code list " + Shown(field) + ": expected " + std::to_string(digits)
                 + "-digit codes, each followed by a full stop");
             return std::nullopt;
         }
         if (!known(code)) {
-            parser.Fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
+            parser.fail(std::string(tableName) + " code \"" + std::string(code) + "\" is not in the "
                 + std::string(tableName) + " table");
             return std::nullopt;
         }
         if (!codes.empty() && codes.back() >= code) {
-            parser.Fail("the " + std::string(tableName) + " codes are not in rising order at \""
+            parser.fail("the " + std::string(tableName) + " codes are not in rising order at \""
                 + std::string(code) + "\"");
             return std::nullopt;
         }
@@ -205,9 +207,92 @@ bool KnownTier2(std::string_view code)
     return FindTier2ByCode(code) != nullptr;
 }
 
+// A list line: the code list when the report kind lists categories of
+// this line's tier, otherwise the bare key.
+void ReadTierLine(LineParser& parser, const ParameterLine& line, ParameterFile& file, CategoryListKind tier)
+{
+    const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
+    const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
+    const std::string_view key = line.key;
+    const bool wantsList = listKind == tier;
+    const std::string queryText
+        = file.queryCode ? "Query code " + std::to_string(*file.queryCode) : std::string("no Query code");
+    if (parser.isBare(key)) {
+        if (wantsList)
+            parser.fail("with " + queryText + " this line must carry the code list");
+    } else if (!wantsList) {
+        if (parser.hasKey(key))
+            parser.fail("with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
+    } else if (tier == CategoryListKind::Tier1) {
+        file.tier1Codes = ReadListLine(parser, line, KnownTier1, "tier 1");
+    } else {
+        file.tier2Codes = ReadListLine(parser, line, KnownTier2, "tier 2");
+    }
+}
+
+// What each line of variable.txt fills, in the file's order; its key and
+// form are the writers' (engine_file::kParameterLines).
+struct LineReader
+{
+    engine_file::ParameterLineIndex line;
+    void (*read)(LineParser& parser, const ParameterLine& line, ParameterFile& file);
+};
+
+constexpr LineReader kLineReaders[] = {
+    { engine_file::kQuery,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.queryCode = ReadCodeLine(
+                parser, line, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
+                "the code of a report kind");
+        } },
+    { engine_file::kMode,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.modeCode = ReadCodeLine(
+                parser, line, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
+                "the code of a geographic area");
+        } },
+    { engine_file::kCalc,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.calcCode = ReadCodeLine(parser, line, IsInventoryCode, "an inventory code");
+        } },
+    { engine_file::kCalcDiff,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            file.calcDiffCode = ReadCodeLine(
+                parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
+                "0 or an inventory code")
+                                    .value_or(0);
+        } },
+    { engine_file::kMt1select,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            ReadTierLine(parser, line, file, CategoryListKind::Tier1);
+        } },
+    { engine_file::kMt2select,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            ReadTierLine(parser, line, file, CategoryListKind::Tier2);
+        } },
+    { engine_file::kText1,
+        [](LineParser& parser, const ParameterLine& line, ParameterFile& file) {
+            std::string_view title;
+            if (parser.hasKey(line.key) && parser.paddedValue(line.key, title))
+                file.title = std::string(title);
+        } },
+};
+
+constexpr bool EveryLineReadInOrder()
+{
+    if (std::size(kLineReaders) != engine_file::kParameterLines.size())
+        return false;
+    for (std::size_t i = 0; i < std::size(kLineReaders); ++i) {
+        if (kLineReaders[i].line != i)
+            return false;
+    }
+    return true;
+}
+static_assert(EveryLineReadInOrder(), "one reader for each line of variable.txt, in the file's order");
+
 } // namespace
 
-std::string EngineFileError::Describe(std::string_view fileName) const
+std::string EngineFileError::describe(std::string_view fileName) const
 {
     return std::string(fileName) + ", line " + std::to_string(line) + ": " + message;
 }
@@ -230,58 +315,8 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes)
 
     for (int i = 0; i < available; ++i) {
         LineParser parser(i + 1, lines[i]);
-        const ParameterLine& line = kParameterLines[i];
-        switch (i) {
-        case kQuery:
-            file.queryCode = ReadCodeLine(
-                parser, line, [](int code) { return FindReportKindByQueryCode(code) != nullptr; },
-                "the code of a report kind");
-            break;
-        case kMode:
-            file.modeCode = ReadCodeLine(
-                parser, line, [](int code) { return FindGeographyModeByCode(code) != nullptr; },
-                "the code of a geographic area");
-            break;
-        case kCalc:
-            file.calcCode = ReadCodeLine(parser, line, IsInventoryCode, "an inventory code");
-            break;
-        case kCalcDiff:
-            file.calcDiffCode = ReadCodeLine(
-                parser, line, [](int code) { return code == 0 || IsInventoryCode(code); },
-                "0 or an inventory code")
-                                    .value_or(0);
-            break;
-        case kMt1select:
-        case kMt2select: {
-            // Which of the two lines carries a list follows from the report kind.
-            const ReportKindRow* kind = file.queryCode ? FindReportKindByQueryCode(*file.queryCode) : nullptr;
-            const CategoryListKind listKind = kind ? kind->listKind : CategoryListKind::Tier1;
-            const bool tier1 = i == kMt1select;
-            const std::string_view key = line.key;
-            const bool wantsList = listKind == (tier1 ? CategoryListKind::Tier1 : CategoryListKind::Tier2);
-            const std::string queryText = file.queryCode ? "Query code " + std::to_string(*file.queryCode)
-                                                         : std::string("no Query code");
-            if (parser.IsBare(key)) {
-                if (wantsList)
-                    parser.Fail("with " + queryText + " this line must carry the code list");
-            } else if (!wantsList) {
-                if (parser.Key(key))
-                    parser.Fail(
-                        "with " + queryText + " this line must be the bare key \"" + std::string(key) + "\"");
-            } else {
-                auto& codes = tier1 ? file.tier1Codes : file.tier2Codes;
-                codes = tier1 ? ReadListLine(parser, line, KnownTier1, "tier 1")
-                              : ReadListLine(parser, line, KnownTier2, "tier 2");
-            }
-            break;
-        }
-        case kText1: {
-            std::string_view title;
-            if (parser.Key(line.key) && parser.Padding(line.key, title))
-                file.title = std::string(title);
-            break;
-        }
-        }
+        const LineReader& reader = kLineReaders[i];
+        reader.read(parser, kParameterLines[reader.line], file);
         if (failed(parser))
             return result;
     }
@@ -312,11 +347,11 @@ EngineFileResult<std::vector<int>> ReadStateListFile(std::string_view bytes)
     for (std::size_t i = 0; i < split.lines.size(); ++i) {
         LineParser parser(static_cast<int>(i) + 1, split.lines[i]);
         int code = 0;
-        if (parser.Integer(split.lines[i], code)) {
+        if (parser.readInteger(split.lines[i], code)) {
             if (!FindStateByCode(code))
-                parser.Fail("state code " + std::to_string(code) + " is not in the state table");
+                parser.fail("state code " + std::to_string(code) + " is not in the state table");
             else if (!codes.empty() && code < codes.back())
-                parser.Fail("state code " + std::to_string(code) + " is not in rising order");
+                parser.fail("state code " + std::to_string(code) + " is not in rising order");
         }
         if (parser.error) {
             result.error = *parser.error;

@@ -33,7 +33,7 @@ struct EngineFileError
     std::string message;
 
     // "variable.txt, line 3: ..." for a message naming the file.
-    std::string Describe(std::string_view fileName) const;
+    std::string describe(std::string_view fileName) const;
 };
 
 template<class T> struct EngineFileResult

@@ -105,25 +105,25 @@ class StreamSink
 {
 public:
     explicit StreamSink(std::FILE* out)
-        : out_(out)
+        : m_out(out)
     { }
 
     bool operator()(std::string_view piece)
     {
         errno = 0;
-        if (std::fwrite(piece.data(), 1, piece.size(), out_) == piece.size())
+        if (std::fwrite(piece.data(), 1, piece.size(), m_out) == piece.size())
             return true;
         // Some failures leave errno alone; the caller still learns of them.
-        error_ = errno != 0 ? std::error_code(errno, std::generic_category())
-                            : std::make_error_code(std::errc::io_error);
+        m_error = errno != 0 ? std::error_code(errno, std::generic_category())
+                             : std::make_error_code(std::errc::io_error);
         return false;
     }
 
-    std::error_code error() const { return error_; }
+    std::error_code error() const { return m_error; }
 
 private:
-    std::FILE* out_;
-    std::error_code error_;
+    std::FILE* m_out;
+    std::error_code m_error;
 };
 
 // One Unicode code point from UTF-8, or -1 for a malformed sequence. On

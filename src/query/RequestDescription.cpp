@@ -165,7 +165,7 @@ EngineFolderDescription DescribeEngineFolder(const std::filesystem::path& folder
         if (result)
             target = std::move(result.value);
         else
-            description.lines.push_back(result.error.Describe(name));
+            description.lines.push_back(result.error.describe(name));
     };
     read(kParameterFileName, ReadParameterFile, parameters);
     read(kStateListFileName, ReadStateListFile, states);

@@ -15,7 +15,7 @@
 #include "shell/LazyModules.h"
 #include "shell/WebEnginePreparation.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/StatusClock.h"
+#include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStyle>
 
+namespace widgets {
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -123,3 +125,5 @@ void DirectoryListBox::fill()
     setCurrentItem(m_present);
     scrollToItem(m_present);
 }
+
+} // namespace widgets

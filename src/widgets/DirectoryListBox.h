@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+namespace widgets {
+
 // A directory list as classic desktops had it: the folders from the root
 // down to the present one, opened one below the other, and under the
 // present one its subfolders. Opening any of them (double click or Enter)
@@ -44,3 +46,5 @@ private:
     QTreeWidgetItem* m_present = nullptr;
     bool m_stale = true; // the items do not show m_path yet
 };
+
+} // namespace widgets

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace widgets {
+
 QString LocalPathForDrivePath(const QString& drivePath)
 {
     const bool hasDrive = drivePath.size() >= 2 && drivePath.at(1) == QLatin1Char(':')
@@ -12,3 +14,5 @@ QString LocalPathForDrivePath(const QString& drivePath)
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + rest);
 }
+
+} // namespace widgets

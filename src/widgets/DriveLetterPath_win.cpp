@@ -1,6 +1,10 @@
 #include "widgets/DriveLetterPath.h"
 
+namespace widgets {
+
 QString LocalPathForDrivePath(const QString& drivePath)
 {
     return drivePath;
 }
+
+} // namespace widgets

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wizard {
+namespace widgets {
 
 QString ToQString(std::string_view text)
 {
@@ -55,7 +55,7 @@ constexpr double kDesignLineHeight = 13.0;
 
 } // namespace
 
-TwipsScale TwipsScale::ForFont(const QFont& font)
+TwipsScale TwipsScale::forFont(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -76,14 +76,14 @@ int TwipsScale::y(int twips) const
     return static_cast<int>(std::lround(twips * down));
 }
 
-QRect TwipsScale::rect(const Twips& place) const
+QRect TwipsScale::rect(const TwipsPlace& place) const
 {
     const int left = x(place.left);
     const int top = y(place.top);
     return { left, top, x(place.left + place.width) - left, y(place.top + place.height) - top };
 }
 
-void TwipsLayout::place(QWidget* control, const Twips& place)
+void TwipsLayout::place(QWidget* control, const TwipsPlace& place)
 {
     m_entries.push_back({ control, place });
     put(m_entries.back());
@@ -97,7 +97,7 @@ void TwipsLayout::line(QWidget* line, int x1, int x2, int y)
 
 void TwipsLayout::apply(const QFont& font)
 {
-    m_scale = TwipsScale::ForFont(font);
+    m_scale = TwipsScale::forFont(font);
     m_font = font;
     for (const Entry& entry : m_entries)
         put(entry);
@@ -122,8 +122,8 @@ void TwipsLayout::put(const Entry& entry) const
     control->setGeometry(rect);
 }
 
-QGroupBox* MakeFrame(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place)
 {
     auto* frame = new QGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
@@ -204,8 +204,8 @@ void SetForeground(QWidget* widget, const QColor& text)
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -340,4 +340,4 @@ QString MemberName(const char* array, int index)
     return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
 }
 
-} // namespace wizard
+} // namespace widgets

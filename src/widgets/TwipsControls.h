@@ -27,7 +27,7 @@ class QGroupBox;
 class QLabel;
 class QWidget;
 
-namespace wizard {
+namespace widgets {
 
 QString ToQString(std::string_view text);
 
@@ -50,10 +50,10 @@ struct TwipsScale
     double across = 1.0 / kTwipsPerPixel;
     double down = 1.0 / kTwipsPerPixel;
 
-    static TwipsScale ForFont(const QFont& font);
+    static TwipsScale forFont(const QFont& font);
     int x(int twips) const;
     int y(int twips) const;
-    QRect rect(const Twips& place) const;
+    QRect rect(const TwipsPlace& place) const;
 };
 
 // Every control's place in twips, applied again whenever the font, and
@@ -63,7 +63,7 @@ class TwipsLayout
 public:
     // Places a control; a width or height of 0 takes the size its caption
     // needs.
-    void place(QWidget* control, const Twips& place);
+    void place(QWidget* control, const TwipsPlace& place);
     // A line of width 2 from x1 to x2 at y.
     void line(QWidget* line, int x1, int x2, int y);
     void apply(const QFont& font);
@@ -75,7 +75,7 @@ private:
     struct Entry
     {
         QPointer<QWidget> control;
-        Twips place;
+        TwipsPlace place;
         bool isLine = false;
     };
     void put(const Entry& entry) const;
@@ -85,16 +85,16 @@ private:
     std::vector<Entry> m_entries;
 };
 
-QGroupBox* MakeFrame(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
+QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place);
 // The WCAG contrast ratio of two colours, from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
 // A background of the program's own, with the text, indicators and focus
 // marks on it in colours of its own too (MarkFocusOnFixedBackground).
 void SetBackground(QWidget* widget, const QColor& background);
 void SetForeground(QWidget* widget, const QColor& text);
-QLabel* MakeLabel(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place);
+QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place);
 
 // The theme draws its focus marks for its own colours; on a background the
 // program fixed they may all but vanish. Here the surface itself rings the
@@ -179,13 +179,12 @@ private:
     }
 };
 
-using OptionButton = CaptionButton<QRadioButton>;
 using CheckBox = CaptionButton<QCheckBox>;
 using CommandButton = CaptionButton<QPushButton>;
 
 template<class Control>
-Control* MakeButton(
-    TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption, const Twips& place)
+Control* MakeButton(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
+    const TwipsPlace& place)
 {
     auto* control = new CaptionButton<Control>(parent);
     control->setObjectName(name);
@@ -197,4 +196,4 @@ Control* MakeButton(
 // "Name_index", the name of a member of a control array.
 QString MemberName(const char* array, int index);
 
-} // namespace wizard
+} // namespace widgets

@@ -10,10 +10,10 @@
 #include "support/ChildProcesses.h"
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
+#include "support/WizardDriver.h"
+#include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
-#include "ui/browser/frmBrowserControl.h"
 #include "ui/dialogs/HelpMenu.h"
-#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>

@@ -107,7 +107,7 @@ void EngineFileReaderTest::randomRequestsRoundTrip()
         const auto parameters = ReadParameterFile(View(parameterBytes));
         QVERIFY2(parameters,
             qPrintable(
-                QString("round %1: %2").arg(round).arg(parameters.error.Describe("variable.txt").c_str())));
+                QString("round %1: %2").arg(round).arg(parameters.error.describe("variable.txt").c_str())));
         const ParameterFile& file = *parameters.value;
         QCOMPARE(file, ParameterFileOf(request));
 
@@ -225,7 +225,7 @@ void EngineFileReaderTest::rejectsMalformedParameterFile()
     QFETCH(QString, message);
     const auto read = ReadParameterFile(View(bytes));
     QVERIFY(!read);
-    const QString described = QString::fromStdString(read.error.Describe("variable.txt"));
+    const QString described = QString::fromStdString(read.error.describe("variable.txt"));
     QVERIFY2(read.error.line == line, qPrintable(described));
     QVERIFY2(described.startsWith(QString("variable.txt, line %1: ").arg(line)), qPrintable(described));
     QVERIFY2(described.contains(message), qPrintable(described));
@@ -258,7 +258,7 @@ void EngineFileReaderTest::rejectsMalformedStateList()
     QFETCH(QString, message);
     const auto read = ReadStateListFile(View(bytes));
     QVERIFY(!read);
-    const QString described = QString::fromStdString(read.error.Describe("getstate.txt"));
+    const QString described = QString::fromStdString(read.error.describe("getstate.txt"));
     QVERIFY2(read.error.line == line, qPrintable(described));
     QVERIFY2(described.startsWith(QString("getstate.txt, line %1: ").arg(line)), qPrintable(described));
     QVERIFY2(described.contains(message), qPrintable(described));

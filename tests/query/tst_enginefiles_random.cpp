@@ -83,7 +83,7 @@ void EngineFilesRandomTest::hostileTitlesStayOnTheirLine()
         QCOMPARE(titleLine.substr(14), EncodeTitle(request.reportTitle));
 
         const auto read = ReadParameterFile(bytes);
-        QVERIFY2(read, read.error.Describe("variable.txt").c_str());
+        QVERIFY2(read, read.error.describe("variable.txt").c_str());
         QCOMPARE(read.value->title, EncodeTitle(request.reportTitle));
     }
 }
@@ -95,11 +95,11 @@ void EngineFilesRandomTest::randomRequestsRoundTrip()
         QueryRequest request = testsupport::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, round % 40);
         const auto parameters = ReadParameterFile(ParameterFileBytes(request));
-        QVERIFY2(parameters, parameters.error.Describe("variable.txt").c_str());
+        QVERIFY2(parameters, parameters.error.describe("variable.txt").c_str());
         QVERIFY(*parameters.value == ParameterFileOf(request));
 
         const auto states = ReadStateListFile(StateListFileBytes(request));
-        QVERIFY2(states, states.error.Describe("getstate.txt").c_str());
+        QVERIFY2(states, states.error.describe("getstate.txt").c_str());
         QVERIFY(*states.value == StateCodeList(request));
     }
 }
@@ -152,7 +152,7 @@ void EngineFilesRandomTest::damagedFilesAreRefusedWithALine()
             ++refused;
             QVERIFY(read.error.line >= 1 && read.error.line <= std::max(lines, 8));
             QVERIFY(!read.error.message.empty());
-            QVERIFY(read.error.Describe("variable.txt").find("variable.txt") != std::string::npos);
+            QVERIFY(read.error.describe("variable.txt").find("variable.txt") != std::string::npos);
         } else {
             const auto read = ReadStateListFile(bytes);
             if (read)

@@ -1,5 +1,6 @@
 #include "support/WizardDriver.h"
 
+#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
@@ -138,6 +139,11 @@ QStringList Snapshot(const frmMain& window)
     }
     lines.sort();
     return lines;
+}
+
+QueryRequest ReadQueryRequest(const frmMain& window)
+{
+    return ::ReadQueryRequest(window.controls());
 }
 
 } // namespace testsupport

@@ -3,6 +3,8 @@
 // Driving the main window as a user would: clicks on controls that are
 // on screen and enabled, and what the window shows afterwards.
 
+#include "query/QueryRequest.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -44,6 +46,10 @@ int Selected(const frmMain& window, const char* array);
 // The indices of the checked members of a check box array.
 QSet<int> Checked(const frmMain& window, const char* array);
 QSet<int> ParseIndices(const QString& blankSeparated);
+
+// Every selection of the wizard, read from the window's controls as the
+// press reads them.
+QueryRequest ReadQueryRequest(const frmMain& window);
 
 // Every checked state, selection, visibility and text of the window's
 // controls, for telling whether anything changed.

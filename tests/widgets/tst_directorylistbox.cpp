@@ -14,6 +14,8 @@
 
 namespace {
 
+using widgets::DirectoryListBox;
+
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));

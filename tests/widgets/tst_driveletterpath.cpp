@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTest>
 
+using widgets::LocalPathForDrivePath;
+
 class DriveLetterPathTest : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-using namespace wizard;
+using namespace widgets;
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "shell/Accessibility.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowTexts.h"
-#include "ui/browser/frmBrowserControl.h"
-#include "ui/browser/frmBrowserLayout.h"
-#include "ui/browser/frmBrowserPage.h"
-#include "ui/browser/frmBrowserTaskBar.h"
+#include "ui/browser/BrowserLayout.h"
+#include "ui/browser/BrowserPage.h"
+#include "ui/browser/TaskBar.h"
+#include "ui/browser/WebBrowser.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browser/frmBrowserAddressList.h"
+#include "ui/browser/AddressList.h"
 
 #include <QString>
 #include <QWidget>

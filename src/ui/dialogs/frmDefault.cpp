@@ -14,10 +14,13 @@
 
 namespace {
 
+using widgets::DirectoryListBox;
+using widgets::LocalPathForDrivePath;
+
 // Places are kept in twips, stretched by the font's letter size as the main
 // window's are, so that captions in a wider font than the design's keep
 // their room.
-QRect FromTwips(const wizard::TwipsScale& scale, int left, int top, int width, int height)
+QRect FromTwips(const widgets::TwipsScale& scale, int left, int top, int width, int height)
 {
     return scale.rect({ left, top, width, height });
 }
@@ -46,9 +49,9 @@ frmDefault::frmDefault(QWidget* parent)
     setPalette(green);
     setAutoFillBackground(true);
     // The focus of the controls on the green shows whatever the theme.
-    wizard::MarkFocusOnFixedBackground(this);
+    widgets::MarkFocusOnFixedBackground(this);
 
-    const wizard::TwipsScale scale = wizard::TwipsScale::ForFont(font());
+    const widgets::TwipsScale scale = widgets::TwipsScale::forFont(font());
     m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
         FromTwips(scale, 360, 240, 4095, 255));
     m_label1->setAutoFillBackground(true);
@@ -69,7 +72,7 @@ frmDefault::frmDefault(QWidget* parent)
     m_text1->setAccessibleName(m_label1->text());
     m_dir1->setAccessibleName(m_label1->text());
     // Breaks its caption onto two lines where one is too wide for it.
-    m_command1 = Place(new wizard::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
+    m_command1 = Place(new widgets::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
     m_command1->setText(QStringLiteral("Default for Tamsgrove"));
     m_command2 = Place(
         new QPushButton(QStringLiteral("Close"), this), "Command2", FromTwips(scale, 3120, 2280, 1215, 495));

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
-class DirectoryListBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace widgets {
+class DirectoryListBox;
+}
 
 // "Default Values": a directory list with the full path of the directory
 // it shows. Informative only: nothing reads the directory chosen here.
@@ -37,7 +40,7 @@ private:
 
     QLabel* m_label1 = nullptr;
     QLineEdit* m_text1 = nullptr;
-    DirectoryListBox* m_dir1 = nullptr;
+    widgets::DirectoryListBox* m_dir1 = nullptr;
     QPushButton* m_command1 = nullptr;
     QPushButton* m_command2 = nullptr;
 };

@@ -20,7 +20,7 @@ struct Control
 {
     const char* name;
     const char* caption;
-    Twips place;
+    TwipsPlace place;
 };
 
 // A frame the wizard shows and hides, named by its flag. A frame without
@@ -29,7 +29,7 @@ struct Frame
 {
     WizardFlag flag;
     const char* caption;
-    Twips place;
+    TwipsPlace place;
     std::optional<QRgb> background = std::nullopt;
     std::optional<QRgb> text = std::nullopt;
 };

@@ -195,7 +195,7 @@ QPixmap PaintPlanningMap(std::span<const PresetRow> presets, qreal devicePixelRa
     int x = 4;
     int y = kLegendTop;
     for (const PresetRow* region : legend) {
-        const QString name = ToQString(region->caption);
+        const QString name = widgets::ToQString(region->caption);
         const int width = painter.fontMetrics().horizontalAdvance(name);
         if (x + 12 + width > kPlanningMapWidth - 4) {
             x = 4;

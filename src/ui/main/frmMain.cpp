@@ -6,12 +6,12 @@
 #include "shell/WindowTexts.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/AccessibleFilters.h"
+#include "ui/main/ClockPanel.h"
 #include "ui/main/HandOffAttempts.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/ReadQueryRequest.h"
-#include "ui/main/StatusClock.h"
 #include "ui/main/WizardLayout.h"
 #include "widgets/TwipsControls.h"
 
@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <vector>
 
+using namespace widgets;
 using namespace wizard;
 
 namespace {
@@ -377,9 +378,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::prepareKeyboard()
 {
     prepareKeys(this);
-    // The scrolling area no longer sees Tab come from the tab strip above
-    // it, so the window keeps a control that gets the focus from the
-    // keyboard in view itself; a click needs nothing brought into view.
+    // A scroll area brings a control into view only when Tab moves the
+    // focus between its own controls, not when the focus comes from the
+    // tab strip above it or from an arrow key, so the window keeps a
+    // control that gets the focus from the keyboard in view itself; a
+    // click needs nothing brought into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_scroller->widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             m_scroller->ensureWidgetVisible(now);
@@ -434,7 +437,7 @@ void frmMain::makeOptionGroups()
 }
 
 QRadioButton* frmMain::makeOption(
-    QWidget* parent, OptionGroup group, int index, std::string_view caption, const Twips& place)
+    QWidget* parent, OptionGroup group, int index, std::string_view caption, const TwipsPlace& place)
 {
     const QString array = QStringLiteral("Option%1").arg(OptionArrayNumber(group));
     auto* option = MakeButton<QRadioButton>(
@@ -836,9 +839,4 @@ void frmMain::clearTier2Page(int page)
                 m_controls.check2[index]->setChecked(false);
         }
     }
-}
-
-QueryRequest ReadQueryRequest(const frmMain& window)
-{
-    return ReadQueryRequest(window.controls());
 }

@@ -67,7 +67,7 @@ private:
     // Each control is connected where it is made.
     void makeOptionGroups();
     QRadioButton* makeOption(
-        QWidget* parent, OptionGroup group, int index, std::string_view caption, const Twips& place);
+        QWidget* parent, OptionGroup group, int index, std::string_view caption, const TwipsPlace& place);
     QPushButton* makeCommand(QWidget* parent, const design::Control& control);
     QPushButton* makeCommand(QWidget* parent, const design::Control& control, WizardEventKind press);
     QGroupBox* makeFrame(QWidget* parent, const design::Frame& frame);
@@ -94,7 +94,7 @@ private:
     void clearTier2Page(int page);
 
     QString m_workingDirectory;
-    wizard::TwipsLayout m_layout;
+    widgets::TwipsLayout m_layout;
     QPointer<frmDefault> m_defaultDialog;
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.

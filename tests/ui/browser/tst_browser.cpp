@@ -6,9 +6,9 @@
 #include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
+#include "ui/browser/BrowserLayout.h"
+#include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
-#include "ui/browser/frmBrowserControl.h"
-#include "ui/browser/frmBrowserLayout.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

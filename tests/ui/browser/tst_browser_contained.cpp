@@ -7,10 +7,10 @@
 #include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
+#include "ui/browser/BrowserPage.h"
+#include "ui/browser/PageDownloads.h"
+#include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
-#include "ui/browser/frmBrowserControl.h"
-#include "ui/browser/frmBrowserDownloads.h"
-#include "ui/browser/frmBrowserPage.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using widgets::DirectoryListBox;
+
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));
@@ -152,7 +154,7 @@ void FrmDefaultTest::controlsStandWhereTheyBelong()
     QFont narrow = m_font;
     narrow.setPixelSize(8);
     QApplication::setFont(narrow);
-    QVERIFY(wizard::TwipsScale::ForFont(narrow).across == 1.0 / 15);
+    QVERIFY(widgets::TwipsScale::forFont(narrow).across == 1.0 / 15);
     makeDialog();
     QCOMPARE(m_dialog->size(), QSize(312, 213));
     auto* widget = m_dialog->findChild<QWidget*>(name);
@@ -204,7 +206,7 @@ void FrmDefaultTest::captionsFitInAWiderFont()
         auto* button = control<QPushButton>(name);
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
         const QStringList lines
-            = wizard::WrapCaption(button->text(), button->font(), button->width() - 2 * margin).split('\n');
+            = widgets::WrapCaption(button->text(), button->font(), button->width() - 2 * margin).split('\n');
         QVERIFY2(
             lines.size() <= 2 && lines.size() * button->fontMetrics().lineSpacing() <= button->height() - 4,
             name);

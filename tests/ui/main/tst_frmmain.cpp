@@ -8,8 +8,7 @@
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/ReadQueryRequest.h"
-#include "ui/main/StatusClock.h"
+#include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
 #include "widgets/TwipsControls.h"
 
@@ -665,7 +664,7 @@ void FrmMainTest::everyCaptionFitsItsControl()
         text.replace(QLatin1String("&&"), QLatin1String("&"));
         const QFontMetrics metrics = control->fontMetrics();
         const QStringList lines
-            = wizard::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
+            = widgets::WrapCaption(text, control->font(), contents.width()).split(QLatin1Char('\n'));
         int widest = 0;
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));

@@ -4,7 +4,6 @@
 
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
-#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
 #include <QFile>

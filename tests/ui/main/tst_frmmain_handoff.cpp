@@ -13,7 +13,6 @@
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>

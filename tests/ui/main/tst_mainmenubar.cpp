@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace testsupport;
+using widgets::DirectoryListBox;
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "query/WineLoader.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
+#include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
-#include "ui/main/ReadQueryRequest.h"
 #include "ui/main/frmMain.h"
 
 #include <QDir>

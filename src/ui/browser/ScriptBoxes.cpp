@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QBuffer>
 #include <QHash>

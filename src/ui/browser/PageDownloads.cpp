@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserDownloads.h"
+#include "ui/browser/PageDownloads.h"
 
 #include "shell/OpenWindows.h"
 

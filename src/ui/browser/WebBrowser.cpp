@@ -1,8 +1,8 @@
-#include "ui/browser/frmBrowserControl.h"
+#include "ui/browser/WebBrowser.h"
 
 #include "shell/BuildConfig.h"
-#include "ui/browser/frmBrowserPage.h"
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/BrowserPage.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserTaskBar.h"
+#include "ui/browser/TaskBar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserAddressList.h"
+#include "ui/browser/AddressList.h"
 
 #include <QComboBox>
 #include <QPainter>

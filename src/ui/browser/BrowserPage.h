@@ -6,7 +6,7 @@
 // told to the user, its console is not kept, and the windows it opens, on
 // the user's gesture only, are new browser windows of the program.
 
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QPointer>
 #include <QWebEnginePage>

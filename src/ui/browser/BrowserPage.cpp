@@ -1,8 +1,8 @@
-#include "ui/browser/frmBrowserPage.h"
+#include "ui/browser/BrowserPage.h"
 
 #include "shell/LazyModuleEntries.h"
-#include "ui/browser/frmBrowserDownloads.h"
-#include "ui/browser/frmBrowserScriptBoxes.h"
+#include "ui/browser/PageDownloads.h"
+#include "ui/browser/ScriptBoxes.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/browser/frmBrowserLayout.h"
+#include "ui/browser/BrowserLayout.h"
 
 namespace browserlayout {
 
@@ -15,8 +15,9 @@ std::optional<int> UnlessNegative(int size)
 
 ControlSizes ResizeControls(int innerWidth, int innerHeight, int stripBottom)
 {
-    // The address box keeps a right margin of 50 (it starts at 50), the
-    // browser one of 100 (it starts at 0), and 100 below the browser.
+    // The address box keeps a right margin of 50 once the load step has
+    // moved it to 50 (it is made at 45), the browser one of 100 (it stands
+    // at 0), and 100 below the browser.
     return ControlSizes {
         UnlessNegative(innerWidth - 100),
         UnlessNegative(innerWidth - 100),

@@ -1,4 +1,4 @@
-#include "ui/main/StatusClock.h"
+#include "ui/main/ClockPanel.h"
 
 #include <QLocale>
 
