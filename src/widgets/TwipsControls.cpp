@@ -5,15 +5,19 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
 #include <QTextLayout>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace widgets {
 
@@ -134,15 +138,24 @@ QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, 
     return frame;
 }
 
+namespace {
+
+double Luminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double ContrastOfLuminances(double la, double lb)
+{
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
 double ContrastRatio(const QColor& a, const QColor& b)
 {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ContrastOfLuminances(Luminance(a), Luminance(b));
 }
 
 namespace {
@@ -153,13 +166,14 @@ constexpr double kReadableContrast = 4.5;
 // still readable; the text colour itself where nothing nearer is.
 QColor GreyedText(const QColor& background, const QColor& text)
 {
+    const double behind = Luminance(background);
     for (int step = 0; step <= 20; ++step) {
         const double t = step / 20.0;
         const QColor mixed
             = QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
                 static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
                 static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
-        if (ContrastRatio(mixed, background) >= kReadableContrast + 0.05)
+        if (ContrastOfLuminances(Luminance(mixed), behind) >= kReadableContrast + 0.05)
             return mixed;
     }
     return text;
@@ -313,6 +327,59 @@ QColor MarkColour(const QWidget* onSurface)
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
+namespace {
+
+void DrawIndicatorEdge(QPainter& painter, const QRectF& box, const QColor& colour, bool round)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF edge = box.adjusted(0.75, 0.75, -0.75, -0.75);
+    if (round) {
+        const qreal side = std::min(edge.width(), edge.height());
+        painter.drawEllipse(QRectF(edge.center() - QPointF(side, side) / 2, QSizeF(side, side)));
+    } else {
+        painter.drawRect(edge);
+    }
+}
+
+// An antialiased outline costs more than the rest of the control's
+// painting; every option of a frame has the same one, so each is drawn
+// once and copied.
+struct EdgeKey
+{
+    QSize size;
+    QRgb colour;
+    bool round;
+    qreal ratio;
+    bool operator==(const EdgeKey&) const = default;
+};
+
+const QImage& DrawnEdge(const EdgeKey& key)
+{
+    static std::vector<std::pair<EdgeKey, QImage>> drawn;
+    for (const auto& [k, image] : drawn) {
+        if (k == key)
+            return image;
+    }
+    // Sizes, colours and screens are few; a bound keeps a changing palette
+    // from growing it for ever.
+    if (drawn.size() >= 32)
+        drawn.clear();
+    QImage image(key.size * key.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(key.ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        DrawIndicatorEdge(
+            painter, QRectF(QPointF(0, 0), QSizeF(key.size)), QColor::fromRgba(key.colour), key.round);
+    }
+    drawn.emplace_back(key, std::move(image));
+    return drawn.back().second;
+}
+
+} // namespace
+
 void PaintIndicatorEdge(QAbstractButton* button, QStyle::SubElement indicator)
 {
     if (!StandsOnFixedBackground(button))
@@ -322,17 +389,20 @@ void PaintIndicatorEdge(QAbstractButton* button, QStyle::SubElement indicator)
     const QRect box = button->style()->subElementRect(indicator, &option, button);
     if (box.isEmpty())
         return;
+    const QColor colour = MarkColour(button);
+    const bool round = indicator == QStyle::SE_RadioButtonIndicator;
     QPainter painter(button);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(MarkColour(button), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF edge = QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75);
-    if (indicator == QStyle::SE_RadioButtonIndicator) {
-        const qreal side = std::min(edge.width(), edge.height());
-        painter.drawEllipse(QRectF(edge.center() - QPointF(side, side) / 2, QSizeF(side, side)));
-    } else {
-        painter.drawRect(edge);
+    // A copy matches the drawing only where it is not stretched and starts
+    // on a whole pixel of the device.
+    const QTransform& device = painter.deviceTransform();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPointF corner = device.map(QPointF(box.topLeft()));
+    if (device.type() > QTransform::TxScale || device.m11() != ratio || device.m22() != ratio
+        || corner != QPointF(std::round(corner.x()), std::round(corner.y()))) {
+        DrawIndicatorEdge(painter, box, colour, round);
+        return;
     }
+    painter.drawImage(box.topLeft(), DrawnEdge({ box.size(), colour.rgba(), round, ratio }));
 }
 
 QString MemberName(const char* array, int index)

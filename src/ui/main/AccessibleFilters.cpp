@@ -204,11 +204,21 @@ QAccessibleInterface* FilterFactory(const QString& className, QObject* object)
 
 void LeaveOutOfAccessibility(QObject* object)
 {
+    LeaveOutOfAccessibility(QList<QObject*> { object });
+}
+
+void LeaveOutOfAccessibility(const QList<QObject*>& objects)
+{
     InstallAccessibleFilters();
-    object->setProperty(kLeftOut, true);
+    QList<QObject*> holders;
+    for (QObject* object : objects) {
+        object->setProperty(kLeftOut, true);
+        if (QObject* holder = object->parent(); holder && !holders.contains(holder))
+            holders << holder;
+    }
     // The frame or bar around may have been read already, when it was made
     // (Qt reads it to announce its caption); it is read afresh, filtered.
-    if (QObject* holder = object->parent()) {
+    for (QObject* holder : std::as_const(holders)) {
         if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(holder))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
     }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
@@ -38,7 +39,7 @@ protected:
         // Qt tells a screen reader of the entry by its place among all of
         // them, left-out ones included; it is told here by its place among
         // those it reads.
-        QObject::disconnect(entry, SIGNAL(hovered()), this, SLOT(_q_actionHovered()));
+        QObject::disconnect(entry, ActionHovered(), this, QtEntryHovered());
         connect(entry, &QAction::hovered, this, [this, entry] { entryHovered(entry); });
         if (QMenu* menu = entry->menu())
             menu->installEventFilter(this);
@@ -80,6 +81,21 @@ protected:
     }
 
 private:
+    // Looked up once: by their names they would be looked up at every entry.
+    static const QMetaMethod& ActionHovered()
+    {
+        static const QMetaMethod signal = QMetaMethod::fromSignal(&QAction::hovered);
+        return signal;
+    }
+    static const QMetaMethod& QtEntryHovered()
+    {
+        static const QMetaMethod slot = [] {
+            const QMetaObject& bar = QMenuBar::staticMetaObject;
+            return bar.method(bar.indexOfSlot("_q_actionHovered()"));
+        }();
+        return slot;
+    }
+
     void entryHovered(QAction* entry)
     {
         emit hovered(entry);
@@ -163,6 +179,7 @@ void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultD
     auto* bar = new MenuBarWithStops(&window);
     window.setMenuBar(bar);
     QMainWindow* target = &window;
+    QList<QObject*> blanks;
     for (const BarEntry& entry : kEntries) {
         auto* item = new QAction(QString::fromLatin1(entry.caption), bar);
         item->setObjectName(QLatin1String(entry.name));
@@ -170,7 +187,7 @@ void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultD
         item->setEnabled(entry.enabled);
         // A blank entry only takes room; a screen reader has nothing to say of it.
         if (item->text().isEmpty())
-            LeaveOutOfAccessibility(item);
+            blanks << item;
         bar->addAction(item);
         switch (entry.command) {
         case BarCommand::Exit:
@@ -184,6 +201,7 @@ void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultD
             break;
         }
     }
+    LeaveOutOfAccessibility(blanks);
 
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

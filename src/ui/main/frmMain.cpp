@@ -51,16 +51,17 @@ QString Caption(const char* caption)
     return *caption ? QString::fromLatin1(caption) : QString();
 }
 
-void MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1, int x2, int y)
+// It underlines a heading, which is read; the line itself is not
+// (LeaveOutOfAccessibility, once all are made).
+QFrame* MakeLine(TwipsLayout& layout, QWidget* parent, const QString& name, int x1, int x2, int y)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setLineWidth(2);
-    // It underlines a heading, which is read; the line itself is not.
-    LeaveOutOfAccessibility(line);
     layout.line(line, x1, x2, y);
+    return line;
 }
 
 // A frame without colour of its own inside a coloured one keeps the
@@ -497,12 +498,13 @@ void frmMain::buildSteps(QWidget* client)
     // Step 1: two group headings over five columns of report kinds. The
     // design places every heading the rows have.
     QGroupBox* step1 = frames[0];
+    QList<QObject*> lines;
     const auto groupHeadings = ReportGroupHeadings();
     for (std::size_t i = 0; i < groupHeadings.size(); ++i) {
         const design::Heading& heading = design::kGroupHeadings[i];
         MakeLabel(m_layout, step1, QLatin1String(heading.label), ToQString(groupHeadings[i]),
             { heading.left, design::kGroupHeadingTop });
-        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)),
+        lines << MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(heading.label)),
             heading.underlineFrom, heading.underlineTo, design::kGroupUnderlineTop);
     }
     const auto columnHeadings = ReportColumnHeadings();
@@ -515,9 +517,10 @@ void frmMain::buildSteps(QWidget* client)
             { column.left, design::kColumnHeadingTop, right - column.left, design::kColumnHeadingHeight });
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(column.label)),
+        lines << MakeLine(m_layout, step1, QStringLiteral("%1Underline").arg(QLatin1String(column.label)),
             column.underlineFrom, column.underlineTo, design::kColumnUnderlineTop);
     }
+    LeaveOutOfAccessibility(lines);
     for (const ReportKindRow& row : ReportKinds()) {
         QRadioButton* option = makeOption(step1, OptionGroup::ReportKind, row.index, row.caption, row.place);
         // "County" stands in four columns; its heading tells them apart.
