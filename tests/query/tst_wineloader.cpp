@@ -71,52 +71,28 @@ private slots:
     void prefixIsTheOneWineWillUse();
 
 private:
-    QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
-    QString engine() const { return workdir() + QLatin1Char('/') + QLatin1String(kEngineFileName); }
-    QString prefix() const { return m_base->filePath(QStringLiteral("wine-prefix")); }
-    QString cVentorium() const { return prefix() + QStringLiteral("/drive_c/ventorium"); }
-    QString loaderRun() const { return m_base->filePath(QStringLiteral("loader-run.txt")); }
-    // The Windows program as the engine, the loader stand-in as Wine.
-    void useLoaderScript();
-
-    QByteArray m_buildPrefix; // the windows_setup test's, given by CTest
-    std::unique_ptr<QTemporaryDir> m_base;
+    WineScratch m_wine;
 };
 
 void WineLoaderTest::initTestCase()
 {
-    IsolateSettings();
-    // Wine's desktop process would try to reach an X server.
-    qunsetenv("DISPLAY");
-    m_buildPrefix = qgetenv("WINEPREFIX");
+    m_wine.enterCase();
 }
 
 void WineLoaderTest::init()
 {
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-    QVERIFY(QDir().mkpath(workdir()));
-    // Whatever the hand-off makes for Wine lands in the test's own folder.
-    qputenv("WINEPREFIX", QFile::encodeName(prefix()));
+    m_wine.enter();
+    if (QTest::currentTestFailed())
+        return;
     if (SystemRunsWindowsPrograms())
         QSKIP("binfmt_misc runs Windows programs on this machine");
 }
 
 void WineLoaderTest::cleanup()
 {
-    SetWineLoaderCandidates(DefaultWineLoaderCandidates());
     // Wine's own processes leave on their own; the engine is our child.
     QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
-    qputenv("WINEPREFIX", m_buildPrefix);
-    m_base.reset();
-}
-
-void WineLoaderTest::useLoaderScript()
-{
-    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
-    const QString loader = WriteLoaderScript(m_base->path());
-    QVERIFY(!loader.isEmpty());
-    SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
+    m_wine.leave();
 }
 
 void WineLoaderTest::windowsEngineStartsAsWindowsStartsIt_data()
@@ -134,18 +110,18 @@ void WineLoaderTest::windowsEngineStartsAsWindowsStartsIt()
 {
     QFETCH(bool, executable);
     QFETCH(QByteArray, wineDebug);
-    useLoaderScript();
+    m_wine.useLoaderScript();
     QVERIFY(QFile::setPermissions(
-        engine(), executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        m_wine.engine(), executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     std::vector<EngineVariable> variables;
     variables.push_back(
         { "WINEDEBUG", wineDebug.isNull() ? std::nullopt : std::optional(wineDebug.toStdString()) });
 
-    const EngineStart start = StartEngine(QFile::encodeName(workdir()).toStdString(), variables);
+    const EngineStart start = StartEngine(QFile::encodeName(m_wine.workdir()).toStdString(), variables);
     QVERIFY2(!start.failure, qPrintable(Described(start)));
     QVERIFY(start.processId > 0);
-    QTRY_VERIFY(QFileInfo::exists(loaderRun()));
-    const QList<QByteArray> run = ReadAll(loaderRun()).split('\n');
+    QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
+    const QList<QByteArray> run = ReadAll(m_wine.loaderRun()).split('\n');
     QTRY_VERIFY(ZombieChildren().contains(start.processId));
     QCOMPARE(ChildProcesses().size(), 1);
     waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
@@ -162,17 +138,17 @@ void WineLoaderTest::windowsEngineStartsAsWindowsStartsIt()
     QCOMPARE(run.value(9), QByteArray("/dev/null"));
     const QByteArray ownError = QFile::encodeName(LinkText(QStringLiteral("/proc/self/fd/2")));
     QCOMPARE(run.value(10), wineDebug.isNull() ? QByteArray("/dev/null") : ownError);
-    QCOMPARE(Look(cVentorium()), QStringLiteral("link to ") + workdir());
+    QCOMPARE(Look(m_wine.cVentorium()), QStringLiteral("link to ") + m_wine.workdir());
 }
 
 void WineLoaderTest::withoutWineTheStartFailsSayingSo()
 {
-    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
+    QVERIFY(WriteFile(m_wine.engine(), WindowsProgram(), kExecutable));
     SetWineLoaderCandidates({ "/nonexistent/wine64", "no-such-wine-loader" });
 
-    const EngineStart start = StartEngine(workdir().toStdString());
+    const EngineStart start = StartEngine(m_wine.workdir().toStdString());
     QVERIFY(start.failure);
-    const HandOffFailure expected { HandOffStep::StartEngine, engine().toStdString(),
+    const HandOffFailure expected { HandOffStep::StartEngine, m_wine.engine().toStdString(),
         HandOffError::WindowsProgramWithoutWine };
     QCOMPARE(*start.failure, expected);
     QCOMPARE(start.processId, 0LL);
@@ -181,7 +157,7 @@ void WineLoaderTest::withoutWineTheStartFailsSayingSo()
     QVERIFY2(told.find("It is a Windows program") != std::string::npos, told.c_str());
     QVERIFY2(told.find("installing Wine") != std::string::npos, told.c_str());
     // Without Wine, Wine's prefix is not touched either.
-    QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
+    QCOMPARE(Look(m_wine.prefix()), QStringLiteral("nothing"));
 }
 
 void WineLoaderTest::otherProgramsTheSystemCannotRunStayFailures_data()
@@ -200,16 +176,16 @@ void WineLoaderTest::otherProgramsTheSystemCannotRunStayFailures()
     QFETCH(QByteArray, content);
     QFETCH(bool, executable);
     QFETCH(int, error);
-    QVERIFY(WriteFile(
-        engine(), content, executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const QString loader = WriteLoaderScript(m_base->path());
+    QVERIFY(WriteFile(m_wine.engine(), content,
+        executable ? kExecutable : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString loader = WriteLoaderScript(m_wine.path());
     SetWineLoaderCandidates({ loader.toStdString() });
 
-    const EngineStart start = StartEngine(workdir().toStdString());
+    const EngineStart start = StartEngine(m_wine.workdir().toStdString());
     QVERIFY(start.failure);
     QCOMPARE(start.failure->error, std::error_code(error, std::generic_category()));
     QTest::qWait(100);
-    QVERIFY(!QFileInfo::exists(loaderRun()));
+    QVERIFY(!QFileInfo::exists(m_wine.loaderRun()));
     QVERIFY(ChildProcesses().isEmpty());
 }
 
@@ -232,28 +208,28 @@ void WineLoaderTest::mzFileThatIsNoWindowsProgramIsNamedSo()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, wineInstalled);
-    useLoaderScript();
-    QVERIFY(WriteFile(engine(), content, kExecutable));
+    m_wine.useLoaderScript();
+    QVERIFY(WriteFile(m_wine.engine(), content, kExecutable));
     if (!wineInstalled)
         SetWineLoaderCandidates({});
 
-    const EngineStart start = StartEngine(workdir().toStdString());
+    const EngineStart start = StartEngine(m_wine.workdir().toStdString());
     QVERIFY(start.failure);
     QCOMPARE(start.failure->step, HandOffStep::StartEngine);
-    QCOMPARE(start.failure->path, engine().toStdString());
+    QCOMPARE(start.failure->path, m_wine.engine().toStdString());
     const QString told = Described(start);
     QVERIFY2(told.contains(QLatin1String("It starts with \"MZ\"")), qPrintable(told));
     QVERIFY2(told.contains(QLatin1String("it is no Windows program")), qPrintable(told));
     QVERIFY2(!told.contains(QLatin1String("installing Wine")), qPrintable(told));
     QTest::qWait(100);
-    QVERIFY(!QFileInfo::exists(loaderRun()));
+    QVERIFY(!QFileInfo::exists(m_wine.loaderRun()));
     QVERIFY(ChildProcesses().isEmpty());
-    QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
+    QCOMPARE(Look(m_wine.prefix()), QStringLiteral("nothing"));
 }
 
 void WineLoaderTest::loaderIsFoundOnPath()
 {
-    const QString bin = m_base->filePath(QStringLiteral("bin"));
+    const QString bin = m_wine.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(WriteFile(bin + QStringLiteral("/wine64"), "#!/bin/sh\n", kExecutable));
     const QByteArray path = qgetenv("PATH");
@@ -288,66 +264,66 @@ void WineLoaderTest::winesCVentoriumBecomesTheWorkingDirectory()
 {
     QFETCH(int, before);
     QFETCH(QString, reason);
-    useLoaderScript();
-    const QString elsewhere = m_base->filePath(QStringLiteral("elsewhere"));
+    m_wine.useLoaderScript();
+    const QString elsewhere = m_wine.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
     if (AtCVentorium(before) != AtCVentorium::NothingNoPrefix)
-        QVERIFY(QDir().mkpath(prefix() + QStringLiteral("/drive_c")));
+        QVERIFY(QDir().mkpath(m_wine.prefix() + QStringLiteral("/drive_c")));
     switch (AtCVentorium(before)) {
     case AtCVentorium::NothingNoPrefix:
     case AtCVentorium::NothingInAPrefix:
         break;
     case AtCVentorium::LinkToIt:
-        QVERIFY(QFile::link(workdir(), cVentorium()));
+        QVERIFY(QFile::link(m_wine.workdir(), m_wine.cVentorium()));
         break;
     case AtCVentorium::RelativeLinkToIt:
-        QVERIFY(::symlink("../../ventorium", QFile::encodeName(cVentorium()).constData()) == 0);
+        QVERIFY(::symlink("../../ventorium", QFile::encodeName(m_wine.cVentorium()).constData()) == 0);
         break;
     case AtCVentorium::UsersFolder:
-        QVERIFY(QDir().mkpath(cVentorium()));
-        QVERIFY(WriteFile(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
+        QVERIFY(QDir().mkpath(m_wine.cVentorium()));
+        QVERIFY(WriteFile(m_wine.cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
             QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         break;
     case AtCVentorium::LinkElsewhere:
-        QVERIFY(QFile::link(elsewhere, cVentorium()));
+        QVERIFY(QFile::link(elsewhere, m_wine.cVentorium()));
         break;
     case AtCVentorium::File:
-        QVERIFY(WriteFile(cVentorium(), "a file\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(WriteFile(m_wine.cVentorium(), "a file\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         break;
     case AtCVentorium::NamedPipe:
-        QVERIFY(::mkfifo(QFile::encodeName(cVentorium()).constData(), 0600) == 0);
+        QVERIFY(::mkfifo(QFile::encodeName(m_wine.cVentorium()).constData(), 0600) == 0);
         break;
     }
-    const QString lookBefore = Look(cVentorium());
+    const QString lookBefore = Look(m_wine.cVentorium());
 
     QElapsedTimer timer;
     timer.start();
-    const EngineStart start = StartEngine(QFile::encodeName(workdir()).toStdString());
+    const EngineStart start = StartEngine(QFile::encodeName(m_wine.workdir()).toStdString());
     QVERIFY2(timer.elapsed() < 10000, "the start waited on what stands at c:\\ventorium");
     if (reason.isEmpty()) {
         QVERIFY2(!start.failure, qPrintable(Described(start)));
-        QTRY_VERIFY(QFileInfo::exists(loaderRun()));
+        QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
         waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
         if (AtCVentorium(before) == AtCVentorium::RelativeLinkToIt)
-            QCOMPARE(Look(cVentorium()), lookBefore); // kept as it was
+            QCOMPARE(Look(m_wine.cVentorium()), lookBefore); // kept as it was
         else
-            QCOMPARE(Look(cVentorium()), QStringLiteral("link to ") + workdir());
+            QCOMPARE(Look(m_wine.cVentorium()), QStringLiteral("link to ") + m_wine.workdir());
         // The engine's files are the working directory's, seen from Wine.
-        QCOMPARE(
-            QFileInfo(cVentorium() + QLatin1Char('/') + QLatin1String(kEngineFileName)).canonicalFilePath(),
-            QFileInfo(engine()).canonicalFilePath());
+        QCOMPARE(QFileInfo(m_wine.cVentorium() + QLatin1Char('/') + QLatin1String(kEngineFileName))
+                     .canonicalFilePath(),
+            QFileInfo(m_wine.engine()).canonicalFilePath());
         return;
     }
     QVERIFY(start.failure);
     QCOMPARE(start.processId, 0LL);
     const QString told = Described(start);
-    QVERIFY2(told.contains(QLatin1Char('"') + cVentorium() + QLatin1Char('"')), qPrintable(told));
-    QVERIFY2(told.contains(QLatin1Char('"') + workdir() + QLatin1Char('"')), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1Char('"') + m_wine.cVentorium() + QLatin1Char('"')), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1Char('"') + m_wine.workdir() + QLatin1Char('"')), qPrintable(told));
     QVERIFY2(told.contains(reason), qPrintable(told));
     QVERIFY2(told.contains(QLatin1String("It was left as it is")), qPrintable(told));
-    QCOMPARE(Look(cVentorium()), lookBefore);
+    QCOMPARE(Look(m_wine.cVentorium()), lookBefore);
     QTest::qWait(100);
-    QVERIFY(!QFileInfo::exists(loaderRun()));
+    QVERIFY(!QFileInfo::exists(m_wine.loaderRun()));
     QVERIFY(ChildProcesses().isEmpty());
 }
 
@@ -379,8 +355,8 @@ void WineLoaderTest::prefixIsTheOneWineWillUse()
     QFETCH(QString, winePrefix);
     QFETCH(QString, home);
     QFETCH(QString, link);
-    useLoaderScript();
-    const auto here = [this](QString text) { return text.replace(QLatin1Char('@'), m_base->path()); };
+    m_wine.useLoaderScript();
+    const auto here = [this](QString text) { return text.replace(QLatin1Char('@'), m_wine.path()); };
     QVERIFY(QDir().mkpath(here(QStringLiteral("@/home"))));
     const auto variable = [&](const char* name, const QString& value) {
         return EngineVariable { name,
@@ -389,12 +365,12 @@ void WineLoaderTest::prefixIsTheOneWineWillUse()
     const std::vector<EngineVariable> variables { variable("WINEPREFIX", winePrefix),
         variable("HOME", home) };
 
-    const EngineStart start = StartEngine(QFile::encodeName(workdir()).toStdString(), variables);
+    const EngineStart start = StartEngine(QFile::encodeName(m_wine.workdir()).toStdString(), variables);
     if (link.isEmpty()) {
         QVERIFY(start.failure);
         QVERIFY2(Described(start).contains(QLatin1String("not an absolute path, so Wine cannot run")),
             qPrintable(Described(start)));
-        QCOMPARE(QDir(m_base->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_wine.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             (QStringList { "home", "ventorium", "wine-loader" }));
         QCOMPARE(QDir(here(QStringLiteral("@/home")))
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -403,11 +379,11 @@ void WineLoaderTest::prefixIsTheOneWineWillUse()
         return;
     }
     QVERIFY2(!start.failure, qPrintable(Described(start)));
-    QTRY_VERIFY(QFileInfo::exists(loaderRun()));
+    QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
     waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
-    QCOMPARE(Look(here(link)), QStringLiteral("link to ") + workdir());
+    QCOMPARE(Look(here(link)), QStringLiteral("link to ") + m_wine.workdir());
     // Neither this process's own WINEPREFIX nor the other place.
-    QCOMPARE(Look(prefix()), QStringLiteral("nothing"));
+    QCOMPARE(Look(m_wine.prefix()), QStringLiteral("nothing"));
 }
 
 QTEST_GUILESS_MAIN(WineLoaderTest)

@@ -1,9 +1,12 @@
 #include "support/WineFixtures.h"
 
+#include "query/EngineFiles.h"
+#include "query/WineLoader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +81,42 @@ QString Look(const QString& path)
     if (S_ISFIFO(status.st_mode))
         return QStringLiteral("named pipe");
     return QStringLiteral("file holding ") + QString::fromLatin1(ReadAll(path));
+}
+
+void WineScratch::enterCase()
+{
+    IsolateSettings();
+    qunsetenv("DISPLAY");
+    m_buildPrefix = qgetenv("WINEPREFIX");
+}
+
+void WineScratch::enter()
+{
+    m_base = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_base->isValid());
+    QVERIFY(QDir().mkpath(workdir()));
+    // Whatever the hand-off makes for Wine lands in the test's own folder.
+    qputenv("WINEPREFIX", QFile::encodeName(prefix()));
+}
+
+void WineScratch::leave()
+{
+    SetWineLoaderCandidates(DefaultWineLoaderCandidates());
+    qputenv("WINEPREFIX", m_buildPrefix);
+    m_base.reset();
+}
+
+QString WineScratch::engine() const
+{
+    return workdir() + QLatin1Char('/') + QLatin1String(kEngineFileName);
+}
+
+void WineScratch::useLoaderScript()
+{
+    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
+    const QString loader = WriteLoaderScript(path());
+    QVERIFY(!loader.isEmpty());
+    SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
 }
 
 } // namespace testsupport

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -38,5 +41,36 @@ QString LinkText(const QString& path);
 // How a thing at a path looks without following it: kind, link text and,
 // for a folder, what it holds.
 QString Look(const QString& path);
+
+// A folder of the test's own that holds the working directory, Wine's
+// prefix and the loader stand-in's notes. While a test runs, WINEPREFIX
+// names that prefix; the one CTest gave (the windows_setup test's) comes
+// back after it.
+class WineScratch
+{
+public:
+    // Once per test case: settings isolated, and no X server for Wine's
+    // desktop process to reach.
+    void enterCase();
+    // Before each test; fails the test where the folder cannot be made.
+    void enter();
+    // After each test: the loader candidates and WINEPREFIX as they were.
+    void leave();
+
+    QByteArray buildPrefix() const { return m_buildPrefix; }
+    QString path() const { return m_base->path(); }
+    QString filePath(const QString& name) const { return m_base->filePath(name); }
+    QString workdir() const { return filePath(QStringLiteral("ventorium")); }
+    QString engine() const;
+    QString prefix() const { return filePath(QStringLiteral("wine-prefix")); }
+    QString cVentorium() const { return prefix() + QStringLiteral("/drive_c/ventorium"); }
+    QString loaderRun() const { return filePath(QStringLiteral("loader-run.txt")); }
+    // The Windows program as the engine, the loader stand-in as Wine.
+    void useLoaderScript();
+
+private:
+    QByteArray m_buildPrefix;
+    std::unique_ptr<QTemporaryDir> m_base;
+};
 
 } // namespace testsupport

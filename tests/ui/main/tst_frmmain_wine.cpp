@@ -49,53 +49,38 @@ private:
     // Presses ExecBut, closes Default Values, and returns the text of the
     // warning after the further attempt (empty where there was none).
     QString pressForTheWarning();
-    QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
-    QString engine() const { return workdir() + QLatin1Char('/') + QLatin1String(kEngineFileName); }
-    QString prefix() const { return m_base->filePath(QStringLiteral("wine-prefix")); }
-    QString cVentorium() const { return prefix() + QStringLiteral("/drive_c/ventorium"); }
-    QString loaderRun() const { return m_base->filePath(QStringLiteral("loader-run.txt")); }
-    // The Windows program as the engine, the loader stand-in as Wine.
-    void useLoaderScript();
 
-    QByteArray m_buildPrefix; // the windows_setup test's, given by CTest
-    std::unique_ptr<QTemporaryDir> m_base;
+    WineScratch m_wine;
     QPointer<frmMain> m_window;
 };
 
 void FrmMainWineTest::initTestCase()
 {
-    IsolateSettings();
-    // Wine's desktop process would try to reach an X server.
-    qunsetenv("DISPLAY");
-    m_buildPrefix = qgetenv("WINEPREFIX");
+    m_wine.enterCase();
 }
 
 void FrmMainWineTest::init()
 {
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-    QVERIFY(QDir().mkpath(workdir()));
-    // Whatever the hand-off makes for Wine lands in the test's own folder.
-    qputenv("WINEPREFIX", QFile::encodeName(prefix()));
+    m_wine.enter();
+    if (QTest::currentTestFailed())
+        return;
     if (SystemRunsWindowsPrograms())
         QSKIP("binfmt_misc runs Windows programs on this machine");
 }
 
 void FrmMainWineTest::cleanup()
 {
-    SetWineLoaderCandidates(DefaultWineLoaderCandidates());
     if (m_window)
         m_window->close();
     delete m_window.data();
     // Wine's own processes leave on their own; the engine is our child.
     QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
-    qputenv("WINEPREFIX", m_buildPrefix);
-    m_base.reset();
+    m_wine.leave();
 }
 
 void FrmMainWineTest::openWindow()
 {
-    m_window = new frmMain(workdir());
+    m_window = new frmMain(m_wine.workdir());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY(execBut());
@@ -114,14 +99,6 @@ QString FrmMainWineTest::pressForTheWarning()
     return answerer.seen.first().text;
 }
 
-void FrmMainWineTest::useLoaderScript()
-{
-    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
-    const QString loader = WriteLoaderScript(m_base->path());
-    QVERIFY(!loader.isEmpty());
-    SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
-}
-
 void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
 {
 #ifndef VENTORIUM_WINDOWS_STANDIN
@@ -131,18 +108,19 @@ void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
     if (!QFileInfo::exists(standIn) || FindWineLoader().empty())
         QSKIP("mingw-w64 or Wine is not installed (see windows_setup)");
     // Wine's prefix is the tests' own, never the home folder's.
-    if (m_buildPrefix.isEmpty())
+    if (m_wine.buildPrefix().isEmpty())
         QSKIP("WINEPREFIX is not set: run this test through CTest");
-    qputenv("WINEPREFIX", m_buildPrefix);
+    qputenv("WINEPREFIX", m_wine.buildPrefix());
     // The prefix belongs to the tests; what an earlier check left at its
     // c:\ventorium goes, as a user would have moved it.
-    const QString buildCVentorium = QFile::decodeName(m_buildPrefix) + QStringLiteral("/drive_c/ventorium");
+    const QString buildCVentorium
+        = QFile::decodeName(m_wine.buildPrefix()) + QStringLiteral("/drive_c/ventorium");
     if (QFileInfo(buildCVentorium).isSymLink() || QFileInfo(buildCVentorium).isFile())
         QVERIFY(QFile::remove(buildCVentorium));
     else if (QFileInfo(buildCVentorium).isDir())
         QVERIFY(QDir(buildCVentorium).removeRecursively());
-    QVERIFY(QFile::copy(standIn, engine()));
-    QVERIFY(QFile::setPermissions(engine(), kExecutable));
+    QVERIFY(QFile::copy(standIn, m_wine.engine()));
+    QVERIFY(QFile::setPermissions(m_wine.engine(), kExecutable));
     openWindow();
     // Chosen in the controls directly, every panel made as if opened.
     testsupport::BuildPickerPanels(*m_window);
@@ -159,7 +137,7 @@ void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
     execBut()->click();
     // The engine read c:\ventorium\variable.txt and c:\ventorium\getstate.txt
     // by those paths, and what it wrote to c:\ventorium is here.
-    const QString run = workdir() + QStringLiteral("/engine-run");
+    const QString run = m_wine.workdir() + QStringLiteral("/engine-run");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run).isDir(), 120000);
     QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
     QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")), WorkedExampleStateListFile());
@@ -174,20 +152,20 @@ void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
         ReadAll(run + QStringLiteral("/command-line.txt")).constData());
     QVERIFY(!m_window->defaultDialog()->isVisible());
     QVERIFY(answerer.seen.isEmpty());
-    QCOMPARE(Look(buildCVentorium), QStringLiteral("link to ") + workdir());
+    QCOMPARE(Look(buildCVentorium), QStringLiteral("link to ") + m_wine.workdir());
     QVERIFY(QFile::remove(buildCVentorium));
 #endif
 }
 
 void FrmMainWineTest::pressWithoutWineWarnsOfIt()
 {
-    QVERIFY(WriteFile(engine(), WindowsProgram(), kExecutable));
+    QVERIFY(WriteFile(m_wine.engine(), WindowsProgram(), kExecutable));
     SetWineLoaderCandidates({});
     openWindow();
 
     const QString text = pressForTheWarning();
     QVERIFY(!text.isEmpty());
-    QVERIFY2(text.contains(engine()), qPrintable(text));
+    QVERIFY2(text.contains(m_wine.engine()), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("It is a Windows program")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("installing Wine")), qPrintable(text));
     QVERIFY(ChildProcesses().isEmpty());
@@ -197,23 +175,24 @@ void FrmMainWineTest::pressWithoutWineWarnsOfIt()
 // when it closes, then a warning that names both folders.
 void FrmMainWineTest::pressWarnsOfTheUsersFolderAtCVentorium()
 {
-    useLoaderScript();
-    QVERIFY(QDir().mkpath(cVentorium()));
-    QVERIFY(WriteFile(cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
+    m_wine.useLoaderScript();
+    QVERIFY(QDir().mkpath(m_wine.cVentorium()));
+    QVERIFY(WriteFile(m_wine.cVentorium() + QStringLiteral("/report.txt"), "the user's report\n",
         QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     openWindow();
 
     const QString text = pressForTheWarning();
     QVERIFY(!text.isEmpty());
-    QVERIFY2(
-        text.contains(QStringLiteral("Wine's c:\\ventorium, \"%1\"").arg(cVentorium())), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("the working directory \"%1\"").arg(workdir())), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Wine's c:\\ventorium, \"%1\"").arg(m_wine.cVentorium())),
+        qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the working directory \"%1\"").arg(m_wine.workdir())),
+        qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("move what it holds elsewhere and remove it")), qPrintable(text));
-    QCOMPARE(Look(cVentorium()), QStringLiteral("folder holding report.txt=the user's report\n"));
-    QVERIFY(!QFileInfo::exists(loaderRun()));
+    QCOMPARE(Look(m_wine.cVentorium()), QStringLiteral("folder holding report.txt=the user's report\n"));
+    QVERIFY(!QFileInfo::exists(m_wine.loaderRun()));
     QVERIFY(ChildProcesses().isEmpty());
     // Both files of the press are in place; only the start waits.
-    QVERIFY(QFileInfo::exists(workdir() + QLatin1Char('/') + QLatin1String(kParameterFileName)));
+    QVERIFY(QFileInfo::exists(m_wine.workdir() + QLatin1Char('/') + QLatin1String(kParameterFileName)));
 }
 
 QTEST_MAIN(FrmMainWineTest)
