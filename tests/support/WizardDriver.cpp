@@ -7,11 +7,22 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
 namespace testsupport {
+
+QAction* BarEntry(QMainWindow& window, const char* name)
+{
+    for (QAction* entry : window.menuBar()->actions()) {
+        if (entry->objectName() == QLatin1String(name))
+            return entry;
+    }
+    return nullptr;
+}
 
 namespace {
 

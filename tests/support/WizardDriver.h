@@ -12,9 +12,14 @@
 
 class frmMain;
 class QAbstractButton;
+class QAction;
+class QMainWindow;
 class QWidget;
 
 namespace testsupport {
+
+// The menu bar's entry of that objectName, or null.
+QAction* BarEntry(QMainWindow& window, const char* name);
 
 // Shows the window large enough for every panel, waits until it is up.
 bool ShowWizard(frmMain& window);

@@ -2,6 +2,7 @@
 // folders from the root down to the present one, its subfolders under it,
 // moves by path, and the folders read when the list is shown.
 
+#include "support/DirectoryLists.h"
 #include "support/TestSupport.h"
 #include "widgets/DirectoryListBox.h"
 
@@ -14,21 +15,9 @@
 
 namespace {
 
+using testsupport::Native;
+using testsupport::Subfolders;
 using widgets::DirectoryListBox;
-
-QString Native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
-// The names of the items under the present directory.
-QStringList Subfolders(const DirectoryListBox* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->presentItem()->childCount(); ++i)
-        names.append(list->presentItem()->child(i)->text(0));
-    return names;
-}
 
 } // namespace
 

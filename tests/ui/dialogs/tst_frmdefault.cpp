@@ -1,6 +1,7 @@
 // The "Default Values" window: its controls as laid out, the directory
 // list moving through real folders, the preset, and its two ways to close.
 
+#include "support/DirectoryLists.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "widgets/DirectoryListBox.h"
@@ -21,21 +22,9 @@
 
 namespace {
 
+using testsupport::Native;
+using testsupport::Subfolders;
 using widgets::DirectoryListBox;
-
-QString Native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
-// The names of the items under the present directory.
-QStringList Subfolders(const DirectoryListBox* list)
-{
-    QStringList names;
-    for (int i = 0; i < list->presentItem()->childCount(); ++i)
-        names.append(list->presentItem()->child(i)->text(0));
-    return names;
-}
 
 enum class Opening { DoubleClick, EnterKey };
 

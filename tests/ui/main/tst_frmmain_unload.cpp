@@ -5,6 +5,7 @@
 #include "shell/OpenWindows.h"
 #include "support/TestSupport.h"
 #include "support/WindowProbes.h"
+#include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
 
@@ -19,19 +20,6 @@
 #include <memory>
 
 using namespace testsupport;
-
-namespace {
-
-QAction* BarEntry(QMainWindow& window, const char* name)
-{
-    for (QAction* entry : window.menuBar()->actions()) {
-        if (entry->objectName() == QLatin1String(name))
-            return entry;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class FrmMainUnloadTest : public QObject
 {

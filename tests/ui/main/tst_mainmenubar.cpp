@@ -2,6 +2,7 @@
 // as the close box, and "Defaults" showing "Default Values".
 
 #include "support/TestSupport.h"
+#include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/frmMain.h"
@@ -21,19 +22,6 @@
 
 using namespace testsupport;
 using widgets::DirectoryListBox;
-
-namespace {
-
-QAction* BarEntry(QMainWindow& window, const char* name)
-{
-    for (QAction* entry : window.menuBar()->actions()) {
-        if (entry->objectName() == QLatin1String(name))
-            return entry;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class MainMenuBarTest : public QObject
 {
