@@ -68,16 +68,16 @@ private slots:
     void writerStopsAtTheFailingLine();
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 void EngineFilesTest::parameterFileExample()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(m_dir.isValid());
     const QByteArray expected = testsupport::WorkedExampleParameterFile();
     QCOMPARE(expected.size(), 153);
     const QByteArray written = WriteThroughFile(
-        dir_.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
+        m_dir.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
     QCOMPARE(written, expected);
     QCOMPARE(Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
 }
@@ -87,14 +87,14 @@ void EngineFilesTest::stateListFileExample()
     const QueryRequest request = testsupport::WorkedExampleRequest();
     const QByteArray expected = testsupport::WorkedExampleStateListFile();
     QCOMPARE(expected.size(), 18);
-    QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
+    QCOMPARE(WriteThroughFile(m_dir.filePath("getstate.txt"), WriteStateListFile, request), expected);
     QCOMPARE(Bytes(StateListFileBytes(request)), expected);
 }
 
 void EngineFilesTest::nothingChosen()
 {
     const QueryRequest request;
-    QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request),
+    QCOMPARE(WriteThroughFile(m_dir.filePath("variable.txt"), WriteParameterFile, request),
         QByteArray("Query         \r\n"
                    "Mode          \r\n"
                    "Calc          \r\n"
@@ -103,7 +103,7 @@ void EngineFilesTest::nothingChosen()
                    "Mt2select\r\n"
                    "Text1         Enter a title for the reports\r\n"));
     // The state list file exists and is empty.
-    const QString states = dir_.filePath("getstate.txt");
+    const QString states = m_dir.filePath("getstate.txt");
     QCOMPARE(WriteThroughFile(states, WriteStateListFile, request), QByteArray(""));
     QVERIFY(QFile::exists(states));
 }
@@ -185,7 +185,7 @@ void EngineFilesTest::parameterLines()
     for (const QByteArray& each : lines)
         QVERIFY2(each.endsWith('\r') && each.count('\r') == 1, each.constData());
     QTEST(lines[line - 1], "expected");
-    QCOMPARE(WriteThroughFile(dir_.filePath("variable.txt"), WriteParameterFile, request), bytes);
+    QCOMPARE(WriteThroughFile(m_dir.filePath("variable.txt"), WriteParameterFile, request), bytes);
 }
 
 void EngineFilesTest::stateLists_data()
@@ -218,7 +218,7 @@ void EngineFilesTest::stateLists()
     // The geography mode does not matter to the state list.
     for (std::optional<int> mode : { std::optional<int>(), std::optional<int>(0), std::optional<int>(1) }) {
         request.geographyMode = mode;
-        QCOMPARE(WriteThroughFile(dir_.filePath("getstate.txt"), WriteStateListFile, request), expected);
+        QCOMPARE(WriteThroughFile(m_dir.filePath("getstate.txt"), WriteStateListFile, request), expected);
     }
     if (boxes.size() > 10)
         QCOMPARE(expected.count('\n'), 51);
@@ -226,7 +226,7 @@ void EngineFilesTest::stateLists()
 
 void EngineFilesTest::rewriteLeavesNothingOfTheEarlierFile()
 {
-    const QString path = dir_.filePath("variable.txt");
+    const QString path = m_dir.filePath("variable.txt");
     QueryRequest first = testsupport::WorkedExampleRequest();
     first.reportTitle = std::string(300, 'l');
     QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
@@ -318,7 +318,7 @@ void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered_data()
 void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered()
 {
     QFETCH(bool, parameters);
-    const QString path = FullDiskFile(dir_, parameters);
+    const QString path = FullDiskFile(m_dir, parameters);
     QVERIFY(!path.isEmpty());
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
@@ -338,7 +338,7 @@ void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered_data()
 void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered()
 {
     QFETCH(bool, parameters);
-    const QString path = FullDiskFile(dir_, parameters);
+    const QString path = FullDiskFile(m_dir, parameters);
     QVERIFY(!path.isEmpty());
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
@@ -353,7 +353,7 @@ void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered()
 // writer returns that error and the file holds the lines before it.
 void EngineFilesTest::writerStopsAtTheFailingLine()
 {
-    const QString path = dir_.filePath("limited.txt");
+    const QString path = m_dir.filePath("limited.txt");
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);

@@ -116,12 +116,12 @@ void OpenWindowsTest::closeOtherWindows()
     QCOMPARE(CloseOtherWindows(), !behaviour.contains(QStringLiteral("refuse")));
 
     QCOMPARE(log.closed, closed);
-    QStringList open_;
+    QStringList listed;
     for (const auto& window : windows) {
         if (window && window->isVisible())
-            open_.append(window->objectName());
+            listed.append(window->objectName());
     }
-    QCOMPARE(open_, stillOpen);
+    QCOMPARE(listed, stillOpen);
 }
 
 QTEST_MAIN(OpenWindowsTest)
