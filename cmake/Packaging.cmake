@@ -81,7 +81,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Qt loads these at run time, so no library dependency names them (the SVG
-# plugins draw the window icon).
+# plugins draw the icon theme's scalable icons that Qt's own controls and
+# dialogs show; the window icon itself is drawn from PNGs).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6webenginecore6-bin, libqt6svg6")
 # The real query engine is a Windows program; Wine's loader runs it.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine64")
