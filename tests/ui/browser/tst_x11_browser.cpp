@@ -4,6 +4,7 @@
 #include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
+#include "support/WindowManager.h"
 #include "ui/browser/frmBrowser.h"
 
 #include <QApplication>
@@ -28,17 +29,6 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, const char* name)
-{
-    auto* reply = xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, window, Atom(connection, name), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t value = XCB_WINDOW_NONE;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
-        value = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
-
 QList<xcb_atom_t> States(xcb_connection_t* connection, xcb_window_t window)
 {
     auto* reply = xcb_get_property_reply(connection,
@@ -60,7 +50,7 @@ class X11BrowserTest : public QObject
 {
     Q_OBJECT
 
-    QProcess m_windowManager;
+    testsupport::WindowManager m_windowManager;
     testsupport::HttpServer m_server;
 
     xcb_connection_t* connection() const
@@ -68,7 +58,6 @@ class X11BrowserTest : public QObject
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         return x11 ? x11->connection() : nullptr;
     }
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
 
 private slots:
     void initTestCase()
@@ -77,30 +66,14 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
         QVERIFY(connection());
-        // Without a window manager nobody carries out a window state.
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!openbox.isEmpty(), "openbox is missing (scripts/deps.sh installs it)");
-        m_windowManager.setProgram(openbox);
-        m_windowManager.setArguments({ QStringLiteral("--sm-disable") });
-        m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_windowManager.start();
-        QVERIFY(m_windowManager.waitForStarted());
-        // It manages windows once it names its check window on the root.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            WindowProperty(connection(), root(), "_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE, 30000);
+        if (QTest::currentTestFailed())
+            return;
         m_server.addPage(QStringLiteral("/page.htm"), QStringLiteral("A page"));
         QVERIFY(m_server.start());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_windowManager.state() != QProcess::NotRunning) {
-            m_windowManager.terminate();
-            if (!m_windowManager.waitForFinished(5000))
-                m_windowManager.kill();
-            m_windowManager.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { m_windowManager.stop(); }
 
     // Maximized once the page is there, and it stays so: the web view
     // making its native window must not bring back the restored size.

@@ -10,6 +10,7 @@
 #include "query/WineLoader.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
+#include "support/WindowManager.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
@@ -44,7 +45,7 @@ private:
     QString defaultPrefix() const { return home() + QStringLiteral("/.wine"); }
 
     QTemporaryDir m_base;
-    QProcess m_windowManager;
+    WindowManager m_windowManager;
 };
 
 void X11WineTest::initTestCase()
@@ -59,22 +60,7 @@ void X11WineTest::initTestCase()
         QSKIP("mingw-w64 or Wine is not installed (see windows_setup)");
 #endif
     QVERIFY(m_base.isValid());
-    // Without a window manager nobody carries out a window state.
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    QVERIFY2(!openbox.isEmpty(), "openbox is missing (scripts/deps.sh installs it)");
-    m_windowManager.setProgram(openbox);
-    m_windowManager.setArguments({ QStringLiteral("--sm-disable") });
-    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_windowManager.start();
-    QVERIFY(m_windowManager.waitForStarted());
-    // It manages windows once it names its check window on the root.
-    const auto managing = [] {
-        QProcess xprop;
-        xprop.start(
-            QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") });
-        return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id #");
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(managing(), 30000);
 }
 
 void X11WineTest::cleanupTestCase()
@@ -90,12 +76,7 @@ void X11WineTest::cleanupTestCase()
         server.start(QStringLiteral("/usr/lib/wine/wineserver"), { QStringLiteral("-w") });
         server.waitForFinished(30000);
     }
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        if (!m_windowManager.waitForFinished(5000))
-            m_windowManager.kill();
-        m_windowManager.waitForFinished(5000);
-    }
+    m_windowManager.stop();
 }
 
 void X11WineTest::pressOpensTheEnginesWindowMaximizedInANewPrefix()

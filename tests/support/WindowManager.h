@@ -1,0 +1,24 @@
+#pragma once
+
+// openbox on the test's own X display: without a window manager nobody
+// carries out a window state (maximized, activated).
+
+#include <QProcess>
+
+namespace testsupport {
+
+class WindowManager
+{
+public:
+    ~WindowManager() { stop(); }
+
+    // Starts it and waits until it manages windows; fails the test where
+    // it cannot.
+    void start();
+    void stop();
+
+private:
+    QProcess m_process;
+};
+
+} // namespace testsupport
