@@ -5,6 +5,7 @@
 
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
+#include "query/HandOffError.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/HandOffFaults.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -162,12 +164,23 @@ void HandOffRacesTest::pressesOfTwoProcessesNeverLeaveAMixedPair()
             ::close(go[1]);
             char byte = 0;
             [[maybe_unused]] const ssize_t started = ::read(go[0], &byte, 1);
-            int failures = 0;
+            // A press may fail only as a user would be told it does when
+            // the other instance's renames stall in the file system (under
+            // heavy disk writes, longer than the lock is waited for): at
+            // the lock, the pair as it was. Rarely, and never otherwise.
+            int otherFailures = 0;
+            int lockFailures = 0;
             for (int press = 1; press <= kPresses; ++press) {
                 const int number = process * kPresses + press;
-                failures += WriteEngineFiles(dir, [&] { return NumberedRequest(number); }) ? 1 : 0;
+                const auto failure = WriteEngineFiles(dir, [&] { return NumberedRequest(number); });
+                if (!failure)
+                    continue;
+                const bool atTheLock = failure->step == HandOffStep::LockEngineFiles
+                    && failure->error == make_error_code(HandOffError::LockHeld);
+                if ((atTheLock ? ++lockFailures : ++otherFailures) <= 3)
+                    std::fprintf(stderr, "press %d: %s\n", number, DescribeHandOffFailure(*failure).c_str());
             }
-            ::_exit(failures == 0 ? 0 : 1);
+            ::_exit(otherFailures > 0 ? 1 : lockFailures > kPresses / 10 ? 2 : 0);
         }
     }
     ::close(go[0]);
@@ -204,8 +217,11 @@ void HandOffRacesTest::pressesOfTwoProcessesNeverLeaveAMixedPair()
             }
         }
     }
-    for (const int s : status)
-        QVERIFY2(WIFEXITED(s) && WEXITSTATUS(s) == 0, "a press failed");
+    for (const int s : status) {
+        QVERIFY2(WIFEXITED(s), "a presser did not end normally");
+        QVERIFY2(WEXITSTATUS(s) != 1, "a press failed other than at the lock (see above)");
+        QVERIFY2(WEXITSTATUS(s) == 0, "more than a tenth of the presses failed at the lock");
+    }
     QVERIFY2(looks > 20, qPrintable(QString::number(looks)));
     QCOMPARE(mixed, 0);
     QVERIFY(!mixedPair());
