@@ -4,7 +4,7 @@
 #include "shell/EngineReaper.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/StandInEngine.h"
+#include "shell/HelperPrograms.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/HandOffPath.h"
 

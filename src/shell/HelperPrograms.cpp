@@ -1,4 +1,4 @@
-#include "shell/StandInEngine.h"
+#include "shell/HelperPrograms.h"
 
 #include "shell/BuildConfig.h"
 
