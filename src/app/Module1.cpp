@@ -1,6 +1,6 @@
 #include "app/Module1.h"
 
-#include "app/WindowIcon.h"
+#include "shell/WindowIcon.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
