@@ -1,11 +1,10 @@
 #include "app/Module1.h"
 
-#include "shell/WindowIcon.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
-#include "shell/WebEnginePreparation.h"
+#include "shell/WindowIcon.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -30,7 +29,8 @@ int RunProgram(int argc, char* argv[])
 int RunProgram(int argc, char* argv[], void (*whenStarted)())
 {
     SetHomeFromAccountWhenMissing();
-    PrepareWebEngineBeforeApplication();
+    // Nothing of QtWebEngine's here: the browser windows live in a process
+    // of their own (shell/BrowserProcess.h), which prepares it.
     QApplication application(argc, argv);
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));

@@ -1,9 +1,11 @@
 // What the desktop learns about the program on a real X server (Xvfb):
 // every window the program opens carries the program's own icon, and its
-// window class is the one the desktop entry names. The program is started
-// by its own routine; the tests run once its main window is up.
+// window class is the one the desktop entry names, the browser process's
+// windows included. The program is started by its own routine; the tests
+// run once its main window is up.
 
 #include "app/Module1.h"
+#include "shell/BrowserProcess.h"
 #include "shell/HelpViewerWindow.h"
 #include "shell/LazyModules.h"
 #include "support/TestSupport.h"
@@ -15,7 +17,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -86,6 +90,31 @@ QList<QImage> WindowIcons(xcb_window_t window)
     return icons;
 }
 
+// The window a process has mapped on the screen, by its _NET_WM_PID; 0
+// when it has none.
+xcb_window_t MappedWindowOf(qint64 processId)
+{
+    xcb_connection_t* connection = Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    xcb_window_t found = 0;
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const QByteArray pid = Property(children[i], Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+            if (pid.size() != 4 || *reinterpret_cast<const quint32*>(pid.constData()) != quint32(processId))
+                continue;
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                found = children[i];
+            std::free(attributes);
+        }
+    }
+    std::free(tree);
+    return found;
+}
+
 // The key's value in the desktop entry shipped with the program.
 QString DesktopEntryValue(const QString& key)
 {
@@ -116,6 +145,7 @@ private slots:
 private:
     // The icon and window class of window, checked against the program's.
     void checkWindow(QWidget* window);
+    void checkWindow(xcb_window_t id, const QString& name);
 };
 
 void X11DesktopTest::initTestCase()
@@ -158,10 +188,18 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
     } else if (window == QLatin1String("frmDefault")) {
         shown = main->defaultDialog();
     } else if (window == QLatin1String("frmBrowser")) {
-        QString error;
-        own.reset(CreateBrowserWindow(QStringLiteral("about:blank"), &error));
-        QVERIFY2(own, qPrintable(error));
-        shown = own.get();
+        // In the browser process, seen through the X server.
+        BrowserProcess* browser = BrowserProcess::instance();
+        QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
+        QPointer<QWidget> standIn = OpenWebSite(main, QStringLiteral("about:blank"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(MappedWindowOf(browser->processId()) != 0, 30000);
+        // The web view makes its native window anew; look at the one the
+        // window has in the end.
+        QTest::qWait(300);
+        checkWindow(MappedWindowOf(browser->processId()), window);
+        QVERIFY(standIn && standIn->close());
+        return;
     } else {
         QString error;
         HelpViewerWindow* viewer = CreateHelpViewer(
@@ -173,11 +211,6 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
-    if (own) {
-        // The browser's web view makes its native window anew; look at the
-        // one the window has in the end.
-        QTest::qWait(300);
-    }
     checkWindow(shown);
     if (shown != main)
         shown->hide();
@@ -211,8 +244,12 @@ void X11DesktopTest::messageBoxesCarryTheProgramsIcon()
 void X11DesktopTest::checkWindow(QWidget* window)
 {
     QVERIFY(window);
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const QString name = window->objectName();
+    checkWindow(static_cast<xcb_window_t>(window->winId()), window->objectName());
+}
+
+void X11DesktopTest::checkWindow(xcb_window_t id, const QString& name)
+{
+    QVERIFY2(id, qPrintable(name + QStringLiteral(": no window")));
 
     const QList<QImage> icons = WindowIcons(id);
     QVERIFY2(!icons.isEmpty(), qPrintable(name + QStringLiteral(": no _NET_WM_ICON")));
