@@ -239,7 +239,8 @@ void BrowserProcess::onFinished(int exitCode, QProcess::ExitStatus status)
     if (why) {
         dropWindows(false);
         if (hadWindows || *why == End::Hung)
-            Q_EMIT ended(*why, QString());
+            Q_EMIT ended(*why,
+                *why == End::CannotStart ? QStringLiteral("it ended before it opened a window.") : QString());
         return;
     }
     // It ended by itself, its last window closed, while a window asked for
