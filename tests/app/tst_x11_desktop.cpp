@@ -9,6 +9,7 @@
 #include "shell/HelpViewerWindow.h"
 #include "shell/LazyModules.h"
 #include "support/TestSupport.h"
+#include "support/X11Windows.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
@@ -25,8 +26,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -35,41 +34,12 @@ int g_argc = 0;
 char** g_argv = nullptr;
 int g_result = 1;
 
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(const char* name)
-{
-    xcb_connection_t* connection = Connection();
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-QByteArray Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_connection_t* connection = Connection();
-    auto* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 1 << 24), nullptr);
-    QByteArray value;
-    if (reply) {
-        value = QByteArray(
-            static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return value;
-}
-
 // _NET_WM_ICON: width, height, then width x height ARGB pixels, for each
 // size the window offers.
 QList<QImage> WindowIcons(xcb_window_t window)
 {
-    const QByteArray data = Property(window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+    const QByteArray data
+        = testsupport::Property(window, testsupport::Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
     const auto* words = reinterpret_cast<const quint32*>(data.constData());
     const qsizetype count = data.size() / 4;
     QList<QImage> icons;
@@ -88,31 +58,6 @@ QList<QImage> WindowIcons(xcb_window_t window)
         icons.append(icon);
     }
     return icons;
-}
-
-// The window a process has mapped on the screen, by its _NET_WM_PID; 0
-// when it has none.
-xcb_window_t MappedWindowOf(qint64 processId)
-{
-    xcb_connection_t* connection = Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    xcb_window_t found = 0;
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            const QByteArray pid = Property(children[i], Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-            if (pid.size() != 4 || *reinterpret_cast<const quint32*>(pid.constData()) != quint32(processId))
-                continue;
-            auto* attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                found = children[i];
-            std::free(attributes);
-        }
-    }
-    std::free(tree);
-    return found;
 }
 
 // The key's value in the desktop entry shipped with the program.
@@ -152,7 +97,7 @@ void X11DesktopTest::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
-    QVERIFY(Connection());
+    QVERIFY(testsupport::XConnection());
     QVERIFY(MainWindow());
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
 }
@@ -193,11 +138,11 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
         QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
         QPointer<QWidget> standIn = OpenWebSite(main, QStringLiteral("about:blank"));
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(MappedWindowOf(browser->processId()) != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::MappedWindowsOf(browser->processId()).value(0) != 0, 30000);
         // The web view makes its native window anew; look at the one the
         // window has in the end.
         QTest::qWait(300);
-        checkWindow(MappedWindowOf(browser->processId()), window);
+        checkWindow(testsupport::MappedWindowsOf(browser->processId()).value(0), window);
         QVERIFY(standIn && standIn->close());
         return;
     } else {
@@ -274,7 +219,8 @@ void X11DesktopTest::checkWindow(xcb_window_t id, const QString& name)
 
     // WM_CLASS is instance and class, each ended by NUL; the desktop entry
     // names the class.
-    const QList<QByteArray> wmClass = Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QList<QByteArray> wmClass
+        = testsupport::Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     QVERIFY2(wmClass.size() >= 2, qPrintable(name));
     QCOMPARE(QString::fromLatin1(wmClass.at(1)), DesktopEntryValue(QStringLiteral("StartupWMClass")));
 }
