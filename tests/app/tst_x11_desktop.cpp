@@ -196,8 +196,9 @@ void X11DesktopTest::checkWindow(xcb_window_t id, const QString& name)
 {
     QVERIFY2(id, qPrintable(name + QStringLiteral(": no window")));
 
+    // The icon comes right after the main window's first paint.
+    QTRY_VERIFY2(!WindowIcons(id).isEmpty(), qPrintable(name + QStringLiteral(": no _NET_WM_ICON")));
     const QList<QImage> icons = WindowIcons(id);
-    QVERIFY2(!icons.isEmpty(), qPrintable(name + QStringLiteral(": no _NET_WM_ICON")));
     QSet<int> sides;
     const QIcon program(QStringLiteral(":/ventorium/ventorium.svg"));
     for (const QImage& icon : icons) {
