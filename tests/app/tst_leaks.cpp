@@ -169,9 +169,10 @@ void LeaksTest::browserWindowsLeaveNothingBehind()
     const QList<QWidget*> windowsBefore = OpenWindows();
     const QString address = m_server.url(QStringLiteral("/why_monitor.htm"));
     QList<browserchannel::Message> told;
-    BrowserWindows windows([&told](const browserchannel::Message& message) { told.append(message); });
 
     for (int i = 0; i < kBrowserWindows; ++i) {
+        // Each the only window, as in a browser process of its own.
+        BrowserWindows windows([&told](const browserchannel::Message& message) { told.append(message); });
         const QString name = QStringLiteral("w%1").arg(i);
         windows.receive(browserchannel::Open(name, address));
         QPointer<frmBrowser> window = windows.window(name);

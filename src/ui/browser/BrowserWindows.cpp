@@ -25,7 +25,10 @@ void BrowserWindows::receive(const Message& message)
 {
     switch (message.kind) {
     case Kind::Open:
-        if (!m_windows.contains(message.window))
+        // Once the last window has gone the process is on its way out: a
+        // window asked for meanwhile is not confirmed, and the program asks
+        // a fresh process for it.
+        if (!m_ending && !m_windows.contains(message.window))
             open(message.window, message.address, false)->show();
         break;
     case Kind::Close:
@@ -56,8 +59,10 @@ frmBrowser* BrowserWindows::open(const QString& name, const QString& address, bo
         tellClosed(name);
         m_told.remove(name);
         m_windows.remove(name);
-        if (m_windows.isEmpty())
+        if (m_windows.isEmpty()) {
+            m_ending = true;
             Q_EMIT lastWindowGone();
+        }
     });
     if (auto* view = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"))) {
         connect(view, &QWebEngineView::loadFinished, this, [this, name, view](bool ok) {

@@ -42,7 +42,8 @@ public:
     frmBrowser* window(const QString& name) const;
 
 Q_SIGNALS:
-    // The last window has gone: the process has nothing left to do.
+    // The last window has gone: the process has nothing left to do. The
+    // windows asked for from then on are not opened.
     void lastWindowGone();
 
 private:
@@ -57,4 +58,5 @@ private:
     QSet<QString> m_told;
     int m_nextPopup = 1;
     bool m_programEnded = false;
+    bool m_ending = false;
 };

@@ -167,6 +167,12 @@ void BrowserWindowsTest::close_byTheProgramOrTheUser_toldOnce()
     m_windows->receive(Close(QStringLiteral("w2"), true));
     QTRY_VERIFY(second.isNull());
     QCOMPARE(lastGone.count(), 1);
+    // The process ends now: a window asked for meanwhile is not taken, and
+    // not confirmed, so the program asks a fresh process for it.
+    m_told.clear();
+    m_windows->receive(Open(QStringLiteral("w3"), url(QStringLiteral("/one.htm"))));
+    QCOMPARE(m_windows->window(QStringLiteral("w3")), nullptr);
+    QCOMPARE(Lines(m_told), QStringList());
 }
 
 void BrowserWindowsTest::close_withoutQuestions_onlyForThatClose()
