@@ -82,16 +82,6 @@ QStringList BrowserLibraries(const QStringList& libraries)
     return found;
 }
 
-QList<long long> Alive(const QList<long long>& pids)
-{
-    QList<long long> alive;
-    for (const ChildProcess& process : ProcessTable()) {
-        if (pids.contains(process.pid) && process.state != 'Z')
-            alive.append(process.pid);
-    }
-    return alive;
-}
-
 // The program, as a test drives it.
 class Program
 {
@@ -293,7 +283,7 @@ void X11BrowserProcessTest::programEnds_nothingOfTheBrowserLeft()
     if (how != QLatin1String("SIGKILL"))
         QCOMPARE(program.process().exitCode(), 0);
     // Handed to this process as orphans, they end: none is left running.
-    QTRY_COMPARE_WITH_TIMEOUT(Alive(tree), QList<long long>(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Running(tree), QList<long long>(), kTimeoutMs);
     CollectAdopted(tree);
 }
 
@@ -395,16 +385,13 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
         }
     });
     answer.start(100);
-    QList<QObject*> closed;
     CloseLog log;
-    log.onClose = [&closed](QObject* window) { closed.append(window); };
-    for (QWidget* window : OpenWindows())
-        log.watch(window);
+    log.watch(OpenWindows());
     const QList<QObject*> expected { m_main.get(), second.data(), local, first.data() };
     QVERIFY(!m_main->close());
     answer.stop();
     // Newest first; the kept one keeps the program, the others close.
-    QCOMPARE(closed, expected);
+    QCOMPARE(log.closedWindows, expected);
     QVERIFY(asked >= 1);
     QVERIFY(m_main->isVisible());
     QTRY_VERIFY(first.isNull() && localAlive.isNull());

@@ -57,6 +57,16 @@ QList<long long> ZombieChildren()
     return zombies;
 }
 
+QList<long long> Running(const QList<long long>& pids)
+{
+    QList<long long> running;
+    for (const ChildProcess& process : ProcessTable()) {
+        if (pids.contains(process.pid) && process.state != 'Z')
+            running.append(process.pid);
+    }
+    return running;
+}
+
 QList<long long> Descendants(long long root)
 {
     std::map<long long, long long> parentOf;

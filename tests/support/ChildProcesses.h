@@ -20,6 +20,10 @@ QList<ChildProcess> ChildProcesses();
 // Those of them that have exited and not been collected.
 QList<long long> ZombieChildren();
 
+// Those of pids that are still running (not ended, nor ended and waiting
+// to be collected).
+QList<long long> Running(const QList<long long>& pids);
+
 // Every process below root (its children, theirs, ...), by rising pid.
 QList<long long> Descendants(long long root);
 

@@ -4,8 +4,10 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace testsupport {
@@ -59,6 +61,24 @@ xcb_keycode_t KeyCodeOf(xcb_keysym_t keysym)
         }
     }
     return 0;
+}
+
+// A client message of type about window, sent to to (the window itself, or
+// the root for the window manager).
+void SendClientMessage(
+    xcb_window_t to, xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    const uint32_t mask = to == window
+        ? XCB_EVENT_MASK_NO_EVENT
+        : XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_send_event(XConnection(), 0, to, mask, reinterpret_cast<const char*>(&message));
+    xcb_flush(XConnection());
 }
 
 void Fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0)
@@ -166,31 +186,13 @@ void ClickAt(QPoint onScreen)
 
 void Activate(xcb_window_t window)
 {
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = Atom("_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2; // asked by a pager, on the user's behalf
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(XConnection(), 0, RootWindow(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(XConnection());
+    // 2: asked by a pager, on the user's behalf.
+    SendClientMessage(RootWindow(), window, Atom("_NET_ACTIVE_WINDOW"), { 2, XCB_CURRENT_TIME });
 }
 
 void AskToClose(xcb_window_t window)
 {
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = Atom("WM_PROTOCOLS");
-    message.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(
-        XConnection(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(XConnection());
+    SendClientMessage(window, window, Atom("WM_PROTOCOLS"), { Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME });
 }
 
 } // namespace testsupport

@@ -53,16 +53,6 @@ QString WriteProgram(const QString& dir, const QString& name, const QByteArray& 
     return path;
 }
 
-QList<long long> Alive(const QList<long long>& pids)
-{
-    QList<long long> alive;
-    for (const ChildProcess& process : ProcessTable()) {
-        if (pids.contains(process.pid) && process.state != 'Z')
-            alive.append(process.pid);
-    }
-    return alive;
-}
-
 } // namespace
 
 class BrowserProcessTest : public QObject
@@ -155,18 +145,15 @@ void BrowserProcessTest::windows_inTheOpenWindowListAndClosedNewestFirst()
     QVERIFY(BrowserProcess::windowName(first) != BrowserProcess::windowName(second));
     QCOMPARE(OpenWindows(), QList<QWidget*>({ m_main.get(), first.data(), local, second.data() }));
 
-    QList<QObject*> closed;
     CloseLog log;
-    log.onClose = [&closed](QObject* window) { closed.append(window); };
-    for (QWidget* window : OpenWindows())
-        log.watch(window);
+    log.watch(OpenWindows());
     const QList<QObject*> expected { m_main.get(), second.data(), local, first.data() };
     QVERIFY(m_main->close());
-    QCOMPARE(closed, expected);
+    QCOMPARE(log.closedWindows, expected);
     // Closed there, not only here: with its last window the process ends.
     QTRY_VERIFY(first.isNull() && second.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(browser->processId(), 0, kTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(Alive({ process }), QList<long long>(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Running({ process }), QList<long long>(), kTimeoutMs);
 }
 
 void BrowserProcessTest::browserGone_mainWindowGoesOnAndTheNextOneWorks_data()
@@ -207,11 +194,13 @@ void BrowserProcessTest::browserGone_mainWindowGoesOnAndTheNextOneWorks()
     // Told beside the main window, which it does not hold.
     QCOMPARE(box->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(ticks > 0);
+    // While it hung, this process went on with its own work.
+    if (why == BrowserProcess::End::Hung)
+        QVERIFY(ticks > 0);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(OpenWindows(), QList<QWidget*>({ m_main.get() }));
     // Nothing of it is left, QtWebEngine's processes included.
-    QTRY_COMPARE_WITH_TIMEOUT(Alive(tree), QList<long long>(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Running(tree), QList<long long>(), kTimeoutMs);
     QCOMPARE(ZombieChildren(), QList<long long>());
     box->close();
 
