@@ -3,7 +3,10 @@
 // What the browser benchmarks share: the pages they load, served here on
 // 127.0.0.1, waiting in the event loop, and memory counted over this
 // process and every process below it (QtWebEngine renders pages in
-// processes of its own, and the browser windows live in one).
+// processes of its own, and the browser windows live in one). Memory is
+// what those processes hold for themselves alone (their private pages):
+// a share of a library's pages would change with whatever else on the
+// machine maps the same library.
 
 #include "support/ChildProcesses.h"
 
@@ -113,8 +116,8 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-// Proportional set size in KiB of this process and everything below it.
-inline double TreePssKiB()
+// Private memory in KiB of this process and everything below it.
+inline double TreePrivateKiB()
 {
     QList<long long> processes = testsupport::Descendants(getpid());
     processes.append(getpid());
@@ -124,18 +127,27 @@ inline double TreePssKiB()
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toDouble();
+            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
         }
     }
     return total;
 }
 
-// Memory once everything that was let go has had its moment to go.
+inline double Median(std::vector<double> values);
+
+// Memory once everything that was let go has had its moment to go: the
+// median of a few looks, since QtWebEngine's processes come and go (a
+// spare renderer made ahead, one ended a moment later).
 inline double SettledMiB()
 {
     Wait(1500);
-    return TreePssKiB() / 1024.0;
+    std::vector<double> looks;
+    for (int i = 0; i < 5; ++i) {
+        looks.push_back(TreePrivateKiB() / 1024.0);
+        Wait(200);
+    }
+    return Median(looks);
 }
 
 inline double Median(std::vector<double> values)

@@ -4,8 +4,10 @@
 // The platform is Qt's (QT_QPA_PLATFORM), the browser process's too.
 // Cold: a window that starts the browser process (five times, the process
 // ended in between). Warm: with one window open, WINDOWS more opened one at
-// a time, each closed once its page is loaded. Memory is the proportional
-// set size of this process and every process under it.
+// a time, each closed once its page is loaded, after one more that warms
+// up what QtWebEngine keeps for the next window (a spare renderer). Memory
+// is the private memory of this process and every process under it
+// (bench/BrowserPages.h).
 // Prints
 //   browser_first_page_ms COLD WARM   the cold windows' median, the warm ones'
 //   browser_window_mib MIB            median memory opening one warm window added
@@ -109,6 +111,8 @@ int main(int argc, char* argv[])
 
     // One window open keeps the process; the later ones are warm.
     Opened anchor = OpenFromMenu(web);
+    Opened warmUp = OpenFromMenu(web);
+    Close(warmUp);
     const double before = SettledMiB();
     double previousClosed = before;
     double added = 0;
