@@ -116,8 +116,10 @@ bool BrowserProcess::running() const
 
 void BrowserProcess::start()
 {
-    if (m_process)
+    if (m_process) {
+        m_process->disconnect(this);
         m_process->deleteLater();
+    }
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
     // Its warnings (QtWebEngine's among them) go where this program's go.
@@ -174,13 +176,11 @@ void BrowserProcess::onMessage(const Message& message)
             addStandIn(message.window, message.address, true);
         break;
     case Kind::Closed:
-        m_answers.insert(message.window, false);
+        answer(message.window, false);
         forget(message.window, true);
-        wakeWaits();
         break;
     case Kind::Kept:
-        m_answers.insert(message.window, true);
-        wakeWaits();
+        answer(message.window, true);
         break;
     case Kind::Loaded:
         Q_EMIT pageLoaded(message.window, message.ok, message.address, message.title);
@@ -289,17 +289,25 @@ bool BrowserProcess::closeWindow(const QString& name)
 {
     if (!m_windows.contains(name) || !running())
         return true;
-    m_answers.remove(name);
+    m_answers.insert(name, std::nullopt);
     send(browserchannel::Close(name, !ClosingWithoutQuestions()));
     // The user may be asked about downloads there: as long as that takes.
     // The loop also ends when the process does, or when the program leaves
     // every loop on its way out.
     QEventLoop loop;
     m_waits.append(&loop);
-    if (!m_answers.contains(name) && m_windows.contains(name) && running())
+    if (!m_answers.value(name) && m_windows.contains(name) && running())
         loop.exec();
     m_waits.removeAll(&loop);
-    return !m_answers.take(name);
+    return !m_answers.take(name).value_or(false);
+}
+
+void BrowserProcess::answer(const QString& name, bool kept)
+{
+    if (!m_answers.contains(name))
+        return;
+    m_answers[name] = kept;
+    wakeWaits();
 }
 
 void BrowserProcess::wakeWaits()

@@ -109,6 +109,7 @@ private:
     // Closes the browser window name and waits for its answer: true when
     // it has gone.
     bool closeWindow(const QString& name);
+    void answer(const QString& name, bool kept);
     void wakeWaits();
     void finishProcess();
 
@@ -125,7 +126,8 @@ private:
     int m_nextName = 1;
     QList<QString> m_order;
     QHash<QString, Window> m_windows;
-    // Answers to Close, by window: true when the user kept it.
-    QHash<QString, bool> m_answers;
+    // The windows whose close waits for its answer, with the answer once
+    // it has come: true when the user kept the window.
+    QHash<QString, std::optional<bool>> m_answers;
     QList<QPointer<QEventLoop>> m_waits;
 };
