@@ -12,8 +12,9 @@
 //   browser_first_page_ms COLD WARM   the cold windows' median, the warm ones'
 //   browser_window_mib MIB            median memory opening one warm window added
 //   browser_kept_percent PERCENT      memory still held after the warm windows
-//                                     are closed, as a share of what opening
-//                                     them added
+//                                     are closed (the median of the last five
+//                                     closes), as a share of what opening them
+//                                     added (WINDOWS times the median)
 #include "BrowserPages.h"
 
 #include "shell/BrowserProcess.h"
@@ -115,8 +116,7 @@ int main(int argc, char* argv[])
     Close(warmUp);
     const double before = SettledMiB();
     double previousClosed = before;
-    double added = 0;
-    std::vector<double> warmMs, perWindow;
+    std::vector<double> warmMs, perWindow, closedMiB;
     for (int i = 0; i < windows; ++i) {
         Opened opened = OpenFromMenu(web);
         warmMs.push_back(opened.ms);
@@ -126,10 +126,15 @@ int main(int argc, char* argv[])
         if (qEnvironmentVariableIsSet("BENCH_BROWSER_TRACE"))
             std::fprintf(stderr, "window %d: open %.1f MiB, closed %.1f MiB\n", i + 1, open, closed);
         perWindow.push_back(open - previousClosed);
-        added += open - previousClosed;
+        closedMiB.push_back(closed);
         previousClosed = closed;
     }
-    const double kept = previousClosed - before;
+    // A look now and then meets QtWebEngine's processes coming or going;
+    // medians leave those out.
+    const double kept = Median(std::vector<double>(
+                            closedMiB.end() - std::min<size_t>(5, closedMiB.size()), closedMiB.end()))
+        - before;
+    const double added = windows * Median(perWindow);
     Close(anchor);
 
     std::printf("browser_first_page_ms %.0f %.0f\n", Median(coldMs), Median(warmMs));
