@@ -4,9 +4,10 @@
 // 127.0.0.1, waiting in the event loop, and memory counted over this
 // process and every process below it (QtWebEngine renders pages in
 // processes of its own, and the browser windows live in one). Memory is
-// what those processes hold for themselves alone (their private pages):
-// a share of a library's pages would change with whatever else on the
-// machine maps the same library.
+// their anonymous and shared-memory pages, each page shared between them
+// (QtWebEngine's processes are forked from one) counted by its share; a
+// library's pages are left out, since their share changes with whatever
+// else on the machine maps the same library.
 
 #include "support/ChildProcesses.h"
 
@@ -116,8 +117,8 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-// Private memory in KiB of this process and everything below it.
-inline double TreePrivateKiB()
+// That memory in KiB, of this process and everything below it.
+inline double TreeMemoryKiB()
 {
     QList<long long> processes = testsupport::Descendants(getpid());
     processes.append(getpid());
@@ -127,7 +128,7 @@ inline double TreePrivateKiB()
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            if (line.startsWith("Pss_Anon:") || line.startsWith("Pss_Shmem:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble();
         }
     }
@@ -141,10 +142,10 @@ inline double Median(std::vector<double> values);
 // spare renderer made ahead, one ended a moment later).
 inline double SettledMiB()
 {
-    Wait(1500);
+    Wait(3000);
     std::vector<double> looks;
     for (int i = 0; i < 5; ++i) {
-        looks.push_back(TreePrivateKiB() / 1024.0);
+        looks.push_back(TreeMemoryKiB() / 1024.0);
         Wait(200);
     }
     return Median(looks);

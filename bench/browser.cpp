@@ -3,18 +3,17 @@
 //   bench_browser WINDOWS PORT
 // The platform is Qt's (QT_QPA_PLATFORM), the browser process's too.
 // Cold: a window that starts the browser process (five times, the process
-// ended in between). Warm: with one window open, WINDOWS more opened one at
-// a time, each closed once its page is loaded, after one more that warms
-// up what QtWebEngine keeps for the next window (a spare renderer). Memory
-// is the private memory of this process and every process under it
-// (bench/BrowserPages.h).
+// ended in between). Warm: with one window open, WINDOWS more, in rounds
+// of five opened one at a time and closed together, after one more that
+// warms up what QtWebEngine keeps for the next window (a spare renderer).
+// Memory is counted over this process and every process under it
+// (bench/BrowserPages.h), settled.
 // Prints
 //   browser_first_page_ms COLD WARM   the cold windows' median, the warm ones'
-//   browser_window_mib MIB            median memory opening one warm window added
-//   browser_kept_percent PERCENT      memory still held after the warm windows
-//                                     are closed (the median of the last five
-//                                     closes), as a share of what opening them
-//                                     added (WINDOWS times the median)
+//   browser_window_mib MIB            memory a warm window adds (the rounds' median)
+//   browser_kept_percent PERCENT      memory a round leaves behind once closed
+//                                     (the growth from round to round after the
+//                                     first), as a share of what opening it added
 #include "BrowserPages.h"
 
 #include "shell/BrowserProcess.h"
@@ -37,6 +36,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kColdWindows = 5;
+constexpr size_t kRound = 5;
+
+// The slope of the least-squares line through values at 0, 1, 2, ...; 0
+// for fewer than two.
+double Slope(const std::vector<double>& values)
+{
+    const double n = double(values.size());
+    if (n < 2)
+        return 0;
+    double sumX = 0, sumY = 0, sumXY = 0, sumXX = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        sumX += double(i);
+        sumY += values[i];
+        sumXY += double(i) * values[i];
+        sumXX += double(i) * double(i);
+    }
+    return (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+}
 
 struct Opened
 {
@@ -110,31 +127,38 @@ int main(int argc, char* argv[])
             Fail("the browser process did not end with its last window");
     }
 
-    // One window open keeps the process; the later ones are warm.
+    // One window open keeps the process; the later ones are warm. They
+    // open in rounds of kRound, each window loaded before the next, then
+    // close together: QtWebEngine keeps a spare renderer for the next
+    // window and lets a closed one's go a while later, which one window at
+    // a time would count now here, now there.
     Opened anchor = OpenFromMenu(web);
     Opened warmUp = OpenFromMenu(web);
     Close(warmUp);
     const double before = SettledMiB();
     double previousClosed = before;
     std::vector<double> warmMs, perWindow, closedMiB;
-    for (int i = 0; i < windows; ++i) {
-        Opened opened = OpenFromMenu(web);
-        warmMs.push_back(opened.ms);
+    for (int opened = 0; opened < windows;) {
+        std::vector<Opened> round;
+        for (; opened < windows && round.size() < kRound; ++opened) {
+            round.push_back(OpenFromMenu(web));
+            warmMs.push_back(round.back().ms);
+        }
         const double open = SettledMiB();
-        Close(opened);
+        for (Opened& window : round)
+            Close(window);
         const double closed = SettledMiB();
         if (qEnvironmentVariableIsSet("BENCH_BROWSER_TRACE"))
-            std::fprintf(stderr, "window %d: open %.1f MiB, closed %.1f MiB\n", i + 1, open, closed);
-        perWindow.push_back(open - previousClosed);
+            std::fprintf(stderr, "%zu windows: open %.1f MiB, closed %.1f MiB\n", round.size(), open, closed);
+        perWindow.push_back((open - previousClosed) / double(round.size()));
         closedMiB.push_back(closed);
         previousClosed = closed;
     }
-    // A look now and then meets QtWebEngine's processes coming or going;
-    // medians leave those out.
-    const double kept = Median(std::vector<double>(
-                            closedMiB.end() - std::min<size_t>(5, closedMiB.size()), closedMiB.end()))
-        - before;
-    const double added = windows * Median(perWindow);
+    // What a round leaves behind: how the memory once it is closed grows
+    // from round to round (a line fitted through the rounds after the
+    // first, which fills what QtWebEngine keeps for windows to come).
+    const double kept = Slope(std::vector<double>(closedMiB.begin() + 1, closedMiB.end()));
+    const double added = kRound * Median(perWindow);
     Close(anchor);
 
     std::printf("browser_first_page_ms %.0f %.0f\n", Median(coldMs), Median(warmMs));

@@ -2,8 +2,8 @@
 // of its own as there, against pages served here on 127.0.0.1: what a
 // page's pop-ups, its addresses and its boxes cost the window.
 //   bench_browser_window PORT
-// The platform is Qt's (QT_QPA_PLATFORM). Memory is the private memory of
-// this process and every process under it (bench/BrowserPages.h).
+// The platform is Qt's (QT_QPA_PLATFORM). Memory is counted over this
+// process and every process under it (bench/BrowserPages.h).
 // Prints
 //   browser_popups_mib ONE SCRIPT N CLICKED M
 //                                     memory with one window open; after its page's

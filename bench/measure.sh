@@ -30,7 +30,7 @@ for platform in "${platforms[@]}"; do
   for program in bench_browser bench_browser_window; do
     log=$(dirname "$results")/$program-$platform.log
     arguments=("$port")
-    [ "$program" = bench_browser ] && arguments=(20 "$port")
+    [ "$program" = bench_browser ] && arguments=(40 "$port")
     QT_QPA_PLATFORM=$platform "$bin/$program" "${arguments[@]}" 2>"$log" |
       sed "s/^\(browser_[a-z_]*\)/\1_$platform/" >>"$results" || { cat "$log" >&2; exit 1; }
   done

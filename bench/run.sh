@@ -61,7 +61,7 @@ row "idle wake-ups per s (C / en_US)" "$(figure idle_c_switches_per_second 2) / 
 row "Help > Web Site to page loaded, ms, cold (off / xcb)" "$(both browser_first_page_ms 2)" "<= 400"
 row "the same, later windows' median, ms (off / xcb)" "$(both browser_first_page_ms 3)" "<= 150"
 row "memory opening one window adds, MiB (off / xcb)" "$(both browser_window_mib 2)" ""
-row "kept after 20 closed, % of what they added" "$(both browser_kept_percent 2)" "<= 10"
+row "kept by each 5 closed, % of what they added (off / xcb)" "$(both browser_kept_percent 2)" "<= 10"
 row "memory with one window open, MiB (off / xcb)" "$(both browser_popups_mib 2)" ""
 row "page asked 30 windows: MiB (off / xcb)" "$(both browser_popups_mib 3)" ""
 row "page asked 30 windows: opened (off / xcb)" "$(both browser_popups_mib 4)" "0 opened"
