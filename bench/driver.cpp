@@ -115,6 +115,9 @@ Run RunOnce(Subject& subject, FirstDrawing* screen)
     }
     if (!onScreen)
         end = std::chrono::steady_clock::now();
+    // What the ended program leaves to the system and the X server to
+    // clean up is done before the next starts, whichever that is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return { std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss / 1024.0 };
 }
 
