@@ -1,0 +1,214 @@
+// A held key is one press: Return, the keypad's Enter and Space held down
+// on a button, in a dialog or on a message box above a window press once,
+// however often the keyboard repeats them, while typing keeps its repeats.
+// The keys come through the window system's way in, auto-repeated as a
+// keyboard's are.
+
+#include "shell/HeldKeys.h"
+#include "support/HeldKey.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kRepeats = 5;
+
+enum class Scene {
+    ButtonInAWindow, // a push button that Return presses, as "Execute Database Query"
+    DialogsDefaultButton, // the focus in a dialog's text box
+    MessageBoxOverAButton, // its button has the focus; one that Return presses waits below
+    LinesInADialog, // a text of several lines beside a default button
+    TextBoxInADialog,
+    CheckBox,
+    ToolButton,
+};
+
+// The windows of a scene, what presses in them counted, and the control
+// that has the keyboard.
+struct Stage
+{
+    std::unique_ptr<QWidget> window;
+    QWidget* focus = nullptr;
+    QWidget* typedInto = nullptr;
+    int presses = 0;
+
+    QString typed() const
+    {
+        if (auto* lines = qobject_cast<QPlainTextEdit*>(typedInto))
+            return lines->toPlainText();
+        if (auto* box = qobject_cast<QLineEdit*>(typedInto))
+            return box->text();
+        return {};
+    }
+};
+
+QPushButton* CountingButton(const QString& caption, QWidget* parent, int& presses)
+{
+    auto* button = new QPushButton(caption, parent);
+    QObject::connect(button, &QPushButton::clicked, parent, [&presses] { ++presses; });
+    return button;
+}
+
+// A dialog whose default button counts and stays, so that every Return
+// that reaches it shows.
+QDialog* DialogWithDefaultButton(Stage& stage)
+{
+    auto* dialog = new QDialog();
+    auto* column = new QVBoxLayout(dialog);
+    QPushButton* button = CountingButton(QStringLiteral("Apply"), dialog, stage.presses);
+    button->setDefault(true);
+    column->addWidget(button);
+    stage.window.reset(dialog);
+    return dialog;
+}
+
+void Build(Stage& stage, Scene scene)
+{
+    switch (scene) {
+    case Scene::ButtonInAWindow: {
+        stage.window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(stage.window.get());
+        QPushButton* button = CountingButton(QStringLiteral("Execute"), stage.window.get(), stage.presses);
+        button->setAutoDefault(true);
+        column->addWidget(button);
+        stage.focus = button;
+        break;
+    }
+    case Scene::DialogsDefaultButton:
+    case Scene::TextBoxInADialog: {
+        QDialog* dialog = DialogWithDefaultButton(stage);
+        auto* box = new QLineEdit(dialog);
+        dialog->layout()->addWidget(box);
+        stage.focus = stage.typedInto = box;
+        break;
+    }
+    case Scene::LinesInADialog: {
+        QDialog* dialog = DialogWithDefaultButton(stage);
+        auto* lines = new QPlainTextEdit(dialog);
+        dialog->layout()->addWidget(lines);
+        stage.focus = stage.typedInto = lines;
+        break;
+    }
+    case Scene::MessageBoxOverAButton: {
+        Build(stage, Scene::ButtonInAWindow);
+        stage.window->show();
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Held"),
+            QStringLiteral("Answered once."), QMessageBox::Ok, stage.window.get());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // As a window manager does, the keyboard goes back to the window below.
+        QObject::connect(box, &QMessageBox::finished, stage.window.get(), [&stage] {
+            ++stage.presses;
+            stage.window->activateWindow();
+        });
+        box->open();
+        stage.focus = box->button(QMessageBox::Ok);
+        break;
+    }
+    case Scene::CheckBox: {
+        stage.window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(stage.window.get());
+        auto* box = new QCheckBox(QStringLiteral("Alabama"), stage.window.get());
+        QObject::connect(box, &QCheckBox::toggled, stage.window.get(), [&stage] { ++stage.presses; });
+        column->addWidget(box);
+        stage.focus = box;
+        break;
+    }
+    case Scene::ToolButton: {
+        stage.window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(stage.window.get());
+        auto* button = new QToolButton(stage.window.get());
+        button->setText(QStringLiteral("Back"));
+        QObject::connect(button, &QToolButton::clicked, stage.window.get(), [&stage] { ++stage.presses; });
+        column->addWidget(button);
+        stage.focus = button;
+        break;
+    }
+    }
+}
+
+} // namespace
+
+class HeldKeysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void heldKeyPressesOnce_data();
+    void heldKeyPressesOnce();
+};
+
+void HeldKeysTest::initTestCase()
+{
+    IsolateSettings();
+    InstallOnePressPerHeldKey(*qApp);
+    // A second call, as a second window's start might make, adds nothing.
+    InstallOnePressPerHeldKey(*qApp);
+}
+
+void HeldKeysTest::heldKeyPressesOnce_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("typed");
+    const auto row = [](const char* name, Scene scene, Qt::Key key, int presses, const QString& typed = {}) {
+        QTest::newRow(name) << int(scene) << int(key) << presses << typed;
+    };
+    row("push button, Return", Scene::ButtonInAWindow, Qt::Key_Return, 1);
+    row("push button, keypad Enter", Scene::ButtonInAWindow, Qt::Key_Enter, 1);
+    row("push button, Space", Scene::ButtonInAWindow, Qt::Key_Space, 1);
+    row("dialog's default button, Return", Scene::DialogsDefaultButton, Qt::Key_Return, 1);
+    row("dialog's default button, keypad Enter", Scene::DialogsDefaultButton, Qt::Key_Enter, 1);
+    // Closed by the first press; no repeat reaches the button below.
+    row("message box over a button, Return", Scene::MessageBoxOverAButton, Qt::Key_Return, 1);
+    row("message box over a button, keypad Enter", Scene::MessageBoxOverAButton, Qt::Key_Enter, 1);
+    row("message box over a button, Space", Scene::MessageBoxOverAButton, Qt::Key_Space, 1);
+    row("check box, Space", Scene::CheckBox, Qt::Key_Space, 1);
+    row("tool button, Space", Scene::ToolButton, Qt::Key_Space, 1);
+    // Typing repeats, and presses nothing.
+    row("text of several lines in a dialog, Return", Scene::LinesInADialog, Qt::Key_Return, 0,
+        QString(kRepeats + 1, QLatin1Char('\n')));
+    row("text box in a dialog, Space", Scene::TextBoxInADialog, Qt::Key_Space, 0,
+        QString(kRepeats + 1, QLatin1Char(' ')));
+}
+
+void HeldKeysTest::heldKeyPressesOnce()
+{
+    QFETCH(int, scene);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(QString, typed);
+    Stage stage;
+    Build(stage, Scene(scene));
+    QWidget* window = stage.focus->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    stage.focus->setFocus(Qt::TabFocusReason);
+    QVERIFY(stage.focus->hasFocus());
+
+    HeldKey held(Qt::Key(key), kRepeats);
+    QTRY_VERIFY(held.released());
+    QCoreApplication::processEvents();
+    QCOMPARE(stage.presses, presses);
+    QCOMPARE(stage.typed(), typed);
+}
+
+QTEST_MAIN(HeldKeysTest)
+#include "tst_heldkeys.moc"
