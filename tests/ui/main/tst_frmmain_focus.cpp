@@ -1,8 +1,9 @@
 // Where the keyboard is and what can be chosen, seen in pixels: the edges
-// of the indicators and the focus marks where the program fixes the
-// colours (3:1 against what surrounds them, under a light and a dark
-// palette), the theme's own marks left alone on its own colours, and the
-// menu bar's entry that the keyboard is on.
+// of the indicators where the program fixes the colours, the focus ring
+// on every panel (3:1 against what surrounds it, under a light and a dark
+// palette), greyed entries weaker than their neighbours, the theme's own
+// marks left alone elsewhere, and the menu bar's entry that the keyboard
+// is on.
 
 #include "support/Rendering.h"
 #include "support/TestSupport.h"
@@ -102,6 +103,8 @@ private slots:
     void indicatorEdgesStandOutFromFixedColours();
     void focusIsMarkedOnFixedColours_data();
     void focusIsMarkedOnFixedColours();
+    void greyedEntriesLookWeakerThanTheirNeighbours_data();
+    void greyedEntriesLookWeakerThanTheirNeighbours();
     void menuBarShowsTheEntryTheKeyboardIsOn_data();
     void menuBarShowsTheEntryTheKeyboardIsOn();
 };
@@ -247,6 +250,64 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours()
     } else {
         QCOMPARE(changedAround, 0);
     }
+}
+
+void FrmMainFocusTest::greyedEntriesLookWeakerThanTheirNeighbours_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("greyed");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<QColor>("background");
+    const QString difference = QStringLiteral("Option1_0 Option2_3");
+    for (bool dark : { false, true }) {
+        const char* theme = dark ? "dark" : "light";
+        // The greyed entries of the design, and one made greyed on each
+        // other fixed colour that holds entries.
+        QTest::addRow("%s: first inventory", theme) << dark << difference << "Option6_2"
+                                                    << "Option6_1" << QColor(192, 255, 255);
+        QTest::addRow("%s: second inventory", theme) << dark << difference + " Option6_0"
+                                                     << "Option7_3"
+                                                     << "Option7_4" << QColor(0, 128, 128);
+        QTest::addRow("%s: step 1", theme) << dark << ""
+                                           << "Option1_3"
+                                           << "Option1_4" << QColor(128, 255, 128);
+        QTest::addRow("%s: step 2", theme) << dark << "Option1_0"
+                                           << "Option2_1"
+                                           << "Option2_0" << QColor(128, 255, 255);
+        QTest::addRow("%s: step 3", theme) << dark << "Option1_0 Option2_0 Option3_0"
+                                           << "Option8_1"
+                                           << "Option8_0" << QColor(192, 192, 0);
+    }
+}
+
+// A greyed entry on a fixed colour looks unlike the entries that can be
+// chosen beside it: its caption reaches at most three quarters of their
+// contrast, while theirs keeps 4.5:1 and the greyed one stays in sight.
+void FrmMainFocusTest::greyedEntriesLookWeakerThanTheirNeighbours()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, open);
+    QFETCH(QString, greyed);
+    QFETCH(QString, neighbour);
+    QFETCH(QColor, background);
+    PaletteForTheTest theme(Theme(dark));
+    QTemporaryDir dir;
+    frmMain w(dir.path());
+    QVERIFY(ShowWizard(w));
+    QCOMPARE(ClickAll(w, open), QString());
+    QWidget* off = w.findChild<QWidget*>(greyed);
+    QWidget* on = w.findChild<QWidget*>(neighbour);
+    QVERIFY(off && on && off->isVisible() && on->isVisible() && on->isEnabled());
+    off->setEnabled(false);
+
+    const double enabled = InkContrast(OwnDrawing(on), CaptionRect(on), background);
+    const double disabled = InkContrast(OwnDrawing(off), CaptionRect(off), background);
+    const QString measured
+        = QStringLiteral("%1:1 greyed, %2:1 beside it").arg(disabled, 0, 'f', 2).arg(enabled, 0, 'f', 2);
+    QVERIFY2(enabled >= 4.5, qPrintable(measured));
+    QVERIFY2(disabled <= 0.75 * enabled, qPrintable(measured));
+    QVERIFY2(disabled >= 2.0, qPrintable(measured));
 }
 
 void FrmMainFocusTest::menuBarShowsTheEntryTheKeyboardIsOn_data()
