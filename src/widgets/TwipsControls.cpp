@@ -135,6 +135,7 @@ QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, 
     // the outer one.
     frame->setAccessibleName(caption);
     layout.place(frame, place);
+    RingFocusWithin(frame);
     return frame;
 }
 
@@ -242,15 +243,16 @@ QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, con
 namespace {
 
 constexpr char kFixedBackground[] = "ventoriumFixedBackground";
+constexpr char kRingsFocus[] = "ventoriumRingsFocus";
 constexpr double kMarkContrast = 3.0;
 constexpr double kGreyedMarkContrast = 4.0;
 
 // The surface a control stands on: the nearest widget around it that
-// paints its own background.
+// paints its own background or rings the focus of what stands on it.
 const QWidget* SurfaceOf(const QWidget* control)
 {
     for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (w->autoFillBackground() || w->isWindow())
+        if (w->autoFillBackground() || w->isWindow() || w->property(kRingsFocus).toBool())
             return w;
     }
     return nullptr;
@@ -292,7 +294,7 @@ protected:
     }
 
 private:
-    bool onSurface(const QWidget* w) const { return w && m_surface->isAncestorOf(w); }
+    bool onSurface(const QWidget* w) const { return w && SurfaceOf(w) == m_surface; }
 
     // The control on the surface that holds the focus, if any.
     QWidget* ringed() const
@@ -312,12 +314,18 @@ private:
 
 } // namespace
 
+void RingFocusWithin(QWidget* surface)
+{
+    if (surface->property(kRingsFocus).toBool())
+        return;
+    surface->setProperty(kRingsFocus, true);
+    new FocusRing(surface);
+}
+
 void MarkFocusOnFixedBackground(QWidget* surface)
 {
-    if (surface->property(kFixedBackground).toBool())
-        return;
     surface->setProperty(kFixedBackground, true);
-    new FocusRing(surface);
+    RingFocusWithin(surface);
 }
 
 bool StandsOnFixedBackground(const QWidget* control)

@@ -101,8 +101,8 @@ private slots:
 
     void indicatorEdgesStandOutFromFixedColours_data();
     void indicatorEdgesStandOutFromFixedColours();
-    void focusIsMarkedOnFixedColours_data();
-    void focusIsMarkedOnFixedColours();
+    void focusIsRingedOnEveryPanel_data();
+    void focusIsRingedOnEveryPanel();
     void greyedEntriesLookWeakerThanTheirNeighbours_data();
     void greyedEntriesLookWeakerThanTheirNeighbours();
     void menuBarShowsTheEntryTheKeyboardIsOn_data();
@@ -154,13 +154,14 @@ void FrmMainFocusTest::indicatorEdgesStandOutFromFixedColours()
     QVERIFY2(coverage >= 0.9, qPrintable(QStringLiteral("%1% of the edge").arg(coverage * 100, 0, 'f', 0)));
 }
 
-void FrmMainFocusTest::focusIsMarkedOnFixedColours_data()
+void FrmMainFocusTest::focusIsRingedOnEveryPanel_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("fixedColours");
+    QTest::addColumn<bool>("ringed");
     const QString steps = QStringLiteral("Option1_0 Option2_0 Option3_0");
+    const QString states = steps + QStringLiteral(" Option8_1");
     const QString difference = QStringLiteral("Option1_0 Option2_3 Option6_0");
     for (bool dark : { false, true }) {
         const char* theme = dark ? "dark" : "light";
@@ -190,25 +191,40 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours_data()
                                                            << "frmDefault/Command1" << true;
         QTest::addRow("%s: Default Values' close", theme) << dark << ""
                                                           << "frmDefault/Command2" << true;
-        // On the theme's own colours the theme's own marks stay alone.
+        // The panels in the theme's own grey.
         QTest::addRow("%s: tier 1 box", theme) << dark << "Option1_9"
-                                               << "CheckT1_0" << false;
+                                               << "CheckT1_0" << true;
         QTest::addRow("%s: tier 1 return", theme) << dark << "Option1_9"
-                                                  << "Command3" << false;
+                                                  << "Command3" << true;
+        QTest::addRow("%s: tier 2 box", theme) << dark << "Option1_11"
+                                               << "Check2_0" << true;
+        QTest::addRow("%s: tier 2 next page", theme) << dark << "Option1_11"
+                                                     << "Command5" << true;
         QTest::addRow("%s: VISTAS inventory", theme) << dark << "Option1_0 Option2_0"
-                                                     << "Option3_0" << false;
+                                                     << "Option3_0" << true;
+        QTest::addRow("%s: SAMI inventory", theme) << dark << "Option1_0 Option2_1"
+                                                   << "Option4_6" << true;
+        QTest::addRow("%s: CAIR inventory", theme) << dark << "Option1_0 Option2_2"
+                                                   << "Option5_3" << true;
+        QTest::addRow("%s: preset", theme) << dark << states << "Option9_0" << true;
+        QTest::addRow("%s: state", theme) << dark << states << "Check1_1" << true;
+        QTest::addRow("%s: clear the states", theme) << dark << states << "Command2" << true;
+        QTest::addRow("%s: states' return", theme) << dark << states << "Command12" << true;
+        // Outside the panels the theme's own marks stay alone.
+        QTest::addRow("%s: the tab", theme) << dark << ""
+                                            << "TabStrip1" << false;
     }
 }
 
-// The focus on a control that stands on a fixed colour changes by 3:1 at
-// least as many pixels as a ring two pixels thick round it; on the
-// theme's colours nothing round the control changes at all.
-void FrmMainFocusTest::focusIsMarkedOnFixedColours()
+// The focus on a control of a panel, on a fixed colour or the theme's own,
+// changes by 3:1 at least as many pixels as a ring two pixels thick round
+// it; outside the panels nothing round the control changes at all.
+void FrmMainFocusTest::focusIsRingedOnEveryPanel()
 {
     QFETCH(bool, dark);
     QFETCH(QString, open);
     QFETCH(QString, name);
-    QFETCH(bool, fixedColours);
+    QFETCH(bool, ringed);
     PaletteForTheTest theme(Theme(dark));
     QTemporaryDir dir;
     frmMain w(dir.path());
@@ -242,7 +258,7 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours()
                 ++changedAround;
         }
     }
-    if (fixedColours) {
+    if (ringed) {
         // As much as a line two pixels thick all round the control.
         const int ring = 2 * 2 * (control->width() + control->height());
         QVERIFY2(
