@@ -56,53 +56,47 @@ struct Stage
     }
 };
 
-QPushButton* CountingButton(const QString& caption, QWidget* parent, int& presses)
+// The window of the stage holding one control, which has the keyboard;
+// each of its signal counts a press.
+template<class Control, class Signal> Control* AloneInAWindow(Stage& stage, Control* control, Signal pressed)
 {
-    auto* button = new QPushButton(caption, parent);
-    QObject::connect(button, &QPushButton::clicked, parent, [&presses] { ++presses; });
-    return button;
+    auto* column = new QVBoxLayout(stage.window.get());
+    column->addWidget(control);
+    QObject::connect(control, pressed, stage.window.get(), [&stage] { ++stage.presses; });
+    stage.focus = control;
+    return control;
 }
 
 // A dialog whose default button counts and stays, so that every Return
-// that reaches it shows.
-QDialog* DialogWithDefaultButton(Stage& stage)
+// that reaches it shows; the control beside it has the keyboard.
+void BesideADefaultButton(Stage& stage, QWidget* control)
 {
     auto* dialog = new QDialog();
-    auto* column = new QVBoxLayout(dialog);
-    QPushButton* button = CountingButton(QStringLiteral("Apply"), dialog, stage.presses);
-    button->setDefault(true);
-    column->addWidget(button);
     stage.window.reset(dialog);
-    return dialog;
+    auto* button
+        = AloneInAWindow(stage, new QPushButton(QStringLiteral("Apply"), dialog), &QPushButton::clicked);
+    button->setDefault(true);
+    control->setParent(dialog);
+    dialog->layout()->addWidget(control);
+    stage.focus = stage.typedInto = control;
 }
 
 void Build(Stage& stage, Scene scene)
 {
     switch (scene) {
-    case Scene::ButtonInAWindow: {
+    case Scene::ButtonInAWindow:
         stage.window = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(stage.window.get());
-        QPushButton* button = CountingButton(QStringLiteral("Execute"), stage.window.get(), stage.presses);
-        button->setAutoDefault(true);
-        column->addWidget(button);
-        stage.focus = button;
+        AloneInAWindow(
+            stage, new QPushButton(QStringLiteral("Execute"), stage.window.get()), &QPushButton::clicked)
+            ->setAutoDefault(true);
         break;
-    }
     case Scene::DialogsDefaultButton:
-    case Scene::TextBoxInADialog: {
-        QDialog* dialog = DialogWithDefaultButton(stage);
-        auto* box = new QLineEdit(dialog);
-        dialog->layout()->addWidget(box);
-        stage.focus = stage.typedInto = box;
+    case Scene::TextBoxInADialog:
+        BesideADefaultButton(stage, new QLineEdit());
         break;
-    }
-    case Scene::LinesInADialog: {
-        QDialog* dialog = DialogWithDefaultButton(stage);
-        auto* lines = new QPlainTextEdit(dialog);
-        dialog->layout()->addWidget(lines);
-        stage.focus = stage.typedInto = lines;
+    case Scene::LinesInADialog:
+        BesideADefaultButton(stage, new QPlainTextEdit());
         break;
-    }
     case Scene::MessageBoxOverAButton: {
         Build(stage, Scene::ButtonInAWindow);
         stage.window->show();
@@ -118,23 +112,16 @@ void Build(Stage& stage, Scene scene)
         stage.focus = box->button(QMessageBox::Ok);
         break;
     }
-    case Scene::CheckBox: {
+    case Scene::CheckBox:
         stage.window = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(stage.window.get());
-        auto* box = new QCheckBox(QStringLiteral("Alabama"), stage.window.get());
-        QObject::connect(box, &QCheckBox::toggled, stage.window.get(), [&stage] { ++stage.presses; });
-        column->addWidget(box);
-        stage.focus = box;
+        AloneInAWindow(
+            stage, new QCheckBox(QStringLiteral("Alabama"), stage.window.get()), &QCheckBox::toggled);
         break;
-    }
     case Scene::ToolButton: {
         stage.window = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(stage.window.get());
         auto* button = new QToolButton(stage.window.get());
         button->setText(QStringLiteral("Back"));
-        QObject::connect(button, &QToolButton::clicked, stage.window.get(), [&stage] { ++stage.presses; });
-        column->addWidget(button);
-        stage.focus = button;
+        AloneInAWindow(stage, button, &QToolButton::clicked);
         break;
     }
     }
