@@ -1,6 +1,7 @@
 #include "app/Module1.h"
 
 #include "app/WindowIcon.h"
+#include "shell/HeldKeys.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
@@ -32,6 +33,7 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     SetHomeFromAccountWhenMissing();
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
+    InstallOnePressPerHeldKey(application);
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));

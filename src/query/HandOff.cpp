@@ -236,7 +236,7 @@ EngineStart StartEngine(const std::string& workingDirectory, const std::vector<E
             0 };
     if (start.error)
         return { HandOffFailure { HandOffStep::StartEngine, engine, start.error }, 0 };
-    return { std::nullopt, start.processId };
+    return { std::nullopt, start.processId, start.wine };
 }
 
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,

@@ -16,6 +16,7 @@
 
 #include "query/EngineVariable.h"
 #include "query/QueryRequest.h"
+#include "query/WineStart.h"
 
 #include <functional>
 #include <optional>
@@ -97,6 +98,9 @@ struct EngineStart
 {
     std::optional<HandOffFailure> failure; // empty: the engine is running
     long long processId = 0; // for whoever reaps it; 0 on failure
+    // Through Wine: processId is Wine's start of the engine, which ends
+    // once it has handed over to the engine.
+    std::optional<WineStart> wine = {};
 };
 
 // <workingDirectory>/vistas_query.exe with no arguments and no shell, in a

@@ -67,6 +67,9 @@ std::optional<HandOffFailure> HandOffAttempts::attempt(From from)
         return start.failure;
     EngineReaper::instance()->watch(start.processId);
     emit engineStarted(start.processId);
+    if (start.wine)
+        emit engineStartingThroughWine(
+            start.processId, FromHandOffPath(start.wine->prefix), start.wine->preparingPrefix);
     return std::nullopt;
 }
 

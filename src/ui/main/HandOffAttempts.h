@@ -35,6 +35,10 @@ public:
 
 signals:
     void engineStarted(long long processId);
+    // The engine went through Wine: processId is Wine's start, which ends
+    // once it has handed over to the engine; preparingPrefix, Wine has yet
+    // to make its folder prefix first.
+    void engineStartingThroughWine(long long processId, const QString& prefix, bool preparingPrefix);
     // The further attempt failed too; text is what the warning said.
     void gaveUp(const QString& text);
 

@@ -12,6 +12,7 @@
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/ReadQueryRequest.h"
+#include "ui/main/WineStartNotice.h"
 #include "ui/main/WizardLayout.h"
 #include "widgets/TwipsControls.h"
 
@@ -241,6 +242,10 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
         [this] { return defaultDialog(); }, this, this);
+    auto* wineStart = new WineStartNotice(
+        findChild<QLabel*>(QStringLiteral("statusPanel")), WineStartNotice::kLongestMs, this);
+    connect(
+        m_handOffAttempts, &HandOffAttempts::engineStartingThroughWine, wineStart, &WineStartNotice::show);
 
     resize(m_layout.scale().x(design::kDesignWidth),
         m_layout.scale().y(design::kTallestPanelBottom) + m_tabStrip->sizeHint().height()
@@ -721,6 +726,8 @@ void frmMain::buildStatusBar()
     bar->setMinimumHeight(m_layout.scale().y(design::kStatusBarHeight));
     auto* status = new QLabel(QLatin1String(design::kStatusCaption), bar);
     status->setObjectName(QStringLiteral("statusPanel"));
+    // A long notice there is cut, and never widens the window.
+    status->setSizePolicy(QSizePolicy::Ignored, status->sizePolicy().verticalPolicy());
     auto* date = new ClockPanel(ClockShows::Date, bar);
     date->setObjectName(QStringLiteral("datePanel"));
     auto* time = new ClockPanel(ClockShows::Time, bar);

@@ -39,7 +39,9 @@ Q_DECLARE_METATYPE(std::error_code)
 
 namespace {
 
-enum class CloseBy { CloseButton, CloseBox };
+// The ways a user closes "Default Values": the mouse on "Close", the close
+// box, Escape, and Return or the keypad's Enter on the focused "Close".
+enum class CloseBy { CloseButton, CloseBox, Escape, ReturnOnClose, EnterOnClose };
 
 // A stand-in for the main window: it owns the dialog the way the main
 // window does, creating it anew after the close box destroyed it.
@@ -72,10 +74,26 @@ public:
     void closeDialog(CloseBy how)
     {
         QVERIFY(m_dialog && m_dialog->isVisible());
-        if (how == CloseBy::CloseButton)
-            QTest::mouseClick(m_dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-        else
+        auto* close = m_dialog->findChild<QPushButton*>(QStringLiteral("Command2"));
+        switch (how) {
+        case CloseBy::CloseButton:
+            QTest::mouseClick(close, Qt::LeftButton);
+            break;
+        case CloseBy::CloseBox:
             m_dialog->close();
+            break;
+        case CloseBy::Escape:
+            // Wherever the focus is when the dialog opens.
+            QTest::keyClick(
+                m_dialog->focusWidget() ? m_dialog->focusWidget() : m_dialog.data(), Qt::Key_Escape);
+            break;
+        case CloseBy::ReturnOnClose:
+        case CloseBy::EnterOnClose:
+            close->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(close, how == CloseBy::ReturnOnClose ? Qt::Key_Return : Qt::Key_Enter,
+                how == CloseBy::ReturnOnClose ? Qt::NoModifier : Qt::KeypadModifier);
+            break;
+        }
     }
 
     QWidget window;
@@ -147,6 +165,18 @@ void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose_data()
         QTest::addRow("%s, Close", FaultCases()[i].name) << i << int(CloseBy::CloseButton);
         QTest::addRow("%s, close box", FaultCases()[i].name) << i << int(CloseBy::CloseBox);
     }
+    // The dialog's keys, after a file step (all file steps again) and after
+    // the start (the start alone).
+    for (const Fault fault : { Fault::FolderAtStateListFile, Fault::MissingEngine }) {
+        for (int i = 0; i < FaultCases().size(); ++i) {
+            if (FaultCases()[i].fault != fault)
+                continue;
+            QTest::addRow("%s, Escape", FaultCases()[i].name) << i << int(CloseBy::Escape);
+            QTest::addRow("%s, Return on Close", FaultCases()[i].name) << i << int(CloseBy::ReturnOnClose);
+            QTest::addRow("%s, keypad Enter on Close", FaultCases()[i].name)
+                << i << int(CloseBy::EnterOnClose);
+        }
+    }
 }
 
 void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose()
@@ -184,6 +214,7 @@ void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose()
     QCOMPARE(stage.reads, c.requestReads + (IsFileStep(c.steps.first()) ? 1 : 0));
     QVERIFY(!stage.handOff.retryPending());
     QCOMPARE(gaveUp.size(), 0);
+    // The close box destroys the dialog; every other way hides it.
     if (CloseBy(closeBy) == CloseBy::CloseBox)
         QTRY_VERIFY(!stage.existingDialog());
     else
