@@ -1,0 +1,179 @@
+#include "query/RequestSummary.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::string Str(std::string_view text)
+{
+    return std::string(text);
+}
+
+template<class Row> const Row* At(std::span<const Row> rows, std::optional<int> index)
+{
+    if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
+        return nullptr;
+    return &rows[*index];
+}
+
+// The family whose pickers count: the chosen one, else VISTAS's, as for
+// the Calc code.
+const InventoryFamilyRow* CountingFamily(const QueryRequest& request)
+{
+    if (const InventoryFamilyRow* family = At(InventoryFamilies(), request.inventoryFamily))
+        return family;
+    for (const InventoryFamilyRow& family : InventoryFamilies()) {
+        if (family.picker == InventoryPicker::Vistas && !family.subtractedPicker)
+            return &family;
+    }
+    return nullptr;
+}
+
+std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
+{
+    switch (picker) {
+    case InventoryPicker::Vistas:
+        return request.vistasInventory;
+    case InventoryPicker::Sami:
+        return request.samiInventory;
+    case InventoryPicker::Cair:
+        return request.cairInventory;
+    case InventoryPicker::First:
+        return request.firstInventory;
+    case InventoryPicker::Second:
+        return request.secondInventory;
+    }
+    return std::nullopt;
+}
+
+const InventoryRow* ChosenRow(const QueryRequest& request, InventoryPicker picker)
+{
+    const std::optional<int> index = Chosen(request, picker);
+    return index ? FindInventory(picker, *index) : nullptr;
+}
+
+// The Check1 boxes that are checked and can be seen.
+std::vector<int> CheckedBoxes(const QueryRequest& request)
+{
+    std::vector<int> boxes;
+    for (const StateRow& row : States()) {
+        if (HasStateBox(row.index) && request.stateBoxes[row.index])
+            boxes.push_back(row.index);
+    }
+    std::sort(boxes.begin(), boxes.end());
+    return boxes;
+}
+
+std::string StateCaption(int box)
+{
+    const StateRow* row = FindState(box);
+    return row ? Str(row->caption) : std::to_string(box);
+}
+
+} // namespace
+
+std::string ReportKindSummary(const QueryRequest& request)
+{
+    const ReportKindRow* kind = At(ReportKinds(), request.reportKind);
+    return kind ? Str(kind->columnHeading) + ": " + Str(kind->caption) : std::string("none chosen");
+}
+
+std::string InventorySummary(const QueryRequest& request)
+{
+    const InventoryFamilyRow* family = CountingFamily(request);
+    if (!family)
+        return "none chosen";
+    if (family->subtractedPicker) {
+        const InventoryRow* first = ChosenRow(request, family->picker);
+        const InventoryRow* second = ChosenRow(request, *family->subtractedPicker);
+        return (first ? Str(first->caption) : std::string("none chosen")) + " minus "
+            + (second ? Str(second->caption) : std::string("none chosen"));
+    }
+    const InventoryRow* row = ChosenRow(request, family->picker);
+    if (!request.inventoryFamily && !row)
+        return "none chosen";
+    return Str(family->caption) + ", " + (row ? Str(row->caption) : std::string("none chosen"));
+}
+
+std::string AreaSummary(const QueryRequest& request)
+{
+    const GeographyModeRow* mode = At(GeographyModes(), request.geographyMode);
+    if (!mode)
+        return "none chosen";
+    if (mode->panel != GeographyPanel::States)
+        return "ArcView or ArcMap list";
+    const std::vector<int> boxes = CheckedBoxes(request);
+    if (boxes.empty())
+        return "no states";
+    const auto states
+        = [](std::size_t count) { return std::to_string(count) + (count == 1 ? " state" : " states"); };
+    for (const PresetRow& preset : Presets()) {
+        std::vector<int> presetBoxes(preset.boxes.begin(), preset.boxes.end());
+        std::sort(presetBoxes.begin(), presetBoxes.end());
+        if (presetBoxes == boxes)
+            return Str(preset.caption) + " (" + states(boxes.size()) + ")";
+    }
+    if (boxes.size() > 3)
+        return states(boxes.size());
+    std::string names;
+    for (int box : boxes)
+        names += (names.empty() ? "" : ", ") + StateCaption(box);
+    return names;
+}
+
+std::string SearchableText(const QueryRequest& request)
+{
+    std::string text;
+    const auto add = [&](std::string_view words) {
+        if (words.empty())
+            return;
+        if (!text.empty())
+            text += ' ';
+        text += words;
+    };
+    if (const ReportKindRow* kind = At(ReportKinds(), request.reportKind)) {
+        add(kind->groupHeading);
+        add(kind->columnHeading);
+        add(kind->caption);
+    }
+    if (const InventoryFamilyRow* family = CountingFamily(request)) {
+        add(family->caption);
+        if (const InventoryRow* row = ChosenRow(request, family->picker))
+            add(row->caption);
+        if (family->subtractedPicker) {
+            if (const InventoryRow* row = ChosenRow(request, *family->subtractedPicker))
+                add(row->caption);
+        }
+    }
+    if (const GeographyModeRow* mode = At(GeographyModes(), request.geographyMode))
+        add(mode->caption);
+    add(AreaSummary(request));
+    switch (ListKind(request)) {
+    case CategoryListKind::None:
+        break;
+    case CategoryListKind::Tier1:
+        for (const Tier1Row& row : Tier1Categories()) {
+            if (request.tier1Categories[row.index]) {
+                add(row.code);
+                add(row.caption);
+            }
+        }
+        break;
+    case CategoryListKind::Tier2:
+        for (const Tier2Row& row : Tier2Categories()) {
+            if (request.tier2Categories[row.index]) {
+                add(row.code);
+                add(row.caption);
+            }
+        }
+        break;
+    }
+    for (int box : CheckedBoxes(request)) {
+        add(StateCaption(box));
+        if (const StateRow* row = FindState(box))
+            add(std::to_string(row->code));
+    }
+    add(request.reportTitle);
+    return text;
+}
