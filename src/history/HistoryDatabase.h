@@ -1,22 +1,25 @@
 #pragma once
 
-// The history of presses: an SQLite database, history.sqlite, through Qt
-// SQL's QSQLITE driver. WAL journal, the schema's version in
-// PRAGMA user_version, every value bound, the newest kMaxPresses kept.
-// One object is one connection, for the thread that makes it.
+// The history of presses: history.sqlite in a folder, kept by a library
+// loaded the first time a history is opened (HistoryStore.h), so that Qt
+// SQL stays out of the program's start. One object is one connection, for
+// the thread that makes it. What the user should hear of opening it (a
+// damaged file moved aside, a newer schema, presses not recorded) is told
+// through HistoryNotices.
 
-#include "history/PressRecord.h"
+#include "history/HistoryStore.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class HistoryDatabase
 {
 public:
-    static constexpr int kSchemaVersion = 1;
-    static constexpr int kMaxPresses = 10000;
+    static constexpr int kSchemaVersion = history_store::kSchemaVersion;
+    static constexpr int kMaxPresses = history_store::kMaxPresses;
 
     enum class Mode {
         Existing, // read what is there; nothing is made
@@ -31,14 +34,13 @@ public:
     // A damaged file (not a database, or malformed) is moved aside as
     // history.sqlite.damaged-<time> and, for writing, a new one is made;
     // one of a newer schema is opened to be read only. False when there is
-    // nothing to read: problem() says why. Either way the user is told of
-    // it through HistoryNotices, but for a history that is not there yet.
+    // nothing to read: problem() says why.
     bool open(Mode mode);
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_opened.ok; }
     // False for a newer schema, or when the file cannot be written.
-    bool isWritable() const { return m_writable; }
-    bool isNewerSchema() const { return m_newer; }
-    QString problem() const { return m_problem; }
+    bool isWritable() const { return m_opened.writable; }
+    bool isNewerSchema() const { return m_opened.newerSchema; }
+    QString problem() const;
     QString file() const { return m_file; }
 
     // The press made new, its number given, and the presses beyond the
@@ -61,17 +63,9 @@ public:
     QString integrityCheck() const;
 
 private:
-    enum class Opened { Ok, Damaged, Failed };
-    Opened connect(bool readOnly, bool create);
-    bool moveAside();
-    void close();
-    bool fail(const QString& what, const QString& error) const;
-
     QString m_folder;
     QString m_file;
-    QString m_connection;
-    bool m_open = false;
-    bool m_writable = false;
-    bool m_newer = false;
-    mutable QString m_problem;
+    std::unique_ptr<HistoryStore> m_store;
+    HistoryStore::Opened m_opened;
+    QString m_problem; // when there is no store
 };
