@@ -147,14 +147,43 @@ template<std::size_t N> QString Indices(const std::array<bool, N>& flags)
     return Present(indices.join(QLatin1Char(' ')));
 }
 
+// Read for every row of a list of ten thousand: by hand, not split.
 template<std::size_t N> void SetIndices(std::array<bool, N>& flags, const QString& text)
 {
-    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int index = part.toInt(&ok);
-        if (ok && index >= 0 && index < static_cast<int>(N))
+    int index = -1;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            index = (index < 0 ? 0 : index * 10) + c.digitValue();
+            continue;
+        }
+        if (index >= 0 && index < static_cast<int>(N))
             flags[static_cast<std::size_t>(index)] = true;
+        index = -1;
     }
+    if (index >= 0 && index < static_cast<int>(N))
+        flags[static_cast<std::size_t>(index)] = true;
+}
+
+// "2026-12-18T09:30:05.123Z", as Values writes it; else Qt's reading.
+QDateTime Utc(const QString& text)
+{
+    const auto digits = [&](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (!text[i].isDigit())
+                return -1;
+            value = value * 10 + text[i].digitValue();
+        }
+        return value;
+    };
+    if (text.size() == 24 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char('T')
+        && text[23] == QLatin1Char('Z')) {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2), digits(20, 3));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 QVariant Text(const std::optional<AttemptFailure>& failure, bool step)
@@ -218,7 +247,7 @@ PressRecord RecordFrom(const QSqlQuery& query, bool withBytes)
     QList<QVariant> v;
     for (int i = 0; i < kColumnCount; ++i)
         v << next(i);
-    record.pressedAt = QDateTime::fromString(v[0].toString(), Qt::ISODateWithMs);
+    record.pressedAt = Utc(v[0].toString());
     QueryRequest& request = record.request;
     request.reportKind = Choice(v[1]);
     request.inventoryFamily = Choice(v[2]);
@@ -419,6 +448,8 @@ SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
         }
         return Connected::Ok;
     }
+    // The list reads the whole file at once: mapped, not read page by page.
+    query.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
     if (readOnly)
         return Connected::Ok;
 
@@ -437,6 +468,7 @@ SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
     }
     if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return failed(QStringLiteral("cannot be written"));
+
     if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
         return failed(QStringLiteral("cannot be read"));
     if (query.value(0).toString() != QLatin1String("ok")) {

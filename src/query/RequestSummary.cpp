@@ -103,77 +103,24 @@ std::string AreaSummary(const QueryRequest& request)
         return "none chosen";
     if (mode->panel != GeographyPanel::States)
         return "ArcView or ArcMap list";
-    const std::vector<int> boxes = CheckedBoxes(request);
-    if (boxes.empty())
+    // Told for every row of a long list: counted over the boxes, no list made.
+    std::size_t count = 0;
+    for (int box = kFirstStateIndex; box <= kLastStateIndex; ++box)
+        count += HasStateBox(box) && request.stateBoxes[box] ? 1 : 0;
+    if (count == 0)
         return "no states";
-    const auto states
-        = [](std::size_t count) { return std::to_string(count) + (count == 1 ? " state" : " states"); };
+    const auto states = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " state" : " states"); };
     for (const PresetRow& preset : Presets()) {
-        std::vector<int> presetBoxes(preset.boxes.begin(), preset.boxes.end());
-        std::sort(presetBoxes.begin(), presetBoxes.end());
-        if (presetBoxes == boxes)
-            return Str(preset.caption) + " (" + states(boxes.size()) + ")";
+        bool all = preset.boxes.size() == count;
+        for (std::size_t i = 0; all && i < preset.boxes.size(); ++i)
+            all = request.stateBoxes[preset.boxes[i]];
+        if (all)
+            return Str(preset.caption) + " (" + states(count) + ")";
     }
-    if (boxes.size() > 3)
-        return states(boxes.size());
+    if (count > 3)
+        return states(count);
     std::string names;
-    for (int box : boxes)
+    for (int box : CheckedBoxes(request))
         names += (names.empty() ? "" : ", ") + StateCaption(box);
     return names;
-}
-
-std::string SearchableText(const QueryRequest& request)
-{
-    std::string text;
-    const auto add = [&](std::string_view words) {
-        if (words.empty())
-            return;
-        if (!text.empty())
-            text += ' ';
-        text += words;
-    };
-    if (const ReportKindRow* kind = At(ReportKinds(), request.reportKind)) {
-        add(kind->groupHeading);
-        add(kind->columnHeading);
-        add(kind->caption);
-    }
-    if (const InventoryFamilyRow* family = CountingFamily(request)) {
-        add(family->caption);
-        if (const InventoryRow* row = ChosenRow(request, family->picker))
-            add(row->caption);
-        if (family->subtractedPicker) {
-            if (const InventoryRow* row = ChosenRow(request, *family->subtractedPicker))
-                add(row->caption);
-        }
-    }
-    if (const GeographyModeRow* mode = At(GeographyModes(), request.geographyMode))
-        add(mode->caption);
-    add(AreaSummary(request));
-    switch (ListKind(request)) {
-    case CategoryListKind::None:
-        break;
-    case CategoryListKind::Tier1:
-        for (const Tier1Row& row : Tier1Categories()) {
-            if (request.tier1Categories[row.index]) {
-                add(row.code);
-                add(row.caption);
-            }
-        }
-        break;
-    case CategoryListKind::Tier2:
-        for (const Tier2Row& row : Tier2Categories()) {
-            if (request.tier2Categories[row.index]) {
-                add(row.code);
-                add(row.caption);
-            }
-        }
-        break;
-    }
-    for (int box : CheckedBoxes(request)) {
-        add(StateCaption(box));
-        if (const StateRow* row = FindState(box))
-            add(std::to_string(row->code));
-    }
-    add(request.reportTitle);
-    return text;
 }

@@ -18,8 +18,3 @@ std::string InventorySummary(const QueryRequest& request);
 // The geographic area: the list prepared in ArcView or ArcMap, a preset's
 // states ("VISTAS states (10)"), up to three states by name, or a count.
 std::string AreaSummary(const QueryRequest& request);
-
-// Everything a press can be found by, one blank between words: the
-// captions of its choices, its categories' captions and codes, the names
-// and codes of its states, its title.
-std::string SearchableText(const QueryRequest& request);

@@ -1,5 +1,5 @@
 // A request in a few words: the columns of the list of past presses, in
-// the wizard's captions, and the words a search of them finds.
+// the wizard's captions.
 
 #include "query/RequestSummary.h"
 #include "support/TestSupport.h"
@@ -51,7 +51,6 @@ class RequestSummaryTest : public QObject
 private slots:
     void columns_data();
     void columns();
-    void searchableTextHoldsNamesAndCodes();
 };
 
 void RequestSummaryTest::columns_data()
@@ -106,22 +105,6 @@ void RequestSummaryTest::columns()
     QCOMPARE(Q(ReportKindSummary(request)), kind);
     QCOMPARE(Q(InventorySummary(request)), inventory);
     QCOMPARE(Q(AreaSummary(request)), area);
-}
-
-void RequestSummaryTest::searchableTextHoldsNamesAndCodes()
-{
-    QueryRequest request = WithStates(Request(11, 0, 4, 1), { 37, 57 });
-    request.tier2Categories[47] = true;
-    request.tier1Categories[3] = true; // not in the files of a tier 2 kind
-    request.reportTitle = "Ozone in \xC3\xA9t\xC3\xA9";
-    const QString text = Q(SearchableText(request));
-    for (const char* word :
-        { "North Carolina", " 37", "Iowa", " 19", "0902", "Petroleum an Betroleum Product Storage",
-            "2018 Base Case", "VISTAS", "Select One or more Tier 2 Categories", "County",
-            "Select Individual States", "Ozone in \xC3\xA9t\xC3\xA9" })
-        QVERIFY2(text.contains(QString::fromUtf8(word)), word);
-    QVERIFY(!text.contains(QLatin1String("Chemical and Allied Product Manufacturing")));
-    QVERIFY(!text.contains(QLatin1String(" 57")));
 }
 
 QTEST_APPLESS_MAIN(RequestSummaryTest)

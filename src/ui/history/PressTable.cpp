@@ -5,41 +5,141 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
 
-QString Utf8(const std::string& text)
+QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Holds(std::string_view caption, const QString& word)
+{
+    return Utf8(caption).toCaseFolded().contains(word);
 }
 
 // A title of thousands of characters is shown by its start; the filter
 // still reads all of it.
 constexpr qsizetype kShownTitle = 300;
+// Tier 2 categories follow the tier 1 ones in a row's categories.
+constexpr std::size_t kTier2Offset = 32;
+constexpr std::size_t kPickers = 5;
+constexpr std::size_t kPickerRows = 32;
+
+std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
+{
+    switch (picker) {
+    case InventoryPicker::Vistas:
+        return request.vistasInventory;
+    case InventoryPicker::Sami:
+        return request.samiInventory;
+    case InventoryPicker::Cair:
+        return request.cairInventory;
+    case InventoryPicker::First:
+        return request.firstInventory;
+    case InventoryPicker::Second:
+        return request.secondInventory;
+    }
+    return std::nullopt;
+}
 
 } // namespace
+
+// Which rows of the code tables hold one word of the filter.
+struct PressTable::WordMatch
+{
+    explicit WordMatch(QString folded)
+        : word(std::move(folded))
+    {
+        for (const StateRow& row : States()) {
+            if (HasStateBox(row.index)
+                && (Holds(row.caption, word) || QString::number(row.code).contains(word)))
+                states.set(std::size_t(row.index));
+        }
+        for (const Tier1Row& row : Tier1Categories()) {
+            if (Holds(row.code, word) || Holds(row.caption, word))
+                categories.set(std::size_t(row.index));
+        }
+        for (const Tier2Row& row : Tier2Categories()) {
+            if (Holds(row.code, word) || Holds(row.caption, word))
+                categories.set(kTier2Offset + std::size_t(row.index));
+        }
+        for (const ReportKindRow& row : ReportKinds())
+            kinds[std::size_t(row.index)] = Holds(row.groupHeading, word) || Holds(row.columnHeading, word);
+        for (const InventoryFamilyRow& row : InventoryFamilies())
+            families[std::size_t(row.index)] = Holds(row.caption, word);
+        for (const GeographyModeRow& row : GeographyModes())
+            modes[std::size_t(row.index)] = Holds(row.caption, word);
+        for (std::size_t picker = 0; picker < kPickers; ++picker) {
+            for (const InventoryRow& row : Inventories(InventoryPicker(picker)))
+                inventories[picker][std::size_t(row.index)] = Holds(row.caption, word);
+        }
+    }
+
+    QString word;
+    std::bitset<64> states;
+    std::bitset<128> categories;
+    std::array<bool, 16> kinds {};
+    std::array<bool, 8> families {};
+    std::array<bool, 4> modes {};
+    std::array<std::array<bool, kPickerRows>, kPickers> inventories {};
+};
 
 PressTable::PressTable(QObject* parent)
     : QAbstractTableModel(parent)
 { }
 
+PressTable::~PressTable() = default;
+
 PressTable::Row PressTable::RowOf(const PressRecord& press)
 {
+    const QueryRequest& request = press.request;
     Row row;
     row.number = press.number;
     row.columns[Number] = QString::number(press.number);
     row.columns[Time] = press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    row.columns[ReportKind] = Utf8(ReportKindSummary(press.request));
-    row.columns[Inventory] = Utf8(InventorySummary(press.request));
-    row.columns[Area] = Utf8(AreaSummary(press.request));
-    row.columns[Title] = Utf8(press.request.reportTitle);
+    row.columns[ReportKind] = Utf8(ReportKindSummary(request));
+    row.columns[Inventory] = Utf8(InventorySummary(request));
+    row.columns[Area] = Utf8(AreaSummary(request));
+    row.columns[Title] = Utf8(request.reportTitle);
     row.columns[Outcome] = OutcomeSummary(press.outcome);
-    QString words;
-    for (const QString& column : row.columns)
-        words += column + QLatin1Char('\n');
-    words += Utf8(SearchableText(press.request));
-    row.words = words.toCaseFolded();
+    for (int column = 0; column < ColumnCount; ++column)
+        row.folded[column] = row.columns[column].toCaseFolded();
+
+    row.reportKind = request.reportKind.value_or(-1);
+    row.mode = request.geographyMode.value_or(-1);
+    row.family = request.inventoryFamily.value_or(-1);
+    // The pickers whose choice the files carry, as the columns tell them.
+    for (const InventoryFamilyRow& family : InventoryFamilies()) {
+        if (family.index != request.inventoryFamily)
+            continue;
+        for (const std::optional<InventoryPicker> picker :
+            { std::optional(family.picker), family.subtractedPicker }) {
+            if (!picker)
+                continue;
+            const std::optional<int> chosen = Chosen(request, *picker);
+            if (chosen && *chosen >= 0 && std::size_t(*chosen) < kPickerRows)
+                row.inventories.emplace_back(int(*picker), *chosen);
+        }
+    }
+    for (int box = kFirstStateIndex; box <= kLastStateIndex; ++box) {
+        if (HasStateBox(box) && request.stateBoxes[std::size_t(box)])
+            row.states.set(std::size_t(box));
+    }
+    switch (ListKind(request)) {
+    case CategoryListKind::None:
+        break;
+    case CategoryListKind::Tier1:
+        for (std::size_t i = 0; i < request.tier1Categories.size(); ++i)
+            row.categories.set(i, request.tier1Categories[i]);
+        break;
+    case CategoryListKind::Tier2:
+        for (std::size_t i = 0; i < request.tier2Categories.size(); ++i)
+            row.categories.set(kTier2Offset + i, request.tier2Categories[i]);
+        break;
+    }
     return row;
 }
 
@@ -96,8 +196,10 @@ void PressTable::setFilter(const QString& words)
 {
     const QString old = m_filter;
     m_filter = words;
-    m_filterWords
-        = words.toCaseFolded().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    m_words.clear();
+    for (const QString& word :
+        words.toCaseFolded().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        m_words.emplace_back(word);
     beginResetModel();
     // A filter that only grew can only leave out more: the rows shown
     // already are all that need reading.
@@ -111,10 +213,30 @@ void PressTable::setFilter(const QString& words)
     endResetModel();
 }
 
+bool PressTable::matches(const Row& row, const WordMatch& word) const
+{
+    for (const QString& column : row.folded) {
+        if (column.contains(word.word))
+            return true;
+    }
+    if ((row.states & word.states).any() || (row.categories & word.categories).any())
+        return true;
+    const auto at = [](const auto& flags, int index) {
+        return index >= 0 && std::size_t(index) < flags.size() && flags[std::size_t(index)];
+    };
+    if (at(word.kinds, row.reportKind) || at(word.families, row.family) || at(word.modes, row.mode))
+        return true;
+    for (const auto& [picker, index] : row.inventories) {
+        if (word.inventories[std::size_t(picker)][std::size_t(index)])
+            return true;
+    }
+    return false;
+}
+
 bool PressTable::matches(const Row& row) const
 {
-    for (const QString& word : m_filterWords) {
-        if (!row.words.contains(word))
+    for (const WordMatch& word : m_words) {
+        if (!matches(row, word))
             return false;
     }
     return true;
@@ -135,7 +257,7 @@ void PressTable::arrange()
         const Row& y = m_rows[b];
         int order = 0;
         if (!byNumber)
-            order = x.columns[m_sortColumn].compare(y.columns[m_sortColumn], Qt::CaseInsensitive);
+            order = x.folded[m_sortColumn].compare(y.folded[m_sortColumn]);
         if (order == 0)
             order = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
         return descending ? order > 0 : order < 0;

@@ -140,6 +140,7 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
 
     auto* details = new QTabWidget(this);
     details->setObjectName(QStringLiteral("tabDetails"));
+    details->setAccessibleName(QStringLiteral("The selected press"));
     m_txtRequest = MakeText(details, "txtRequest", QStringLiteral("The request in words"));
     m_txtVariable = MakeText(details, "txtVariable", QStringLiteral("variable.txt as written"));
     m_txtGetstate = MakeText(details, "txtGetstate", QStringLiteral("getstate.txt as written"));
