@@ -132,7 +132,7 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
     m_grdPresses->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grdPresses->verticalHeader()->setDefaultSectionSize(line + 6);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[PressTable::ColumnCount] = { 7, 20, 34, 34, 26, 30, 30 };
+    const int widths[PressTable::ColumnCount] = { 6, 17, 36, 32, 26, 30, 30 };
     for (int column = 0; column < PressTable::ColumnCount; ++column)
         m_grdPresses->setColumnWidth(column, widths[column] * digit);
     m_grdPresses->horizontalHeader()->setStretchLastSection(true);
