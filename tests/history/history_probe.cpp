@@ -2,7 +2,9 @@
 // (both files into WORKDIR, then a record in FOLDER's history), until it
 // is killed. Each press's files and record tell its number. It says
 // "recording N" just before each record and "recorded N" after it, so
-// that a test can kill it in the middle of one.
+// that a test can kill it in the middle of one, and waits for a line on
+// its standard input before the next press: a kill meant for a record
+// never lands in a press's renames.
 #include "history/HistoryDatabase.h"
 #include "query/EngineFiles.h"
 #include "support/HandOffFaults.h"
@@ -49,5 +51,8 @@ int main(int argc, char* argv[])
         }
         std::printf("recorded %d\n", number);
         std::fflush(stdout);
+        char next[16];
+        if (!std::fgets(next, sizeof next, stdin))
+            return 0;
     }
 }

@@ -26,9 +26,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -426,6 +428,7 @@ void HistoryDatabaseTest::aKillDuringARecordLeavesTheHistoryWhole()
     const QString workdir = m_base->filePath(QStringLiteral("ventorium"));
     QVERIFY(QDir().mkpath(workdir));
     int recorded = 0;
+    std::mt19937 random(28);
     // Killed at a different moment of a record each round.
     for (const int round : { 3, 8, 15, 24, 40 }) {
         QProcess probe;
@@ -442,9 +445,16 @@ void HistoryDatabaseTest::aKillDuringARecordLeavesTheHistoryWhole()
             QVERIFY2(probe.state() == QProcess::Running, "the probe ended");
             if (!probe.canReadLine() && !probe.waitForReadyRead(20000))
                 QFAIL("the probe said nothing");
-            while (recordings < round && probe.canReadLine())
-                count(probe.readLine());
+            while (recordings < round && probe.canReadLine()) {
+                const QByteArray line = probe.readLine();
+                count(line);
+                // Each record but the last of the round is let finish.
+                if (line.startsWith("recorded "))
+                    probe.write("next\n");
+            }
         }
+        // The kill lands in the record, or just after it.
+        QThread::usleep(std::uniform_int_distribution<unsigned long>(0, 1500)(random));
         ::kill(pid_t(probe.processId()), SIGKILL);
         QVERIFY(probe.waitForFinished(10000));
         QCOMPARE(probe.exitStatus(), QProcess::CrashExit);

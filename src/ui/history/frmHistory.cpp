@@ -7,6 +7,7 @@
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "query/RequestDescription.h"
+#include "shell/Accessibility.h"
 #include "ui/history/PressTable.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("Past Requests"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetAccessibleRole(this, QAccessible::Window);
 
     auto* filterLabel = new QLabel(QStringLiteral("&Filter:"), this);
     filterLabel->setObjectName(QStringLiteral("lblFilter"));
