@@ -30,26 +30,9 @@ const InventoryFamilyRow* CountingFamily(const QueryRequest& request)
     return nullptr;
 }
 
-std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
-{
-    switch (picker) {
-    case InventoryPicker::Vistas:
-        return request.vistasInventory;
-    case InventoryPicker::Sami:
-        return request.samiInventory;
-    case InventoryPicker::Cair:
-        return request.cairInventory;
-    case InventoryPicker::First:
-        return request.firstInventory;
-    case InventoryPicker::Second:
-        return request.secondInventory;
-    }
-    return std::nullopt;
-}
-
 const InventoryRow* ChosenRow(const QueryRequest& request, InventoryPicker picker)
 {
-    const std::optional<int> index = Chosen(request, picker);
+    const std::optional<int> index = ChosenInventory(request, picker);
     return index ? FindInventory(picker, *index) : nullptr;
 }
 

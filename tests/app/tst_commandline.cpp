@@ -14,6 +14,7 @@
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
 #include "support/HandOffFaults.h"
+#include "support/HistoryFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -37,18 +38,6 @@ struct Run
     QString out;
     QString err;
 };
-
-PressRecord Record(const QueryRequest& request)
-{
-    PressRecord record;
-    record.pressedAt = QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC);
-    record.request = request;
-    record.parameterFile = Bytes(ParameterFileBytes(request));
-    record.stateListFile = Bytes(StateListFileBytes(request));
-    record.workingDirectory = QStringLiteral("/home/analyst/ventorium");
-    record.programVersion = QStringLiteral("1.0.0");
-    return record;
-}
 
 } // namespace
 
@@ -193,7 +182,7 @@ void CommandLineTest::historyPrintsTheNewestPresses()
 {
     std::vector<PressRecord> records;
     for (int i = 1; i <= 25; ++i) {
-        PressRecord press = Record(NumberedRequest(i));
+        PressRecord press = PressOf(NumberedRequest(i));
         press.request.reportTitle = "press " + std::to_string(i) + "\twith a tab";
         if (i == 25)
             press.outcome.failure = AttemptFailure { QStringLiteral("StartEngine"),
@@ -269,7 +258,7 @@ void CommandLineTest::describeTellsThePairInWords()
 
 void CommandLineTest::runHandsARecordedPressOffAgain()
 {
-    record({ Record(WorkedExampleRequest()), Record(Tier2Request()) });
+    record({ PressOf(WorkedExampleRequest()), PressOf(Tier2Request()) });
     QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     const Run again = run({ QStringLiteral("--run"), QStringLiteral("1") });
     QCOMPARE(again.exitCode, 0);
@@ -297,7 +286,7 @@ void CommandLineTest::runHandsARecordedPressOffAgain()
 
 void CommandLineTest::runTellsWhatFailed()
 {
-    record({ Record(WorkedExampleRequest()) });
+    record({ PressOf(WorkedExampleRequest()) });
     // No engine in the working directory: the same check as a press.
     const Run failed = run({ QStringLiteral("--run"), QStringLiteral("1") });
     QCOMPARE(failed.exitCode, 1);
@@ -318,7 +307,7 @@ void CommandLineTest::runTellsWhatFailed()
 
 void CommandLineTest::exportWritesBothFilesAndReplacesNothing()
 {
-    record({ Record(WorkedExampleRequest()), Record(Tier2Request()) });
+    record({ PressOf(WorkedExampleRequest()), PressOf(Tier2Request()) });
     const QString there = home() + QStringLiteral("/for a colleague");
     QVERIFY(QDir().mkpath(there));
     const Run written = run({ QStringLiteral("--export"), QStringLiteral("2"), there });
@@ -342,8 +331,7 @@ void CommandLineTest::exportWritesBothFilesAndReplacesNothing()
 void CommandLineTest::aDamagedHistoryIsToldOnStandardError()
 {
     QVERIFY(QDir().mkpath(historyFolder()));
-    QByteArray random(4096, '\0');
-    QRandomGenerator(9).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    const QByteArray random = RandomBytes(4096, 9);
     QVERIFY(WriteFile(HistoryFile(historyFolder()), random));
     const Run result = run({ QStringLiteral("--history") });
     QVERIFY2(

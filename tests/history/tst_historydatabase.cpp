@@ -12,6 +12,7 @@
 #include "query/EngineFiles.h"
 #include "support/EngineFileFixtures.h"
 #include "support/HandOffFaults.h"
+#include "support/HistoryFixtures.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 
@@ -38,18 +39,6 @@ using namespace testsupport;
 Q_DECLARE_METATYPE(PressRecord)
 
 namespace {
-
-PressRecord Record(const QueryRequest& request)
-{
-    PressRecord record;
-    record.pressedAt = QDateTime(QDate(2026, 12, 18), QTime(9, 30, 5, 123), Qt::UTC);
-    record.request = request;
-    record.parameterFile = Bytes(ParameterFileBytes(request));
-    record.stateListFile = Bytes(StateListFileBytes(request));
-    record.workingDirectory = QStringLiteral("/home/analyst/ventorium");
-    record.programVersion = QStringLiteral("1.0.0");
-    return record;
-}
 
 // A connection of the test's own, to look at the file as SQLite has it.
 class Look
@@ -81,11 +70,6 @@ private:
     static inline int s_count = 0;
     QString m_name;
 };
-
-QStringList DamagedCopies(const QString& folder)
-{
-    return QDir(folder).entryList({ QStringLiteral("history.sqlite.damaged-*") }, QDir::Files);
-}
 
 mode_t Mode(const QString& path)
 {
@@ -147,9 +131,9 @@ void HistoryDatabaseTest::everyFieldComesBack_data()
 {
     QTest::addColumn<PressRecord>("record");
     for (const auto& [name, request] : RequestsOfEveryKind())
-        QTest::newRow(name.c_str()) << Record(request);
+        QTest::newRow(name.c_str()) << PressOf(request);
 
-    PressRecord failed = Record(CountyRequest());
+    PressRecord failed = PressOf(CountyRequest());
     failed.outcome.failure = AttemptFailure { QStringLiteral("OpenParameterFile"),
         QStringLiteral("The file \"/x/variable.txt\" could not be created: No such file or directory.") };
     QTest::newRow("a failed press") << failed;
@@ -191,7 +175,7 @@ void HistoryDatabaseTest::theFileIsPrivateJournalledAndVersioned()
 {
     HistoryDatabase history(folder());
     QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    QVERIFY(history.insert(Record(CountyRequest())));
+    QVERIFY(history.insert(PressOf(CountyRequest())));
     const QString file = QDir(folder()).filePath(QStringLiteral("history.sqlite"));
     QCOMPARE(history.file(), file);
     QCOMPARE(Mode(file), mode_t(0600));
@@ -207,7 +191,7 @@ void HistoryDatabaseTest::valuesAreBoundNeverSpliced()
 {
     HistoryDatabase history(folder());
     QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    PressRecord record = Record(CountyRequest("x'); DROP TABLE presses; --"));
+    PressRecord record = PressOf(CountyRequest("x'); DROP TABLE presses; --"));
     record.workingDirectory = QStringLiteral("/it's \"odd\"; DELETE FROM presses");
     record.outcome.failure = AttemptFailure { QStringLiteral("'"), QStringLiteral("?, ?); --") };
     const std::optional<qint64> first = history.insert(record);
@@ -225,7 +209,7 @@ void HistoryDatabaseTest::theNewest10000AreKept()
 {
     HistoryDatabase history(folder());
     QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    const PressRecord record = Record(CountyRequest());
+    const PressRecord record = PressOf(CountyRequest());
     constexpr int kMore = 5;
     qint64 last = 0;
     for (int i = 0; i < HistoryDatabase::kMaxPresses + kMore; ++i) {
@@ -246,7 +230,7 @@ void HistoryDatabaseTest::deleteAndClearKeepTheNumbersGoing()
 {
     HistoryDatabase history(folder());
     QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    const PressRecord record = Record(CountyRequest());
+    const PressRecord record = PressOf(CountyRequest());
     const qint64 first = *history.insert(record);
     const qint64 second = *history.insert(record);
     QVERIFY(history.remove(second));
@@ -263,9 +247,7 @@ void HistoryDatabaseTest::aDamagedFileIsMovedAsideAndToldOnce_data()
     QTest::addColumn<QByteArray>("bytes");
     // SQLite itself reads the journal of a file that starts as a database.
     QTest::addColumn<bool>("journalKept");
-    QByteArray random(8192, '\0');
-    QRandomGenerator(28).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
-    QTest::newRow("random bytes") << random << true;
+    QTest::newRow("random bytes") << RandomBytes(8192, 28) << true;
     QTest::newRow("a text file") << QByteArray("variable.txt\r\nQuery          11 \r\n") << true;
 
     // A database whose pages past the first were overwritten.
@@ -274,7 +256,7 @@ void HistoryDatabaseTest::aDamagedFileIsMovedAsideAndToldOnce_data()
         HistoryDatabase history(scratch.path());
         QVERIFY(history.open(HistoryDatabase::Mode::Writing));
         for (int i = 0; i < 40; ++i)
-            QVERIFY(history.insert(Record(CountyRequest(std::string(3000, 'a' + i % 26)))));
+            QVERIFY(history.insert(PressOf(CountyRequest(std::string(3000, 'a' + i % 26)))));
     }
     QByteArray malformed = ReadAll(HistoryFile(scratch.path()));
     QVERIFY(malformed.size() > 3 * 4096);
@@ -298,7 +280,7 @@ void HistoryDatabaseTest::aDamagedFileIsMovedAsideAndToldOnce()
     QVERIFY2(history.open(HistoryDatabase::Mode::Writing), qPrintable(history.problem()));
     QVERIFY(history.isWritable());
     QCOMPARE(history.count(), qint64(0));
-    QVERIFY(history.insert(Record(CountyRequest())));
+    QVERIFY(history.insert(PressOf(CountyRequest())));
 
     // Nothing of it is lost: the damaged file and its journal lie aside.
     const QStringList aside = DamagedCopies(folder());
@@ -357,7 +339,7 @@ void HistoryDatabaseTest::anUnwritablePlaceIsToldOnce()
     for (int i = 0; i < 3; ++i) {
         HistoryDatabase history(folder());
         const bool written
-            = history.open(HistoryDatabase::Mode::Writing) && history.insert(Record(CountyRequest()));
+            = history.open(HistoryDatabase::Mode::Writing) && history.insert(PressOf(CountyRequest()));
         QVERIFY(!written);
         QVERIFY2(history.problem().contains(reason), qPrintable(history.problem()));
         if (history.isWritable())
@@ -384,7 +366,7 @@ void HistoryDatabaseTest::aNewerSchemaIsReadNeverWritten()
     {
         HistoryDatabase history(folder());
         QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-        QVERIFY(history.insert(Record(CountyRequest("from this version"))));
+        QVERIFY(history.insert(PressOf(CountyRequest("from this version"))));
     }
     const QString file = QDir(folder()).filePath(QStringLiteral("history.sqlite"));
     {
@@ -392,14 +374,11 @@ void HistoryDatabaseTest::aNewerSchemaIsReadNeverWritten()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
         db.setDatabaseName(file);
         QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("ALTER TABLE presses ADD COLUMN pollutant TEXT")));
-        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 2")));
-        QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
-        query = QSqlQuery();
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE presses ADD COLUMN pollutant TEXT")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("later"));
+    QVERIFY(MarkNewerSchema(file, 2));
     const QByteArray before = ReadAll(file);
     QSignalSpy told(HistoryNotices::instance(), &HistoryNotices::notice);
 
@@ -410,7 +389,7 @@ void HistoryDatabaseTest::aNewerSchemaIsReadNeverWritten()
     const std::vector<PressRecord> presses = history.presses();
     QCOMPARE(presses.size(), std::size_t(1));
     QCOMPARE(Q(presses.front().request.reportTitle), QStringLiteral("from this version"));
-    QVERIFY(!history.insert(Record(CountyRequest())));
+    QVERIFY(!history.insert(PressOf(CountyRequest())));
     QVERIFY(!history.remove(presses.front().number));
     QVERIFY(!history.clear());
     HistoryDatabase second(folder());

@@ -83,23 +83,6 @@ QString ClickTab(frmMain& window)
 
 namespace {
 
-std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
-{
-    switch (picker) {
-    case InventoryPicker::Vistas:
-        return request.vistasInventory;
-    case InventoryPicker::Sami:
-        return request.samiInventory;
-    case InventoryPicker::Cair:
-        return request.cairInventory;
-    case InventoryPicker::First:
-        return request.firstInventory;
-    case InventoryPicker::Second:
-        return request.secondInventory;
-    }
-    return std::nullopt;
-}
-
 QString Member(const char* array, int index)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
@@ -143,13 +126,13 @@ QString ClickRequest(frmMain& window, const QueryRequest& request)
             clicks << QStringLiteral("Command9");
     }
     for (const InventoryFamilyRow& family : InventoryFamilies()) {
-        const std::optional<int> chosen = Chosen(request, family.picker);
+        const std::optional<int> chosen = ChosenInventory(request, family.picker);
         if (!chosen)
             continue;
         const QString array = QStringLiteral("Option%1").arg(int(family.picker) + 3);
         clicks << Member("Option2", family.index) << array + QLatin1Char('_') + QString::number(*chosen);
         if (family.subtractedPicker) {
-            const std::optional<int> second = Chosen(request, *family.subtractedPicker);
+            const std::optional<int> second = ChosenInventory(request, *family.subtractedPicker);
             clicks << (second ? Member("Option7", *second) : QStringLiteral("tab"));
         }
     }

@@ -28,23 +28,6 @@ constexpr std::size_t kTier2Offset = 32;
 constexpr std::size_t kPickers = 5;
 constexpr std::size_t kPickerRows = 32;
 
-std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
-{
-    switch (picker) {
-    case InventoryPicker::Vistas:
-        return request.vistasInventory;
-    case InventoryPicker::Sami:
-        return request.samiInventory;
-    case InventoryPicker::Cair:
-        return request.cairInventory;
-    case InventoryPicker::First:
-        return request.firstInventory;
-    case InventoryPicker::Second:
-        return request.secondInventory;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 // Which rows of the code tables hold one word of the filter.
@@ -119,7 +102,7 @@ PressTable::Row PressTable::RowOf(const PressRecord& press)
             { std::optional(family.picker), family.subtractedPicker }) {
             if (!picker)
                 continue;
-            const std::optional<int> chosen = Chosen(request, *picker);
+            const std::optional<int> chosen = ChosenInventory(request, *picker);
             if (chosen && *chosen >= 0 && std::size_t(*chosen) < kPickerRows)
                 row.inventories.emplace_back(int(*picker), *chosen);
         }

@@ -144,28 +144,11 @@ private:
         }
     }
 
-    static std::optional<int> Wanted(const QueryRequest& request, InventoryPicker picker)
-    {
-        switch (picker) {
-        case InventoryPicker::Vistas:
-            return request.vistasInventory;
-        case InventoryPicker::Sami:
-            return request.samiInventory;
-        case InventoryPicker::Cair:
-            return request.cairInventory;
-        case InventoryPicker::First:
-            return request.firstInventory;
-        case InventoryPicker::Second:
-            return request.secondInventory;
-        }
-        return std::nullopt;
-    }
-
     void loadInventories()
     {
         for (const InventoryFamilyRow& family : InventoryFamilies()) {
             QButtonGroup* picker = controls().options(OptionGroupOf(family.picker));
-            const std::optional<int> wanted = Wanted(m_request, family.picker);
+            const std::optional<int> wanted = ChosenInventory(m_request, family.picker);
             if (!family.subtractedPicker) {
                 // Choosing the family opens its picker; a choice there closes it.
                 if (wanted && Selected(picker) != wanted) {
@@ -175,7 +158,7 @@ private:
                 continue;
             }
             QButtonGroup* subtracted = controls().options(OptionGroupOf(*family.subtractedPicker));
-            const std::optional<int> second = Wanted(m_request, *family.subtractedPicker);
+            const std::optional<int> second = ChosenInventory(m_request, *family.subtractedPicker);
             if (wanted && (Selected(picker) != wanted || (second && Selected(subtracted) != second))) {
                 // The first inventory opens the second's frame; the second
                 // closes the panel, and without one the tab does.
@@ -190,7 +173,7 @@ private:
         for (const InventoryFamilyRow& family : InventoryFamilies()) {
             for (const std::optional<InventoryPicker> picker :
                 { std::optional(family.picker), family.subtractedPicker }) {
-                if (picker && !Wanted(m_request, *picker)
+                if (picker && !ChosenInventory(m_request, *picker)
                     && Selected(controls().options(OptionGroupOf(*picker))))
                     letGo(controls().options(OptionGroupOf(*picker)));
             }

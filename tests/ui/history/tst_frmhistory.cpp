@@ -14,6 +14,7 @@
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
 #include "support/HandOffFaults.h"
+#include "support/HistoryFixtures.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
@@ -42,16 +43,9 @@ using namespace testsupport;
 
 namespace {
 
-PressRecord Record(const QueryRequest& request, int minute)
+QDateTime At(int minute)
 {
-    PressRecord record;
-    record.pressedAt = QDateTime(QDate(2026, 12, 18), QTime(9, minute), Qt::UTC);
-    record.request = request;
-    record.parameterFile = Bytes(ParameterFileBytes(request));
-    record.stateListFile = Bytes(StateListFileBytes(request));
-    record.workingDirectory = QStringLiteral("/home/analyst/ventorium");
-    record.programVersion = QStringLiteral("1.0.0");
-    return record;
+    return QDateTime(QDate(2026, 12, 18), QTime(9, minute), Qt::UTC);
 }
 
 QueryRequest Sami()
@@ -118,6 +112,8 @@ private:
     {
         return window.findChild<QTableView*>(QStringLiteral("grdPresses"));
     }
+    // The main window's history window, shown with that press selected.
+    frmHistory* openOn(frmMain& main, qint64 number);
 
     std::unique_ptr<QTemporaryDir> m_base;
 };
@@ -147,12 +143,13 @@ void FrmHistoryTest::recordThree()
 {
     HistoryDatabase history(folder());
     QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    PressRecord failed = Record(Tier2(), 3);
+    PressRecord failed = PressOf(Tier2(), At(3));
     failed.outcome.failure = AttemptFailure { QStringLiteral("StartEngine"),
         QStringLiteral(
             "The program \"/home/analyst/ventorium/vistas_query.exe\" could not be started: No such "
             "file or directory.") };
-    for (const PressRecord& record : { Record(WorkedExampleRequest(), 1), Record(Sami(), 2), failed })
+    for (const PressRecord& record :
+        { PressOf(WorkedExampleRequest(), At(1)), PressOf(Sami(), At(2)), failed })
         QVERIFY(history.insert(record));
 }
 
@@ -277,14 +274,21 @@ void FrmHistoryTest::selectedPressIsToldInWordsWithItsFiles()
                 .contains(QStringLiteral("The further attempt after Default Values was not made.")));
 }
 
+frmHistory* FrmHistoryTest::openOn(frmMain& main, qint64 number)
+{
+    if (!ShowWizard(main))
+        return nullptr;
+    frmHistory* window = main.historyWindow();
+    window->show();
+    return window->selectPress(number) ? window : nullptr;
+}
+
 void FrmHistoryTest::enterLoadsThePressIntoTheWizard()
 {
     recordThree();
     frmMain main(workdir());
-    QVERIFY(ShowWizard(main));
-    frmHistory* window = main.historyWindow();
-    window->show();
-    QVERIFY(window->selectPress(2));
+    frmHistory* window = openOn(main, 2);
+    QVERIFY(window);
     table(*window)->setFocus();
     QTest::keyClick(table(*window), Qt::Key_Return);
     QVERIFY(ReadQueryRequest(main) == Sami());
@@ -307,10 +311,8 @@ void FrmHistoryTest::runAgainIsRecordedAndListed()
 {
     recordThree();
     frmMain main(workdir());
-    QVERIFY(ShowWizard(main));
-    frmHistory* window = main.historyWindow();
-    window->show();
-    QVERIFY(window->selectPress(2));
+    frmHistory* window = openOn(main, 2);
+    QVERIFY(window);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdRunAgain")), Qt::LeftButton);
     QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
     QCOMPARE(EngineRuns(workdir()).constFirst().parameterFile, Bytes(ParameterFileBytes(Sami())));
@@ -455,14 +457,7 @@ void FrmHistoryTest::everyControlIsNamedForAScreenReader()
 void FrmHistoryTest::aNewerHistoryIsShownButNotChanged()
 {
     recordThree();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
-        db.setDatabaseName(HistoryFile(folder()));
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 2")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("later"));
+    QVERIFY(MarkNewerSchema(HistoryFile(folder()), 2));
     frmHistory window(folder());
     window.show();
     QCOMPARE(Column(table(window), PressTable::Number), QStringList({ "3", "2", "1" }));

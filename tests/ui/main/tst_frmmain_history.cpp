@@ -15,6 +15,7 @@
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
 #include "support/HandOffFaults.h"
+#include "support/HistoryFixtures.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
@@ -44,11 +45,6 @@ void Press(frmMain& window)
     window.findChild<QPushButton*>(QStringLiteral("ExecBut"))->click();
 }
 
-QStringList DamagedCopies(const QString& folder)
-{
-    return QDir(folder).entryList({ QStringLiteral("history.sqlite.damaged-*") }, QDir::Files);
-}
-
 } // namespace
 
 class FrmMainHistoryTest : public QObject
@@ -72,6 +68,8 @@ private:
     QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
     QString folder() const { return m_base->filePath(QStringLiteral("data")); }
     std::vector<PressRecord> records();
+    // The worked example clicked and pressed in the window: its record.
+    PressRecord pressWorkedExample(frmMain& window);
 
     std::unique_ptr<QTemporaryDir> m_base;
     std::unique_ptr<SmallFileSystem> m_disk;
@@ -106,6 +104,16 @@ std::vector<PressRecord> FrmMainHistoryTest::records()
     HistoryDatabase history(folder());
     history.open(HistoryDatabase::Mode::Existing);
     return history.presses(-1, 0, true);
+}
+
+PressRecord FrmMainHistoryTest::pressWorkedExample(frmMain& window)
+{
+    if (!ShowWizard(window) || !ClickRequest(window, WorkedExampleRequest()).isEmpty())
+        return {};
+    Press(window);
+    window.pressRecorder()->flush();
+    const std::vector<PressRecord> pressed = records();
+    return pressed.empty() ? PressRecord() : pressed.front();
 }
 
 void FrmMainHistoryTest::aPressIsRecordedWithEverything()
@@ -173,11 +181,8 @@ void FrmMainHistoryTest::aFailedPressAndItsFurtherAttemptAreRecorded()
 void FrmMainHistoryTest::runAgainHandsOffTheStoredBytesAndNamesThePress()
 {
     frmMain window(workdir());
-    QVERIFY(ShowWizard(window));
-    QCOMPARE(ClickRequest(window, WorkedExampleRequest()), QString());
-    Press(window);
-    window.pressRecorder()->flush();
-    const PressRecord first = records().front();
+    const PressRecord first = pressWorkedExample(window);
+    QVERIFY(first.number > 0);
 
     // The window now holds another request; Run Again leaves it alone.
     QCOMPARE(ClickAll(window, QStringLiteral("Option1_6 Option2_1 Option4_3")), QString());
@@ -203,11 +208,8 @@ void FrmMainHistoryTest::runAgainHandsOffTheStoredBytesAndNamesThePress()
 void FrmMainHistoryTest::runAgainFailsAsAPressFails()
 {
     frmMain window(workdir());
-    QVERIFY(ShowWizard(window));
-    QCOMPARE(ClickRequest(window, WorkedExampleRequest()), QString());
-    Press(window);
-    window.pressRecorder()->flush();
-    const PressRecord first = records().front();
+    const PressRecord first = pressWorkedExample(window);
+    QVERIFY(first.number > 0);
     QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
 
     // A folder where getstate.txt belongs fails the press at its step.
@@ -289,10 +291,8 @@ void FrmMainHistoryTest::faultsLeaveEveryPressWorkingAndAreToldOnce()
     const QString file = HistoryFile(folder());
     QByteArray before;
     if (fault == QLatin1String("damaged")) {
-        QByteArray random(8192, '\0');
-        QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
         QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(WriteFile(file, random));
+        QVERIFY(WriteFile(file, RandomBytes(8192, 5)));
     } else if (fault == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(file));
     } else if (fault == QLatin1String("parent")) {
@@ -311,14 +311,7 @@ void FrmMainHistoryTest::faultsLeaveEveryPressWorkingAndAreToldOnce()
             HistoryDatabase history(folder());
             QVERIFY(history.open(HistoryDatabase::Mode::Writing));
         }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("later"));
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 7")));
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("later"));
+        QVERIFY(MarkNewerSchema(file, 7));
         before = ReadAll(file);
     }
 
