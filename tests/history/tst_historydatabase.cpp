@@ -320,21 +320,12 @@ void HistoryDatabaseTest::anUnwritablePlaceIsToldOnce()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     const QString file = QDir(folder()).filePath(QStringLiteral("history.sqlite"));
-    if (fault == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(file));
-    } else if (fault == QLatin1String("parent")) {
-        QVERIFY(QDir().mkpath(m_base->filePath(QStringLiteral("data"))));
-        QVERIFY(WriteFile(folder(), "a file where the folder belongs"));
-    } else if (fault == QLatin1String("full")) {
-        QVERIFY(QDir().mkpath(folder()));
-        m_disk = std::make_unique<SmallFileSystem>(folder());
-        if (!m_disk->mounted())
-            QSKIP(qPrintable(m_disk->reason()));
-        QVERIFY(m_disk->fill(0));
-    } else {
-        QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
-    }
+    QVERIFY(QDir().mkpath(m_base->filePath(QStringLiteral("data"))));
+    bool skip = false;
+    const QString notMade = MakeUnwritableHistory(fault, folder(), m_disk, &skip);
+    if (skip)
+        QSKIP(qPrintable(notMade));
+    QVERIFY2(notMade.isEmpty(), qPrintable(notMade));
     QSignalSpy told(HistoryNotices::instance(), &HistoryNotices::notice);
     for (int i = 0; i < 3; ++i) {
         HistoryDatabase history(folder());

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace testsupport {
 
 // A press of the request that started the engine, its files as the
@@ -25,5 +27,16 @@ bool MarkNewerSchema(const QString& file, int version);
 
 // The damaged histories moved aside in folder, by name.
 QStringList DamagedCopies(const QString& folder);
+
+class SmallFileSystem;
+
+// Where a history cannot be written, made for real in folder (whose parent
+// is there): "folder" (a folder where history.sqlite belongs), "parent"
+// (a file where the folder belongs), "full" (a full disk mounted on the
+// folder, kept in disk), "devfull" (history.sqlite a link to /dev/full).
+// Returns why it could not be made, or an empty text; skip says that it is
+// not possible here (a disk cannot be mounted), not that it failed.
+QString MakeUnwritableHistory(
+    const QString& fault, const QString& folder, std::unique_ptr<SmallFileSystem>& disk, bool* skip);
 
 } // namespace testsupport

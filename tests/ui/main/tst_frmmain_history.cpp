@@ -293,19 +293,12 @@ void FrmMainHistoryTest::faultsLeaveEveryPressWorkingAndAreToldOnce()
     if (fault == QLatin1String("damaged")) {
         QVERIFY(QDir().mkpath(folder()));
         QVERIFY(WriteFile(file, RandomBytes(8192, 5)));
-    } else if (fault == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(file));
-    } else if (fault == QLatin1String("parent")) {
-        QVERIFY(WriteFile(folder(), "a file where the folder belongs"));
-    } else if (fault == QLatin1String("full")) {
-        QVERIFY(QDir().mkpath(folder()));
-        m_disk = std::make_unique<SmallFileSystem>(folder());
-        if (!m_disk->mounted())
-            QSKIP(qPrintable(m_disk->reason()));
-        QVERIFY(m_disk->fill(0));
-    } else if (fault == QLatin1String("devfull")) {
-        QVERIFY(QDir().mkpath(folder()));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
+    } else if (fault != QLatin1String("newer")) {
+        bool skip = false;
+        const QString notMade = MakeUnwritableHistory(fault, folder(), m_disk, &skip);
+        if (skip)
+            QSKIP(qPrintable(notMade));
+        QVERIFY2(notMade.isEmpty(), qPrintable(notMade));
     } else {
         {
             HistoryDatabase history(folder());
