@@ -101,7 +101,7 @@ QueryRequest RandomWindowRequest(std::mt19937& random)
 std::string EveryWindows1252Character()
 {
     std::string text;
-    for (int byte = 1; byte <= 0xFF; ++byte) {
+    for (int byte = 0; byte <= 0xFF; ++byte) {
         if (byte != '\r' && byte != '\n')
             AppendUtf8(text, Windows1252CodePoint(static_cast<unsigned char>(byte)));
     }

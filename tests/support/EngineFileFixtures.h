@@ -36,7 +36,8 @@ QueryRequest RandomWindowRequest(std::mt19937& random);
 std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind();
 
 // Every character of Windows-1252 that a title may hold, in byte order, as
-// UTF-8: all but NUL and the line ends, which a one-line title cannot keep.
+// UTF-8: all, NUL included, but the line ends, which a one-line title
+// cannot keep.
 std::string EveryWindows1252Character();
 
 } // namespace testsupport

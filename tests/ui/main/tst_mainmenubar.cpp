@@ -4,6 +4,7 @@
 
 #include "shell/OpenWindows.h"
 #include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
@@ -46,6 +47,8 @@ private slots:
     void historyEntryAndItsKeysOpenTheHistoryWindow_data();
     void historyEntryAndItsKeysOpenTheHistoryWindow();
     void openEngineFilesAsksForAFolderAndLoadsItsPair();
+    void aPairTheWizardCannotLoadIsRefused_data();
+    void aPairTheWizardCannotLoadIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_work;
@@ -251,6 +254,50 @@ void MainMenuBarTest::openEngineFilesAsksForAFolderAndLoadsItsPair()
     QCOMPARE(Selected(window, "Option1"), 9);
     QCOMPARE(Checked(window, "Check1"), ParseIndices(QStringLiteral("37 51 57")));
     QCOMPARE(ShownPanels(window), QStringList({ "Frame1" }));
+}
+
+void MainMenuBarTest::aPairTheWizardCannotLoadIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("parameterFile");
+    QTest::addColumn<QByteArray>("stateListFile");
+    QTest::addColumn<QString>("reason");
+    const QByteArray parameters = WorkedExampleParameterFile();
+    QTest::newRow("no getstate.txt") << parameters << QByteArray("none") << "getstate.txt: cannot be read: ";
+    QTest::newRow("a state not in the table")
+        << parameters << QByteArray(" 1 \r\n 99 \r\n")
+        << "getstate.txt, line 2: state code 99 is not in the state table";
+    QTest::newRow("a line end of Unix")
+        << QByteArray(parameters).replace("Mode           2 \r\n", "Mode           2 \n")
+        << WorkedExampleStateListFile()
+        << "variable.txt, line 2: the line ends in a bare line feed, not CR LF";
+    QTest::newRow("a greyed year")
+        << QByteArray(parameters).replace("Calc           16 ", "Calc           17 ")
+        << WorkedExampleStateListFile()
+        << "variable.txt, line 3: the inventory \"2008 Base Case\" cannot be chosen";
+}
+
+// Refused with the file, the line and the reason; the wizard as it was.
+void MainMenuBarTest::aPairTheWizardCannotLoadIsRefused()
+{
+    QFETCH(QByteArray, parameterFile);
+    QFETCH(QByteArray, stateListFile);
+    QFETCH(QString, reason);
+    const QString pair = m_work->filePath(QStringLiteral("colleague"));
+    QVERIFY(QDir().mkpath(pair));
+    QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("variable.txt")), parameterFile));
+    if (stateListFile != "none")
+        QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("getstate.txt")), stateListFile));
+    frmMain window(m_work->path());
+    QVERIFY(ShowWizard(window));
+    QCOMPARE(ClickAll(window, QStringLiteral("Option1_6 Option2_1 Option4_3 Option8_0")), QString());
+    const QStringList before = Snapshot(window);
+    MessageBoxAnswerer answers;
+    QVERIFY(!window.openEngineFolder(pair));
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY2(answers.seen.front().text.contains(reason), qPrintable(answers.seen.front().text));
+    QVERIFY(answers.seen.front().text.contains(QDir::toNativeSeparators(pair)));
+    QCOMPARE(answers.seen.front().icon, QMessageBox::Warning);
+    QCOMPARE(Snapshot(window), before);
 }
 
 QTEST_MAIN(MainMenuBarTest)
