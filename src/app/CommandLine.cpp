@@ -254,6 +254,9 @@ bool AsksForCommandLine(int argc, char* argv[])
 
 int RunCommandLine(int argc, char* argv[])
 {
+    // The history and the working directory are found through the home
+    // folder, as the window finds them.
+    SetHomeFromAccountWhenMissing();
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));

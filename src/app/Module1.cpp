@@ -1,6 +1,5 @@
 #include "app/Module1.h"
 
-#include "app/CommandLine.h"
 #include "app/WindowIcon.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
@@ -31,10 +30,6 @@ int RunProgram(int argc, char* argv[])
 int RunProgram(int argc, char* argv[], void (*whenStarted)())
 {
     SetHomeFromAccountWhenMissing();
-    // An option of the program's own runs without a window, and so without
-    // a display.
-    if (AsksForCommandLine(argc, argv))
-        return RunCommandLine(argc, argv);
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     // The settings store is addressed by these names.

@@ -16,18 +16,32 @@ struct StoreLibrary
     QString error;
 };
 
+QMutex& LibraryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Where to look for it, found once; by the main thread where it asks
+// first (HistoryDatabase::findLibraryFolders), as the program's own folder
+// is Qt's to find there.
+const QStringList& LibraryFolders()
+{
+    static const QStringList folders = LazyModuleFolders();
+    return folders;
+}
+
 // Loaded once and kept for the rest of the run: its stores live on.
 const StoreLibrary& Library()
 {
-    static QMutex mutex;
     static StoreLibrary library;
     static bool tried = false;
-    const QMutexLocker lock(&mutex);
+    const QMutexLocker lock(&LibraryMutex());
     if (tried)
         return library;
     tried = true;
     QStringList failures;
-    for (const QString& folder : LazyModuleFolders()) {
+    for (const QString& folder : LibraryFolders()) {
         QLibrary file(QDir(folder).filePath(QStringLiteral(VENTORIUM_HISTORYDB_LIBRARY)));
         if (!file.load()) {
             failures << file.errorString();
@@ -43,6 +57,12 @@ const StoreLibrary& Library()
 }
 
 } // namespace
+
+void HistoryDatabase::findLibraryFolders()
+{
+    const QMutexLocker lock(&LibraryMutex());
+    LibraryFolders();
+}
 
 HistoryDatabase::HistoryDatabase(QString folder)
     : m_folder(std::move(folder))

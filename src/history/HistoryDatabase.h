@@ -26,6 +26,11 @@ public:
         Writing, // the folder and the file made where missing
     };
 
+    // Where the store's library is looked for, found without loading it;
+    // for whoever opens histories on a thread of its own, from the main
+    // thread beforehand.
+    static void findLibraryFolders();
+
     explicit HistoryDatabase(QString folder);
     ~HistoryDatabase();
     HistoryDatabase(const HistoryDatabase&) = delete;

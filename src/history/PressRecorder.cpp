@@ -106,8 +106,10 @@ PressRecorder::PressRecorder(QString folder, QObject* parent)
     , m_folder(std::move(folder))
 {
     // Made here, in this thread, so that its notices reach this thread's
-    // listeners.
+    // listeners; and the folders of the history's library found here, not
+    // on the recording thread.
     HistoryNotices::instance();
+    HistoryDatabase::findLibraryFolders();
 }
 
 PressRecorder::~PressRecorder()
