@@ -1,6 +1,7 @@
 #include "historydb/SqliteHistory.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <array>
@@ -25,6 +27,11 @@ namespace {
 // SQLite's primary result codes that say the file is no database, or a
 // damaged one; and that another connection holds the lock.
 constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+// Another instance making the same history anew holds locks that waiting
+// does not always get past (a change of journal): tried again, a while.
+constexpr int kBusyAttempts = 40;
+constexpr unsigned long kBusyPauseMs = 25;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 // How long a connection waits for another's transaction.
@@ -365,22 +372,26 @@ HistoryStore::Opened SqliteHistory::open(bool writing)
                 QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(m_folder)),
                 SystemReason(error));
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0, busy = 0; attempt < 2; ++attempt) {
         struct stat status = {};
         if (::stat(QFile::encodeName(m_file).constData(), &status) != 0) {
             if (!writing)
                 return failed(
                     QStringLiteral("no press has been recorded yet: %1 is not there").arg(shownFile), {});
-            if (const std::error_code error = MakePrivateFile(m_file))
-                return failed(QStringLiteral("%1 cannot be made").arg(shownFile), SystemReason(error));
+            if (!makeNew())
+                return failed(m_problem, {});
         } else if (S_ISDIR(status.st_mode)) {
             return failed(QStringLiteral("%1 is a folder, not a file").arg(shownFile), {});
         } else if (S_ISREG(status.st_mode) && (status.st_mode & 077) != 0 && writing) {
             ::chmod(QFile::encodeName(m_file).constData(), 0600);
         }
-        const Connected connected = S_ISREG(status.st_mode) && !StartsAsADatabase(m_file)
+        Connected connected = S_ISREG(status.st_mode) && !StartsAsADatabase(m_file)
             ? Connected::Damaged
             : connect(!writing, writing);
+        while (connected == Connected::Busy && ++busy < kBusyAttempts) {
+            QThread::msleep(kBusyPauseMs);
+            connected = connect(!writing, writing);
+        }
         switch (connected) {
         case Connected::Ok:
             opened.ok = true;
@@ -388,6 +399,7 @@ HistoryStore::Opened SqliteHistory::open(bool writing)
             opened.newerSchema = m_newer;
             opened.problem = m_problem;
             return opened;
+        case Connected::Busy:
         case Connected::Failed:
             return failed(m_problem, {});
         case Connected::Damaged:
@@ -399,6 +411,37 @@ HistoryStore::Opened SqliteHistory::open(bool writing)
         }
     }
     return failed(QStringLiteral("%1 is damaged again after it was made anew").arg(shownFile), {});
+}
+
+bool SqliteHistory::makeNew()
+{
+    // Made whole under a name of its own and only then given its name, so
+    // that another instance opening it meanwhile never finds it half made;
+    // if one gave it its name first, that one is the history.
+    const QString shownFile = QDir::toNativeSeparators(m_file);
+    const QString made = m_file + QStringLiteral(".new-") + NewConnectionName().section(QLatin1Char('-'), -1)
+        + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
+    const auto removeMade = [&] {
+        for (const char* journal : { "", "-wal", "-shm", "-journal" })
+            QFile::remove(made + QLatin1String(journal));
+    };
+    if (const std::error_code error = MakePrivateFile(made))
+        return fail(QStringLiteral("%1 cannot be made").arg(shownFile), SystemReason(error));
+    {
+        SqliteHistory fresh(m_folder, made);
+        if (fresh.connect(false, true) != Connected::Ok) {
+            removeMade();
+            return fail(QStringLiteral("%1 cannot be made").arg(shownFile), fresh.problem());
+        }
+    }
+    const bool named
+        = ::link(QFile::encodeName(made).constData(), QFile::encodeName(m_file).constData()) == 0;
+    const int error = errno;
+    removeMade();
+    if (!named && error != EEXIST)
+        return fail(
+            QStringLiteral("%1 cannot be made").arg(shownFile), QString::fromLocal8Bit(std::strerror(error)));
+    return true;
 }
 
 SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
@@ -426,6 +469,8 @@ SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
         db = QSqlDatabase();
         query = QSqlQuery();
         close();
+        if (code == kSqliteBusy || code == kSqliteLocked)
+            return Connected::Busy;
         return code == kSqliteNotADatabase || code == kSqliteCorrupt ? Connected::Damaged : Connected::Failed;
     };
 

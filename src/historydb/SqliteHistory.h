@@ -30,8 +30,9 @@ public:
     QString integrityCheck() const override;
 
 private:
-    enum class Connected { Ok, Damaged, Failed };
+    enum class Connected { Ok, Damaged, Busy, Failed };
     Connected connect(bool readOnly, bool create);
+    bool makeNew();
     bool moveAside(QString& movedTo);
     void close();
     bool fail(const QString& what, const QString& error) const;

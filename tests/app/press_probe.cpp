@@ -2,8 +2,10 @@
 // own, offscreen, presses "Execute Database Query" COUNT times for the
 // worked example titled "TAG 0", "TAG 1", ..., recording into the history
 // in the folder HISTORY, and ends once every press is on record (or has
-// failed to be).
+// failed to be). What the user would be told of the history it prints on
+// standard error, after "told: ".
 #include "history/HistoryFolder.h"
+#include "history/HistoryNotices.h"
 #include "history/PressRecorder.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
@@ -25,6 +27,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     testsupport::IsolateSettings();
+    // What the user would be told, for the test to show.
+    QObject::connect(HistoryNotices::instance(), &HistoryNotices::notice, &application,
+        [](const QString& text) { std::fprintf(stderr, "told: %s\n", qPrintable(text)); });
     SetHistoryFolder(QString::fromLocal8Bit(argv[2]));
     const QString tag = QString::fromLocal8Bit(argv[3]);
     const int count = QByteArray(argv[4]).toInt();

@@ -36,14 +36,17 @@ void HistoryInstancesTest::twoInstancesPressingAtOnceLeaveEveryRecordOnce()
     const QString tags[2] = { QStringLiteral("first"), QStringLiteral("second") };
     for (int i = 0; i < 2; ++i) {
         instances[i] = std::make_unique<QProcess>();
-        instances[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        instances[i]->setProcessChannelMode(QProcess::SeparateChannels);
         instances[i]->start(QStringLiteral(VENTORIUM_TEST_BIN_DIR "/ventorium_press_probe"),
             { workdir, history, tags[i], QString::number(kPresses) });
     }
     for (auto& instance : instances) {
         QVERIFY(instance->waitForFinished(500000));
+        const QByteArray said = instance->readAllStandardError();
         QCOMPARE(instance->exitStatus(), QProcess::NormalExit);
         QCOMPARE(instance->exitCode(), 0);
+        // Neither was told of a history it could not write, or a damaged one.
+        QVERIFY2(!said.contains("told: "), said.constData());
     }
 
     HistoryDatabase records(history);
