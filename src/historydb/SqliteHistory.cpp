@@ -534,6 +534,9 @@ bool SqliteHistory::moveAside(QString& movedTo)
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_file + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     if (std::rename(QFile::encodeName(m_file).constData(), QFile::encodeName(aside).constData()) != 0) {
+        // Another instance moved it first: it has told of it.
+        if (errno == ENOENT)
+            return true;
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         return fail(
             QStringLiteral("%1 is damaged and cannot be moved aside").arg(QDir::toNativeSeparators(m_file)),
