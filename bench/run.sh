@@ -28,6 +28,7 @@ results=$scratch/results
     "$bin/bench_startup_ventorium" 2>/dev/null >>"$results"
 "$bin/bench_panels" 11 2>/dev/null >>"$results"
 "$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
+"$bin/bench_history" 11 >>"$results" 2>/dev/null
 # The time panel changes every second where the short time format shows
 # seconds (the C locale), every minute in most others (en_US).
 LC_ALL=C.UTF-8 "$bin/bench_driver" idle 10 "$bin/ventorium" 2>/dev/null | sed 's/^idle_/idle_c_/' >>"$results"
@@ -56,6 +57,10 @@ row "press median over floor median" "$(figure press_over_floor 2)" "<= 1.5"
 row "press parts, ms (read window / files / start)" "$(figure press_parts_ms 2) / $(figure press_parts_ms 3) / $(figure press_parts_ms 4)" ""
 row "floor parts, ms (files / start)" "$(figure floor_parts_ms 2) / $(figure floor_parts_ms 3)" ""
 row "engines left as zombies" "$(figure zombies 2)" "0"
+row "press on record / not, median ms" "$(figure press_ms 2) / $(figure press_unrecorded_ms 2)" ""
+row "press on record over press not" "$(figure press_recorded_over_unrecorded 2)" "<= 1.10"
+row "history, 10,000 presses: open ms (first / later)" "$(figure history_open_ms 2) / $(figure history_open_ms 3)" "<= 150"
+row "history filter, ms a keystroke (median / most)" "$(figure history_filter_ms 2) / $(figure history_filter_ms 3)" "<= 30"
 row "idle CPU, % of one core (C / en_US)" "$(figure idle_c_cpu_percent 2) / $(figure idle_us_cpu_percent 2)" "< 0.1"
 row "idle wake-ups per s (C / en_US)" "$(figure idle_c_switches_per_second 2) / $(figure idle_us_switches_per_second 2)" "<= 1"
 row "Help > Web Site to page loaded, ms (first)" "$(figure browser_first_page_ms 2)" "< 1000"

@@ -77,6 +77,15 @@ inline constexpr int kEngineFilesLockWaitMs = 500;
 // Called once per attempt, after both new files are open.
 using QueryRequestSource = std::function<QueryRequest()>;
 
+// The bytes of both engine files, as a press wrote them.
+struct EngineFileBytes
+{
+    std::string parameterFile;
+    std::string stateListFile;
+
+    bool operator==(const EngineFileBytes&) const = default;
+};
+
 struct HandOffPaths
 {
     std::string parameterFile;
@@ -93,6 +102,10 @@ HandOffPaths PathsIn(const std::string& workingDirectory);
 // renamed.
 std::optional<HandOffFailure> WriteEngineFiles(
     const std::string& workingDirectory, const QueryRequestSource& readRequest);
+// The same steps, with the same lock, checks and failures, for files whose
+// bytes are known beforehand (a press made again): written byte for byte.
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const EngineFileBytes& files);
 
 struct EngineStart
 {
@@ -118,6 +131,8 @@ EngineStart StartEngine(
 
 // All the steps: the files, then the engine when they are in place.
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
+    const std::vector<EngineVariable>& variables = {});
+EngineStart RunHandOffSteps(const std::string& workingDirectory, const EngineFileBytes& files,
     const std::vector<EngineVariable>& variables = {});
 
 // One sentence in plain words: what could not be done, to which full path,

@@ -73,7 +73,7 @@ dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
 
 for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe \
          usr/lib/ventorium/libventorium_shell.so usr/lib/ventorium/libventorium_browser.so \
-         usr/lib/ventorium/libventorium_helpviewer.so \
+         usr/lib/ventorium/libventorium_helpviewer.so usr/lib/ventorium/libventorium_historydb.so \
          usr/share/applications/ventorium.desktop \
          usr/share/icons/hicolor/scalable/apps/ventorium.svg usr/share/doc/ventorium/README.md; do
   [ -e "$root/$f" ] || fail "$f is not installed"
@@ -120,6 +120,16 @@ if ldd "$root/usr/bin/ventorium" | grep -q "not found"; then
 fi
 # QtWebEngine stays out of the program's start-up.
 ! ldd "$root/usr/bin/ventorium" | grep -q WebEngine || fail "the program links QtWebEngine directly"
+# So does Qt SQL: the history's library is loaded, from the installed
+# folder, when a history is first opened (here by the command line, with
+# no display and a home of its own).
+! ldd "$root/usr/bin/ventorium" | grep -q Qt6Sql || fail "the program links Qt SQL directly"
+history_home=$work/history-home
+mkdir -p "$history_home"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$history_home" XDG_DATA_HOME="$history_home/data" \
+    "$root/usr/bin/ventorium" --run 1 >"$work/history.log" 2>&1 && fail "a press never made was run"
+grep -q "no press has been recorded yet" "$work/history.log" ||
+  { cat "$work/history.log" >&2; fail "the installed program does not load its history's library"; }
 
 # --- The manual ---------------------------------------------------------
 # It is in the package, and the installed program's Help > Contents opens

@@ -248,7 +248,16 @@ class AccessibleTreeTest(unittest.TestCase):
         address = find(browser, "combo box", "Address")
         self.assertIsNotNone(address, "the address box is named by its label")
 
-        for window in (program.main, dialog, manual, browser):
+        act(self.menu_item("History..."))
+        history = wait_for(lambda: program.window("Past Requests"))
+        self.assertIsNotNone(history, "no history window")
+        self.assertEqual(history.getRoleName(), "frame")
+        self.assertIsNotNone(find(history, "text", "Filter"), "the filter is named")
+        self.assertIsNotNone(find(history, "table", "Past presses"), "the table of presses is named")
+        for button in ["Load into the Wizard", "Run Again", "Save Engine Files...", "Delete", "Clear History..."]:
+            self.assertIsNotNone(find(history, "push button", button), button)
+
+        for window in (program.main, dialog, manual, browser, history):
             self.assertNoFrameBelow(window)
 
     def test_main_window_reads_as_it_is_seen(self):
@@ -333,10 +342,10 @@ class AccessibleTreeTest(unittest.TestCase):
     def test_keyboard_stops_on_the_menu_bar_are_the_entries_read(self):
         program = self.start()
         bar = find(program.main, "menu bar", "")
-        self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Exit", "Help"])
+        self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Requests", "Exit", "Help"])
         with Heard() as heard:
             stops = [heard.after(name) for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]]
-        self.assertEqual(stops, ["Exit", "Help", "Exit", "Help", "Exit", "Analysis Steps"])
+        self.assertEqual(stops, ["Requests", "Exit", "Help", "Exit", "Requests", "Analysis Steps"])
 
     def test_browser_toolbar_is_reached_with_tab(self):
         program = self.start()

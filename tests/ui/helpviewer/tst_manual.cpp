@@ -306,6 +306,15 @@ void ManualTest::index_findsEachKeyword_data()
     QTest::newRow("title") << "title"
                            << "step4-title.html#title"
                            << "Enter a title for the reports";
+    QTest::newRow("history") << "history"
+                             << "history.html#history"
+                             << "Requests > History...";
+    QTest::newRow("again") << "again"
+                           << "history.html#again"
+                           << "byte for byte";
+    QTest::newRow("command line") << "command line"
+                                  << "history.html#command-line"
+                                  << "ventorium --run NUMBER";
     // The words analysts type.
     QTest::newRow("pollutants") << "pollutants"
                                 << "working-directory.html#pollutants"

@@ -350,7 +350,9 @@ void FrmMainFocusTest::menuBarShowsTheEntryTheKeyboardIsOn()
     auto shown = [&] { return bar->grab(place).toImage(); };
     const QImage atRest = shown();
 
+    // Alt goes to Requests, at the left end; Help is two on.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    QTest::keyClick(bar, Qt::Key_Right);
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(bar->activeAction(), help);
     const QImage keyboardOn = shown();
