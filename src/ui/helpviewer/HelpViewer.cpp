@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,39 @@ constexpr double kDotsPerMetreAtRatio1 = 96.0 / 0.0254;
 // Where the search copy of the collection records which collection it was
 // copied from, and when that was last changed.
 const QString kSearchSourceKey = QStringLiteral("VentoriumSearchSource");
+
+// The words as the full-text search takes them. It hands them on as a
+// query of SQLite's full-text search, where a bare word of anything but
+// letters, digits and _ is no word but a syntax error that finds nothing:
+// PM2.5, getstate.txt or MANE-VU go in quotes, as a phrase of their parts.
+// Quoted phrases and a trailing * stay as typed.
+QString SearchQuery(const QString& typed)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    const auto finish = [&] {
+        if (word.isEmpty())
+            return;
+        const QStringView bare
+            = word.endsWith(QLatin1Char('*')) ? QStringView(word).chopped(1) : QStringView(word);
+        const bool plain = word.contains(QLatin1Char('"'))
+            || std::all_of(bare.begin(), bare.end(),
+                [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+        words.append(plain ? word : QLatin1Char('"') + word + QLatin1Char('"'));
+        word.clear();
+    };
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c.isSpace() && !quoted)
+            finish();
+        else
+            word.append(c);
+    }
+    finish();
+    return words.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -340,8 +374,8 @@ QString HelpViewer::openSearchCollection(const QString& folder)
 
 void HelpViewer::search(const QString& words)
 {
-    m_lastSearch = words;
-    m_search->search(words);
+    m_lastSearch = SearchQuery(words);
+    m_search->search(m_lastSearch);
     if (!m_indexComplete) {
         m_searchNote->setText(
             tr("The manual is still being indexed; the search is made again when it is done."));

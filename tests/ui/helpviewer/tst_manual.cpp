@@ -8,6 +8,7 @@
 
 #include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
+#include "support/ChildProcesses.h"
 #include "support/EngineFileFixtures.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
@@ -40,6 +41,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QTreeView>
 #include <QXmlStreamReader>
@@ -136,6 +138,12 @@ private:
     // Why url does not lead to a page (or its anchor) of the manual; empty
     // when it does.
     QString unresolved(const QUrl& url);
+    // As a user does on the Index tab: types keyword, takes it from the
+    // list; the page shown must be page (file and anchor) and show shown.
+    void lookUpInTheIndex(const QString& keyword, const QString& page, const QString& shown);
+    // As a user does on the Search tab: types words, presses Enter, clicks
+    // the result that leads to page, which must show shown.
+    void searchTheManual(const QString& words, const QString& page, const QString& shown);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<frmMain> m_window;
@@ -152,10 +160,13 @@ private Q_SLOTS:
     void index_findsEachKeyword();
     void search_findsPagesByWordsTheIndexDoesNotLeadTo_data();
     void search_findsPagesByWordsTheIndexDoesNotLeadTo();
+    void analystsWords_leadToTheAnswerBothWays_data();
+    void analystsWords_leadToTheAnswerBothWays();
     void everyLinkImageContentsEntryAndKeywordResolves();
     void pictures_fitTheFirstSizeAndAreSharpAtRatio2();
     void pictures_showNeitherTheMachineNorTheMoment();
     void workedExample_isWhatAPressWrites();
+    void relativeReports_landWhereTheManualSays();
 };
 
 void ManualTest::initTestCase()
@@ -327,7 +338,7 @@ void ManualTest::index_findsEachKeyword_data()
                              << "makes no output of its own";
     QTest::newRow("where the results go") << "where the results go"
                                           << "working-directory.html#results"
-                                          << "look there first";
+                                          << "its own instructions come first";
 }
 
 void ManualTest::index_findsEachKeyword()
@@ -337,7 +348,11 @@ void ManualTest::index_findsEachKeyword()
     QFETCH(QString, shown);
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    lookUpInTheIndex(keyword, page, shown);
+}
 
+void ManualTest::lookUpInTheIndex(const QString& keyword, const QString& page, const QString& shown)
+{
     // The index is a tab of the manual's window.
     QWidget* viewer = openFromTheMenu("mnuHelpContents");
     QVERIFY(viewer);
@@ -386,7 +401,7 @@ void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
     QTest::newRow("output") << "output"
                             << "working-directory.html"
                             << "makes no output of its own";
-    QTest::newRow("results") << "results"
+    QTest::newRow("results") << "relative reports"
                              << "working-directory.html"
                              << "The engine makes the results";
     QTest::newRow("two words far apart") << "facility spatial"
@@ -405,7 +420,42 @@ void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo()
     // What the keyword index offers for these words leads elsewhere.
     for (const QHelpLink& link : m_engine->documentsForKeyword(words))
         QVERIFY2(WithoutFragment(link.url) != expected, qPrintable(link.url.toString()));
+    searchTheManual(words, page, shown);
+}
 
+void ManualTest::analystsWords_leadToTheAnswerBothWays_data()
+{
+    QTest::addColumn<QString>("words"); // as typed, into either tab
+    QTest::addColumn<QString>("page"); // file and anchor the index leads to
+    QTest::addColumn<QString>("shown"); // a text on that page
+
+    const QString pollutants = QStringLiteral("working-directory.html#pollutants");
+    const QString answer = QStringLiteral("No step asks for pollutants");
+    for (const char* pollutant : { "NOx", "SO2", "PM2.5", "PM10", "VOC" })
+        QTest::newRow(pollutant) << pollutant << pollutants << answer;
+    QTest::newRow("sulfur dioxide") << "sulfur dioxide" << pollutants << answer;
+    QTest::newRow("where are my results") << "where are my results"
+                                          << "working-directory.html#results"
+                                          << "the folder Ventorium Tool was started from";
+}
+
+void ManualTest::analystsWords_leadToTheAnswerBothWays()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, page);
+    QFETCH(QString, shown);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+    lookUpInTheIndex(words, page, shown);
+    if (QTest::currentTestFailed())
+        return;
+    cleanup();
+    searchTheManual(words, WithoutFragment(QUrl(page)).toString(), shown);
+}
+
+void ManualTest::searchTheManual(const QString& words, const QString& page, const QString& shown)
+{
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
     // Opened empty on its own tab, as a user finds it.
     QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
     QVERIFY(viewer);
@@ -679,6 +729,44 @@ void ManualTest::workedExample_isWhatAPressWrites()
         QVERIFY2(
             QString::fromUtf8(data).contains(QStringLiteral("(%1 bytes)").arg(file.bytes.size())), file.id);
     }
+}
+
+void ManualTest::relativeReports_landWhereTheManualSays()
+{
+    // An engine that writes its report to a bare file name, started by a
+    // press of a program whose current folder is not the working directory.
+    QTemporaryDir workingDirectory;
+    QTemporaryDir startedFrom;
+    QVERIFY(workingDirectory.isValid() && startedFrom.isValid());
+    testsupport::WriteScriptEngine(workingDirectory.path(), "echo report > report.txt\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(startedFrom.path()));
+    {
+        frmMain window(workingDirectory.path());
+        QVERIFY(testsupport::ShowWizard(window));
+        const QString clicked
+            = testsupport::ClickAll(window, "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut");
+        QDir::setCurrent(before);
+        QCOMPARE(clicked, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(QDir(startedFrom.path()).filePath("report.txt")), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::ChildProcesses().isEmpty(), kTimeoutMs);
+    }
+    QVERIFY(!QFileInfo::exists(QDir(workingDirectory.path()).filePath("report.txt")));
+
+    // The manual sends the reader there, and not to the working directory.
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(
+        m_engine->fileData(kFirstPage.resolved(QUrl(QStringLiteral("working-directory.html"))))));
+    const QString text = page.toPlainText().simplified();
+    const qsizetype from = text.indexOf(QLatin1String("Where are my results?"));
+    const qsizetype to = text.indexOf(QLatin1String("The stand-in engine"), from);
+    QVERIFY2(from >= 0 && to > from, qPrintable(text));
+    const QString results = text.mid(from, to - from);
+    for (const char* said : { "the folder Ventorium Tool was started from, not the working directory",
+             "Through Wine that folder is Z:\\ followed by its path" })
+        QVERIFY2(results.contains(QLatin1String(said)), qPrintable(results));
+    QVERIFY2(!text.contains(QLatin1String("started in the working directory")), qPrintable(results));
 }
 
 int main(int argc, char* argv[])
