@@ -3,6 +3,7 @@
 #include "shell/Accessibility.h"
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
+#include "ui/helpviewer/SearchIndexCheck.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -30,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -46,6 +50,8 @@ constexpr double kDotsPerMetreAtRatio1 = 96.0 / 0.0254;
 // Where the search copy of the collection records which collection it was
 // copied from, and when that was last changed.
 const QString kSearchSourceKey = QStringLiteral("VentoriumSearchSource");
+// How long an instance waits for another that makes the search's copy.
+constexpr int kCopyLockWaitMs = 20000;
 
 // The words as the full-text search takes them. It hands them on as a
 // query of SQLite's full-text search, where a bare word of anything but
@@ -167,6 +173,8 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
             m_contentsReady = true;
             if (m_firstPageWanted)
                 openFirstContentsPage();
+            else
+                chooseInContents();
         });
 
         m_indexTab = new QWidget(m_tabs);
@@ -295,6 +303,53 @@ void HelpViewer::showSearch()
     }
 }
 
+void HelpViewer::showPage(const QString& page)
+{
+    if (!m_engine || !m_error.isEmpty())
+        return;
+    const QUrl address = manualAddress(page);
+    if (!address.isValid()) {
+        showContents();
+        return;
+    }
+    m_firstPageWanted = false;
+    m_tabs->setCurrentIndex(0);
+    m_page->setSource(address);
+    chooseInContents();
+}
+
+QUrl HelpViewer::manualAddress(const QString& page) const
+{
+    const QUrl wanted(page);
+    if (page.isEmpty() || !wanted.isRelative() || wanted.path().isEmpty())
+        return {};
+    const QString tail = QLatin1Char('/') + wanted.path();
+    for (const QString& manual : m_engine->registeredDocumentations()) {
+        for (QUrl file : m_engine->files(manual, QString())) {
+            if (file.path().endsWith(tail)) {
+                file.setFragment(wanted.fragment());
+                return file;
+            }
+        }
+    }
+    return {};
+}
+
+void HelpViewer::chooseInContents()
+{
+    if (!m_contentsReady || m_page->source().isEmpty())
+        return;
+    QHelpContentWidget* contents = m_engine->contentWidget();
+    // An entry for the anchor, else the page's own.
+    QModelIndex entry = contents->indexOf(m_page->source());
+    if (!entry.isValid())
+        entry = contents->indexOf(m_page->source().adjusted(QUrl::RemoveFragment));
+    if (entry.isValid()) {
+        contents->setCurrentIndex(entry);
+        contents->scrollTo(entry);
+    }
+}
+
 QWidget* HelpViewer::makeSearchTab()
 {
     auto* tab = new QWidget(m_tabs);
@@ -332,13 +387,7 @@ QWidget* HelpViewer::makeSearchTab()
     connect(query, &QHelpSearchQueryWidget::search, this, [this, query] { search(query->searchInput()); });
     connect(results, &QHelpSearchResultWidget::requestShowLink, m_page,
         [this](const QUrl& url) { m_page->setSource(url); });
-    connect(m_search, &QHelpSearchEngine::indexingFinished, this, [this] {
-        m_indexComplete = true;
-        m_searchNote->hide();
-        // What was searched meanwhile, once more on the whole index.
-        if (!m_lastSearch.isNull())
-            m_search->search(m_lastSearch);
-    });
+    connect(m_search, &QHelpSearchEngine::indexingFinished, this, &HelpViewer::searchIndexMade);
     // Only what is new since the last time is indexed.
     m_search->scheduleIndexDocumentation();
     return tab;
@@ -348,28 +397,96 @@ QString HelpViewer::openSearchCollection(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return tr("the folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+    // Another instance opening the search at the same moment waits here
+    // while this one makes the copy, and then takes it as it is.
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("copy.lock")));
+    if (!lock.tryLock(kCopyLockWaitMs))
+        return tr("the folder %1 is held by another instance of the program.")
+            .arg(QDir::toNativeSeparators(folder));
+
     const QFileInfo source(m_collectionFile);
     const QString copy = QDir(folder).filePath(source.fileName());
+    // Where Qt's search keeps the index of a collection: beside it.
+    m_indexFolder = QDir(folder).filePath(QLatin1Char('.') + source.completeBaseName());
     const QString stamp = QStringLiteral("%1 %2 %3")
                               .arg(source.canonicalFilePath())
                               .arg(source.lastModified().toMSecsSinceEpoch())
                               .arg(source.size());
-    m_searchCollection = new QHelpEngineCore(copy, this);
-    if (!QFileInfo::exists(copy) || !m_searchCollection->setupData()
-        || m_searchCollection->customValue(kSearchSourceKey).toString() != stamp) {
-        // Made anew from a changed collection, the old index with it.
-        delete m_searchCollection;
-        m_searchCollection = nullptr;
-        QFile::remove(copy);
-        QDir(QDir(folder).filePath(QLatin1Char('.') + source.completeBaseName())).removeRecursively();
-        if (!m_engine->copyCollectionFile(copy))
+    const bool copyUsable = [&] {
+        if (!QFileInfo(copy).isFile())
+            return false;
+        QHelpEngineCore existing(copy);
+        return existing.setupData() && existing.customValue(kSearchSourceKey).toString() == stamp;
+    }();
+    if (!copyUsable) {
+        // Made anew from a changed collection, the old index with it; made
+        // under another name first, so that no instance opens half a copy.
+        removeSearchIndex();
+        const QString fresh = copy + QStringLiteral(".new");
+        QFile::remove(fresh);
+        if (!m_engine->copyCollectionFile(fresh))
             return m_engine->error();
-        m_searchCollection = new QHelpEngineCore(copy, this);
-        if (!m_searchCollection->setupData() || !m_searchCollection->setCustomValue(kSearchSourceKey, stamp))
-            return m_searchCollection->error();
+        QString failure;
+        {
+            QHelpEngineCore made(fresh);
+            if (!made.setupData() || !made.setCustomValue(kSearchSourceKey, stamp))
+                failure = made.error();
+        }
+        std::error_code renamed;
+        if (failure.isEmpty())
+            std::filesystem::rename(
+                QFile::encodeName(fresh).toStdString(), QFile::encodeName(copy).toStdString(), renamed);
+        if (renamed)
+            failure = QString::fromLocal8Bit(renamed.message());
+        if (!failure.isEmpty()) {
+            QFile::remove(fresh);
+            return failure;
+        }
+    } else if (!SearchIndexFault(searchIndexFile()).isEmpty()) {
+        // A damaged index finds nothing, for good: made anew, once.
+        removeSearchIndex();
+        m_indexRebuilt = true;
     }
+    m_searchCollection = new QHelpEngineCore(copy, this);
+    if (!m_searchCollection->setupData())
+        return m_searchCollection->error();
     m_search = new QHelpSearchEngine(m_searchCollection, this);
     return {};
+}
+
+QString HelpViewer::searchIndexFile() const
+{
+    return QDir(m_indexFolder).filePath(QStringLiteral("fts"));
+}
+
+void HelpViewer::removeSearchIndex()
+{
+    if (QFileInfo(m_indexFolder).isDir())
+        QDir(m_indexFolder).removeRecursively();
+    else
+        QFile::remove(m_indexFolder);
+}
+
+void HelpViewer::searchIndexMade()
+{
+    const QString fault = SearchIndexFault(searchIndexFile(), IndexExpected::Made);
+    if (!fault.isEmpty() && !m_indexRebuilt) {
+        m_indexRebuilt = true;
+        removeSearchIndex();
+        m_search->scheduleIndexDocumentation();
+        return;
+    }
+    m_indexComplete = true;
+    if (!fault.isEmpty()) {
+        m_searchNote->setText(tr("The manual cannot be searched: its index %1 cannot be made: %2")
+                                  .arg(QDir::toNativeSeparators(searchIndexFile()), fault));
+        m_searchNote->show();
+        return;
+    }
+    m_searchNote->hide();
+    // What was searched meanwhile, once more on the whole index.
+    if (!m_lastSearch.isNull())
+        m_search->search(m_lastSearch);
 }
 
 void HelpViewer::search(const QString& words)

@@ -8,6 +8,7 @@
 #include "ui/main/AccessibleFilters.h"
 #include "ui/main/ClockPanel.h"
 #include "ui/main/HandOffAttempts.h"
+#include "ui/main/HelpKey.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
@@ -237,6 +238,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this, [this] { return defaultDialog(); });
+    InstallHelpKey(this);
     prepareKeyboard();
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },

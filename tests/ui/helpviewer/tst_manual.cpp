@@ -14,12 +14,15 @@
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/HelpMenu.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/HelpKey.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -145,6 +148,12 @@ private:
     // the result that leads to page, which must show shown.
     void searchTheManual(const QString& words, const QString& page, const QString& shown);
 
+    // The main window, made and shown the first time.
+    frmMain* mainWindow();
+    // The viewer's page and contents after F1 on focus: why they are not at
+    // page (file and anchor); empty when they are.
+    QString shownAfterF1(QWidget* focus, const QString& page);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<QHelpEngine> m_engine;
@@ -162,11 +171,15 @@ private Q_SLOTS:
     void search_findsPagesByWordsTheIndexDoesNotLeadTo();
     void analystsWords_leadToTheAnswerBothWays_data();
     void analystsWords_leadToTheAnswerBothWays();
-    void everyLinkImageContentsEntryAndKeywordResolves();
+    void everyLinkImageContentsEntryKeywordAndF1PageResolves();
     void pictures_fitTheFirstSizeAndAreSharpAtRatio2();
     void pictures_showNeitherTheMachineNorTheMoment();
     void workedExample_isWhatAPressWrites();
     void relativeReports_landWhereTheManualSays();
+    void f1_opensThePageForWhatHasTheFocus_data();
+    void f1_opensThePageForWhatHasTheFocus();
+    void f1_heldDown_opensThePageOnce();
+    void helpPage_askedForByAnotherWindow();
 };
 
 void ManualTest::initTestCase()
@@ -196,7 +209,7 @@ void ManualTest::cleanupTestCase()
     m_engine.reset();
 }
 
-QWidget* ManualTest::openFromTheMenu(const char* command)
+frmMain* ManualTest::mainWindow()
 {
     if (!m_window) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -204,6 +217,13 @@ QWidget* ManualTest::openFromTheMenu(const char* command)
         if (!testsupport::ShowWizard(*m_window))
             return nullptr;
     }
+    return m_window.get();
+}
+
+QWidget* ManualTest::openFromTheMenu(const char* command)
+{
+    if (!mainWindow())
+        return nullptr;
     auto* action = m_window->findChild<QAction*>(QLatin1String(command));
     if (!action)
         return nullptr;
@@ -511,7 +531,7 @@ QString ManualTest::unresolved(const QUrl& url)
     return {};
 }
 
-void ManualTest::everyLinkImageContentsEntryAndKeywordResolves()
+void ManualTest::everyLinkImageContentsEntryKeywordAndF1PageResolves()
 {
     const QList<QUrl> pages = m_engine->files(kNamespace, QString(), QStringLiteral("html"));
     QVERIFY2(pages.size() >= 10, qPrintable(QString::number(pages.size())));
@@ -555,6 +575,12 @@ void ManualTest::everyLinkImageContentsEntryAndKeywordResolves()
     for (const QUrl& pageUrl : pages) {
         if (!inContents.contains(pageUrl.fileName()))
             faults.append(pageUrl.fileName() + QStringLiteral(" is in no entry of the contents"));
+    }
+
+    // Every page F1 opens.
+    for (const QString& page : HelpPages()) {
+        if (const QString why = unresolved(kFirstPage.resolved(QUrl(page))); !why.isEmpty())
+            faults.append(QStringLiteral("F1's page %1: %2").arg(page, why));
     }
 
     // Every keyword of the index.
@@ -767,6 +793,159 @@ void ManualTest::relativeReports_landWhereTheManualSays()
              "Through Wine that folder is Z:\\ followed by its path" })
         QVERIFY2(results.contains(QLatin1String(said)), qPrintable(results));
     QVERIFY2(!text.contains(QLatin1String("started in the working directory")), qPrintable(results));
+}
+
+void ManualTest::f1_opensThePageForWhatHasTheFocus_data()
+{
+    QTest::addColumn<QString>("clicks"); // on the main window, to bring out the control
+    QTest::addColumn<QString>("window"); // where the focus is: "frmMain", "frmDefault" or "HelpViewer"
+    QTest::addColumn<QString>("focus"); // the control that has it
+    QTest::addColumn<QString>("page"); // file and anchor the manual opens at
+
+    const QString steps = QStringLiteral("frmMain");
+    QTest::newRow("step 1") << "" << steps << "Option1_4"
+                            << "step1-report.html";
+    QTest::newRow("step 2") << "Option1_4" << steps << "Option2_0"
+                            << "step2-inventory.html";
+    QTest::newRow("VISTAS inventories") << "Option1_4 Option2_0" << steps << "Option3_1"
+                                        << "step2-inventory.html#vistas";
+    QTest::newRow("SAMI inventories") << "Option1_4 Option2_1" << steps << "Option4_0"
+                                      << "step2-inventory.html#sami";
+    QTest::newRow("CAIR inventories") << "Option1_4 Option2_2" << steps << "Option5_0"
+                                      << "step2-inventory.html#cair";
+    QTest::newRow("first inventory of a difference") << "Option1_4 Option2_3" << steps << "Option6_12"
+                                                     << "difference.html";
+    QTest::newRow("second inventory of a difference")
+        << "Option1_4 Option2_3 Option6_12" << steps << "Option7_19"
+        << "difference.html";
+    QTest::newRow("tier 1 picker") << "Option1_9" << steps << "CheckT1_0"
+                                   << "step1-report.html#tier1";
+    QTest::newRow("tier 2 picker") << "Option1_11" << steps << "Check2_0"
+                                   << "step1-report.html#tier2";
+    QTest::newRow("tier 2 picker, second page") << "Option1_11 Command5" << steps << "Check2_47"
+                                                << "step1-report.html#tier2";
+    QTest::newRow("step 3") << "Option1_4 Option2_0 Option3_1" << steps << "Option8_0"
+                            << "step3-area.html";
+    QTest::newRow("states") << "Option1_4 Option2_0 Option3_1 Option8_1" << steps << "Check1_1"
+                            << "step3-area.html#states";
+    QTest::newRow("presets") << "Option1_4 Option2_0 Option3_1 Option8_1" << steps << "Option9_0"
+                             << "step3-area.html#presets";
+    QTest::newRow("step 4") << "Option1_4 Option2_0 Option3_1 Option8_0" << steps << "Text1"
+                            << "step4-title.html";
+    QTest::newRow("the tab strip") << "" << steps << "TabStrip1"
+                                   << "main-window.html";
+    // No engine in the working directory: the press shows Default Values.
+    QTest::newRow("Default Values") << "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut"
+                                    << "frmDefault"
+                                    << "Text1"
+                                    << "failures.html#default-values";
+    QTest::newRow("the help window") << ""
+                                     << "HelpViewer"
+                                     << "helpPage"
+                                     << "main-window.html#help-window";
+}
+
+QString ManualTest::shownAfterF1(QWidget* focus, const QString& page)
+{
+    focus->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(focus->window()))
+        return QStringLiteral("%1 does not become the active window").arg(focus->window()->objectName());
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F1);
+    const QList<QWidget*> viewers = HelpViewers();
+    if (viewers.size() != 1)
+        return QStringLiteral("%1 help windows").arg(viewers.size());
+    auto* tabs = viewers.first()->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* contents = viewers.first()->findChild<QTreeView*>(QStringLiteral("helpContents"));
+    auto* pageView = viewers.first()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    if (!tabs || !contents || !pageView)
+        return QStringLiteral("no contents or page");
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
+    if (!QTest::qWaitFor([&] { return pageView->source() == expected; }, kTimeoutMs))
+        return QStringLiteral("the page shown is %1").arg(pageView->source().toString());
+    if (tabs->currentWidget() != contents)
+        return QStringLiteral("the contents are not the tab shown");
+    // Its entry in the contents is the one chosen.
+    const auto chosen = [&] {
+        const QModelIndex entry = contents->currentIndex();
+        auto* model = qobject_cast<QHelpContentModel*>(contents->model());
+        QHelpContentItem* item = model && entry.isValid() ? model->contentItemAt(entry) : nullptr;
+        return item ? item->url() : QUrl();
+    };
+    if (!QTest::qWaitFor([&] { return WithoutFragment(chosen()) == WithoutFragment(expected); }, kTimeoutMs))
+        return QStringLiteral("the contents' entry chosen is %1").arg(chosen().toString());
+    return {};
+}
+
+void ManualTest::f1_opensThePageForWhatHasTheFocus()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, window);
+    QFETCH(QString, focus);
+    QFETCH(QString, page);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    QCOMPARE(testsupport::ClickAll(*main, clicks), QString());
+    QWidget* holder = main;
+    if (window == QLatin1String("frmDefault")) {
+        holder = main->defaultDialog();
+    } else if (window == QLatin1String("HelpViewer")) {
+        holder = openFromTheMenu("mnuHelpContents");
+    }
+    QVERIFY(holder && holder->isVisible());
+    auto* control = holder->findChild<QWidget*>(focus);
+    QVERIFY2(control && control->isVisible(), qPrintable(focus));
+    const QString shown = shownAfterF1(control, page);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+}
+
+void ManualTest::f1_heldDown_opensThePageOnce()
+{
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    auto* kind = main->findChild<QWidget*>(QStringLiteral("Option1_4"));
+    QVERIFY(kind);
+    const QString shown = shownAfterF1(kind, QStringLiteral("step1-report.html"));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // The key's repeats reach whatever has the focus now, the help window
+    // among them; none opens another page.
+    QWidget* viewer = HelpViewers().first();
+    auto* pageView = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    for (QWidget* receiver : { static_cast<QWidget*>(pageView), kind }) {
+        receiver->setFocus();
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(receiver, true, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    }
+    QTest::simulateEvent(kind, false, Qt::Key_F1, Qt::NoModifier, QString(), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(HelpViewers(), QList<QWidget*> { viewer });
+    QCOMPARE(pageView->source(), kFirstPage.resolved(QUrl(QStringLiteral("step1-report.html"))));
+}
+
+void ManualTest::helpPage_askedForByAnotherWindow()
+{
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    // What a browser window's F1 asks of the main window.
+    testsupport::MessageBoxAnswerer answerer;
+    ShowHelpPage(main, QStringLiteral("browser.html"));
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(HelpViewers().size(), 1);
+    auto* pageView = HelpViewers().first()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(pageView);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageView->source(), kFirstPage.resolved(QUrl(QStringLiteral("browser.html"))), kTimeoutMs);
+    QVERIFY(pageView->toPlainText().contains(QStringLiteral("Address")));
+    // A page the manual lacks shows its contents, from the first page.
+    ShowHelpPage(main, QStringLiteral("no-such-page.html#nowhere"));
+    QCOMPARE(HelpViewers().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pageView->source(), kFirstPage, kTimeoutMs);
 }
 
 int main(int argc, char* argv[])
