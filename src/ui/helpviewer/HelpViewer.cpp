@@ -3,6 +3,7 @@
 #include "shell/Accessibility.h"
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
+#include "ui/helpviewer/AccessibleHelpPage.h"
 #include "ui/helpviewer/SearchIndexCheck.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QHelpSearchResultWidget>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPixmap>
@@ -27,12 +29,14 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -84,6 +88,62 @@ QString SearchQuery(const QString& typed)
     }
     finish();
     return words.join(QLatin1Char(' '));
+}
+
+// The widgets of a layout and the layouts inside it, in the order they
+// stand.
+void CollectInOrder(QLayout* layout, QList<QWidget*>& widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            widgets.append(item->widget());
+        else if (item->layout())
+            CollectInOrder(item->layout(), widgets);
+    }
+}
+
+// Qt Help's search controls as a sighted user reads them. The query box
+// shows its label "Search for:" (the compact form hides it and the arrows
+// through earlier searches) and is named by it; the arrows are named by
+// their tooltips; the four arrows over the results, which have neither,
+// get both; the results list is named.
+void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* results)
+{
+    query->setCompactMode(false);
+    auto* box = query->findChild<QLineEdit*>();
+    for (QLabel* label : query->findChildren<QLabel*>()) {
+        if (box && !label->text().isEmpty() && !label->buddy())
+            label->setBuddy(box);
+    }
+    if (box && box->isClearButtonEnabled()) {
+        for (QToolButton* clear : box->findChildren<QToolButton*>())
+            clear->setAccessibleName(HelpViewer::tr("Clear"));
+    }
+    for (QToolButton* arrow : query->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (arrow->text().isEmpty() && arrow->accessibleName().isEmpty())
+            arrow->setAccessibleName(arrow->toolTip());
+    }
+
+    QList<QWidget*> inOrder;
+    if (results->layout())
+        CollectInOrder(results->layout(), inOrder);
+    QList<QToolButton*> pages;
+    for (QWidget* widget : inOrder) {
+        if (auto* button = qobject_cast<QToolButton*>(widget))
+            pages.append(button);
+    }
+    const QString pageNames[]
+        = { HelpViewer::tr("First page of results"), HelpViewer::tr("Previous page of results"),
+              HelpViewer::tr("Next page of results"), HelpViewer::tr("Last page of results") };
+    if (pages.size() == int(std::size(pageNames))) {
+        for (int i = 0; i < pages.size(); ++i) {
+            pages[i]->setAccessibleName(pageNames[i]);
+            pages[i]->setToolTip(pageNames[i]);
+        }
+    }
+    for (QTextBrowser* list : results->findChildren<QTextBrowser*>())
+        list->setAccessibleName(HelpViewer::tr("Search results"));
 }
 
 } // namespace
@@ -151,8 +211,10 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
     m_tabs = new QTabWidget(splitter);
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    ReadHelpPagesAsDocuments();
     m_page = new HelpPage(splitter);
     m_page->setObjectName(QStringLiteral("helpPage"));
+    connect(m_page, &QTextBrowser::sourceChanged, m_page, [this] { HelpPageTitleChanged(m_page); });
     m_page->setOpenExternalLinks(true);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({ kContentsWidth, first.width() - kContentsWidth });
@@ -380,6 +442,7 @@ QWidget* HelpViewer::makeSearchTab()
     query->setObjectName(QStringLiteral("helpSearchQuery"));
     QHelpSearchResultWidget* results = m_search->resultWidget();
     results->setObjectName(QStringLiteral("helpSearchResults"));
+    NameSearchControls(query, results);
     layout->addWidget(query);
     layout->addWidget(m_searchNote);
     layout->addWidget(results, 1);
