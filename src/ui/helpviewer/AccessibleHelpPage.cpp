@@ -1,7 +1,5 @@
 #include "ui/helpviewer/AccessibleHelpPage.h"
 
-#include "ui/helpviewer/HelpViewer.h"
-
 #include <QAccessibleWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -10,6 +8,9 @@
 #include <algorithm>
 
 namespace {
+
+// The class name of the pages, once they are read as documents.
+const char* g_pageClass = nullptr;
 
 class AccessibleHelpPage : public QAccessibleWidget, public QAccessibleTextInterface
 {
@@ -124,20 +125,19 @@ private:
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (!object || className != QLatin1String(HelpPage::staticMetaObject.className()))
+    if (!object || !g_pageClass || className != QLatin1String(g_pageClass))
         return nullptr;
-    return new AccessibleHelpPage(static_cast<HelpPage*>(object));
+    return new AccessibleHelpPage(static_cast<QTextBrowser*>(object));
 }
 
 } // namespace
 
-void ReadHelpPagesAsDocuments()
+void ReadHelpPagesAsDocuments(const QMetaObject& pageClass)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&Factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    if (g_pageClass)
+        return;
+    g_pageClass = pageClass.className();
+    QAccessible::installFactory(&Factory);
 }
 
 void HelpPageTitleChanged(QTextBrowser* page)

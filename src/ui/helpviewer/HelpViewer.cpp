@@ -104,13 +104,13 @@ void CollectInOrder(QLayout* layout, QList<QWidget*>& widgets)
 }
 
 // Qt Help's search controls as a sighted user reads them. The query box
-// shows its label "Search for:" (the compact form hides it and the arrows
-// through earlier searches) and is named by it; the arrows are named by
-// their tooltips; the four arrows over the results, which have neither,
-// get both; the results list is named.
+// is named by its label "Search for:", which Qt's compact form leaves
+// unseen (as it does the arrows through earlier searches, for the room the
+// page's pictures need); the arrows are named by their tooltips; the four
+// arrows over the results, which have neither, get both; the results list
+// is named.
 void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* results)
 {
-    query->setCompactMode(false);
     auto* box = query->findChild<QLineEdit*>();
     for (QLabel* label : query->findChildren<QLabel*>()) {
         if (box && !label->text().isEmpty() && !label->buddy())
@@ -211,7 +211,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
     m_tabs = new QTabWidget(splitter);
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
-    ReadHelpPagesAsDocuments();
+    ReadHelpPagesAsDocuments(HelpPage::staticMetaObject);
     m_page = new HelpPage(splitter);
     m_page->setObjectName(QStringLiteral("helpPage"));
     connect(m_page, &QTextBrowser::sourceChanged, m_page, [this] { HelpPageTitleChanged(m_page); });

@@ -352,7 +352,6 @@ class AccessibleTreeTest(unittest.TestCase):
         act(self.menu_item("Search ..."))
         box = wait_for(lambda: find(manual, "text", "Search for:"))
         self.assertIsNotNone(box, "the query box is not named by its label")
-        self.assertIsNotNone(find(manual, "label", "Search for:"), "the label is not shown")
         # What can be pressed or read there has a name, as a sighted user
         # reads it.
         named_roles = ("push button", "text", "document frame", "list", "tree", "page tab")
@@ -360,9 +359,12 @@ class AccessibleTreeTest(unittest.TestCase):
                    if node.getRoleName() in named_roles and showing(node) and not node.name]
         self.assertEqual(unnamed, [])
         buttons = {node.name for node in walk(manual) if node.getRoleName() == "push button" and showing(node)}
-        for name in ("Previous search", "Next search", "Search", "First page of results",
-                     "Previous page of results", "Next page of results", "Last page of results"):
+        for name in ("Search", "First page of results", "Previous page of results", "Next page of results",
+                     "Last page of results"):
             self.assertIn(name, buttons)
+        # Shown or not, no button is nameless.
+        self.assertEqual([node.description for node in walk(manual)
+                          if node.getRoleName() == "push button" and not node.name], [])
 
         box.queryEditableText().setTextContents("pollutant")
         act(find(manual, "push button", "Search"))
