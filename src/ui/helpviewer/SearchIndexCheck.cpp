@@ -84,9 +84,10 @@ QString SearchIndexFault(const QString& indexFile, IndexExpected expected)
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(indexFile);
         // Not read-only: the full-text tables' check is a command written to
-        // them, though it changes nothing. Waited for briefly while another
-        // process writes.
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        // them, though it changes nothing. Another process that writes is
+        // waited for only briefly, on the window's thread; it then counts as
+        // holding the index.
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
         if (!database.open())
             fault = database.lastError().text();
         else

@@ -36,6 +36,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void indexCheck_tellsDamageFromAnIndexToCome();
     void damagedIndex_isMadeAgainAndSearched_data();
     void damagedIndex_isMadeAgainAndSearched();
+    void indexHeldByAnotherWriter_isLeftAsItIs();
     void indexThatCannotBeMadeAgain_isTold();
     void twoInstancesAtOnce_bothSearchTheManual();
 };
@@ -293,6 +295,43 @@ void HelpViewerSearchTest::damagedIndex_isMadeAgainAndSearched()
     }
     const QString index = folder + QStringLiteral("/.ventorium/fts");
     QCOMPARE(SearchIndexFault(index, IndexExpected::Made), QString());
+}
+
+void HelpViewerSearchTest::indexHeldByAnotherWriter_isLeftAsItIs()
+{
+    const SearchOutcome first = SearchTheManual(m_mainWindow.get());
+    QVERIFY2(first.found, qPrintable(first.note + first.results));
+    const QString index = SearchFolder() + QStringLiteral("/.ventorium/fts");
+    closeViewer();
+    const QByteArray before = testsupport::ReadAll(index);
+    // The same file, not one made anew.
+    const auto inode = [&index] {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(index).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
+    const auto madeAt = inode();
+
+    // Another instance in the middle of writing it: its check cannot take
+    // the lock, which is no damage.
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    writer.setDatabaseName(index);
+    QVERIFY(writer.open());
+    QSqlQuery hold(writer);
+    QVERIFY2(hold.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(hold.lastError().text()));
+    RunHelpCommand(m_mainWindow.get(), Manual(), HelpCommand::Search, LazyModuleFolders());
+    QVERIFY(Viewer());
+    QCOMPARE(inode(), madeAt);
+    QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+    hold.finish();
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    closeViewer();
+
+    const SearchOutcome again = SearchTheManual(m_mainWindow.get());
+    QVERIFY2(again.found, qPrintable(again.note + again.results));
+    QCOMPARE(inode(), madeAt);
+    QCOMPARE(testsupport::ReadAll(index), before);
 }
 
 void HelpViewerSearchTest::indexThatCannotBeMadeAgain_isTold()
