@@ -108,7 +108,9 @@ done <<<"$commands"
 for command in "bash scripts/run.sh" "bash scripts/test.sh"; do
   grep -qF "$command" <<<"$commands" || fail "the README does not name $command"
 done
-grep -qi 'needs no display' "$readme" || fail "the README does not say that the test command needs no display"
+# Prose, wrapped anywhere: read as one line.
+tr -s '\n ' '  ' <"$readme" | grep -qi 'needs no display' ||
+  fail "the README does not say that the test command needs no display"
 
 # --- The test command builds and tests with as many jobs as asked -------
 levels() { grep -v '^apt-get' "$calls" | grep -v '^target ' | sort -u | tr '\n' ' '; }
