@@ -16,6 +16,7 @@
 #include "ui/main/ClockPanel.h"
 #include "ui/main/HandOffAttempts.h"
 #include "ui/main/HandOffPath.h"
+#include "ui/main/HelpKey.h"
 #include "ui/main/LoadIntoWizard.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
@@ -253,6 +254,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     buildStatusBar();
     BuildMainMenuBar(*this, [this] { return defaultDialog(); },
         { [this] { showHistory(); }, [this] { chooseEngineFolder(); } });
+    InstallHelpKey(this);
     prepareKeyboard();
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
