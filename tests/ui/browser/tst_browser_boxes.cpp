@@ -365,17 +365,19 @@ void BrowserBoxesTest::pageLearnsNothingWhileItShowsBoxes()
     QCOMPARE(secrets.size(), 9);
 
     const QString seen = RunScript(window, QStringLiteral("window.seen.join('\\n')")).toString();
-    // The spies were there: they saw the boxes' events and ran inside them.
+    // Nothing with which to ask: no key, no secret, not the program's
+    // address nor its headers.
+    const qsizetype address = seen.indexOf(QLatin1String("ventorium-box:"));
+    QVERIFY2(address < 0, qPrintable(seen.mid(address - 100, 300)));
+    QVERIFY(!seen.contains(QLatin1String("X-Ventorium"), Qt::CaseInsensitive));
+    for (const QString& secret : std::as_const(secrets))
+        QVERIFY2(!seen.contains(secret), qPrintable(secret));
+    // Though the spies were there: they saw the boxes' events and ran
+    // inside them.
     QVERIFY2(seen.contains(QLatin1String("event ventorium-box [\"{\\\"kind\\\":\\\"alert\\\"")),
         qPrintable(seen.left(3000)));
     QVERIFY(seen.contains(QLatin1String("while converting")));
     QVERIFY(seen.contains(QLatin1String("\nentries ")));
-    // And learnt nothing with which to ask: no key, no secret, not the
-    // program's address nor its headers.
-    QVERIFY2(!seen.contains(QLatin1String("ventorium-box:")), qPrintable(seen.left(3000)));
-    QVERIFY(!seen.contains(QLatin1String("X-Ventorium"), Qt::CaseInsensitive));
-    for (const QString& secret : std::as_const(secrets))
-        QVERIFY2(!seen.contains(secret), qPrintable(secret));
 }
 
 void BrowserBoxesTest::stolenOrGuessedSecretsRaiseNothing_data()
