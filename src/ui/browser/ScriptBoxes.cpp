@@ -213,13 +213,18 @@ QString Header(const QWebEngineUrlRequestJob* job, const char* name)
     return {};
 }
 
-// An origin, as the engine names the one a request came from; none for a
-// document without one of its own.
-QString OriginOf(const QUrl& initiator)
+// The origin of an address or of the document a request came from, to
+// compare: scheme, host and port, the scheme's own port named too; none
+// for a document without an origin of its own.
+QString OriginOf(const QUrl& address)
 {
-    if (!initiator.isValid() || initiator.scheme().isEmpty() || initiator.host().isEmpty())
+    if (!address.isValid() || address.scheme().isEmpty() || address.host().isEmpty())
         return {};
-    return initiator.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString scheme = address.scheme();
+    const int port = address.port(scheme == QLatin1String("https") ? 443
+            : scheme == QLatin1String("http")                      ? 80
+                                                                   : -1);
+    return QStringLiteral("%1://%2:%3").arg(scheme, address.host(QUrl::FullyEncoded)).arg(port);
 }
 
 void Reply(QWebEngineUrlRequestJob* job, const QJsonObject& answer)
@@ -361,7 +366,7 @@ private:
         const QUrlQuery query(job->requestUrl());
         Box box;
         box.kind = kinds.value(kind);
-        box.origin = QUrl(origin);
+        box.origin = job->initiator();
         box.message = query.queryItemValue(QStringLiteral("m"), QUrl::FullyDecoded).left(kLongestMessage);
         box.defaultValue
             = query.queryItemValue(QStringLiteral("d"), QUrl::FullyDecoded).left(kLongestMessage);
