@@ -291,10 +291,8 @@ QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
     label->setWordWrap(true);
     layout->addWidget(label);
     if (asked.cut) {
-        auto* cut
-            = new QLabel(tr("The page's message is longer than a dialog can show: only its beginning is "
-                            "shown."),
-                box);
+        auto* cut = new QLabel(
+            tr("The page gave more text than a dialog can show: only its beginning is shown."), box);
         cut->setObjectName(QStringLiteral("messageCut"));
         cut->setWordWrap(true);
         layout->addWidget(cut);
