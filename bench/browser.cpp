@@ -20,7 +20,8 @@
 //                                     made its address 2 MiB long 100 times
 //   browser_box_hold_ms OWN FRAMED    while a page's box is up, another window's page
 //                                     loads after this long: the page's own box; a box
-//                                     of a frame of another site (answered after 1 s)
+//                                     of a frame of another site, which is not shown
+//                                     (timed from the window's notice that says so)
 #include "shell/WebEnginePreparation.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
@@ -356,8 +357,9 @@ double DropDownMs(QAction* web, int addresses, int length)
 }
 
 // While a page's box is up, how long another window's page takes. The
-// box is answered once that page has loaded, or after a second; a box of
-// the engine's own call has a loop of its own, so all this runs on a timer.
+// box is answered once that page has loaded, or after a second; a box not
+// shown is timed from the notice that says so. Should a box have a loop
+// of its own, this still runs, on a timer.
 double OtherWindowDuringBoxMs(QAction* web, const QString& path)
 {
     Opened window = OpenFromMenu(web);
@@ -372,7 +374,8 @@ double OtherWindowDuringBoxMs(QAction* web, const QString& path)
             if (widget->objectName() == QLatin1String("javaScriptDialog") && widget->isVisible())
                 box = widget;
         }
-        if (box && !boxSeen) {
+        const auto* notice = window.window->findChild<QWidget*>(QStringLiteral("noticeBar"));
+        if ((box || (notice && notice->isVisible())) && !boxSeen) {
             boxSeen = true;
             sinceBox.start();
             const QList<QWidget*> before = QApplication::topLevelWidgets();
