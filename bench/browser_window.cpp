@@ -14,7 +14,8 @@
 //                                     made its address 2 MiB long 100 times
 //   browser_box_hold_ms OWN FRAMED    while a page's box is up, another window's page
 //                                     loads after this long: the page's own box; a box
-//                                     of a frame of another site (answered after 1 s)
+//                                     of a frame of another site, which is not shown
+//                                     (timed from the window's notice that says so)
 #include "BrowserPages.h"
 
 #include "shell/WebEnginePreparation.h"
@@ -148,8 +149,9 @@ double DropDownMs(int addresses, int length)
 }
 
 // While a page's box is up, how long another window's page takes. The
-// box is answered once that page has loaded, or after a second; a box of
-// the engine's own call has a loop of its own, so all this runs on a timer.
+// box is answered once that page has loaded, or after a second; a box not
+// shown is timed from the notice that says so. Should a box have a loop
+// of its own, this still runs, on a timer.
 double OtherWindowDuringBoxMs(const QString& path)
 {
     QPointer<QWidget> window = Open();
@@ -164,7 +166,8 @@ double OtherWindowDuringBoxMs(const QString& path)
             if (widget->objectName() == QLatin1String("javaScriptDialog") && widget->isVisible())
                 box = widget;
         }
-        if (box && !boxSeen) {
+        const auto* notice = window->findChild<QWidget*>(QStringLiteral("noticeBar"));
+        if ((box || (notice && notice->isVisible())) && !boxSeen) {
             boxSeen = true;
             sinceBox.start();
             auto* other = new frmBrowser();

@@ -8,8 +8,13 @@
 // is a trivial program.
 //   bench_handoff PRESSES
 // prints press_ms MEDIAN P99, floor_ms MEDIAN P99, press_over_floor RATIO
-// and zombies N (engines left uncollected once the event loop has run).
+// and zombies N (engines left uncollected once the event loop has run);
+// presses alternate with and without their record in the history, and
+// press_unrecorded_ms MEDIAN P99 and press_recorded_over_unrecorded RATIO
+// set the two apart (press_ms is the press as the program makes it, on
+// record).
 #include "query/HandOff.h"
+#include "history/PressRecorder.h"
 #include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
@@ -153,15 +158,17 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::vector<double> press, floor;
+    std::vector<double> press, unrecorded, floor;
     press.reserve(size_t(presses));
     floor.reserve(size_t(presses));
     char* engineArgv[] = { engineName.data(), nullptr };
     for (int i = 0; i < presses; ++i) {
         RunEventLoopBriefly();
+        const bool recording = i % 2 == 0;
+        window.setRecordingPresses(recording);
         const auto pressStart = Clock::now();
         execBut->click();
-        press.push_back(Ms(Clock::now() - pressStart));
+        (recording ? press : unrecorded).push_back(Ms(Clock::now() - pressStart));
 
         // The floor's engine is waited for before the next press, so the
         // press's engine must be gone before the floor runs too.
@@ -219,6 +226,7 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const qsizetype zombies = testsupport::ZombieChildren().size();
 
+    window.pressRecorder()->flush();
     const double pressMedian = Quantile(press, 0.5);
     const double floorMedian = Quantile(floor, 0.5);
     std::printf("press_ms %.3f %.3f\n", pressMedian, Quantile(press, 0.99));
@@ -228,5 +236,7 @@ int main(int argc, char* argv[])
         Quantile(startPart, 0.5));
     std::printf("floor_parts_ms %.3f %.3f\n", Quantile(stdioPart, 0.5), Quantile(spawnPart, 0.5));
     std::printf("zombies %lld\n", static_cast<long long>(zombies));
+    std::printf("press_unrecorded_ms %.3f %.3f\n", Quantile(unrecorded, 0.5), Quantile(unrecorded, 0.99));
+    std::printf("press_recorded_over_unrecorded %.2f\n", pressMedian / Quantile(unrecorded, 0.5));
     return 0;
 }

@@ -21,6 +21,7 @@ platforms=(offscreen xcb)
     xcb:"$bin/bench_bare_window" xcb:"$bin/bench_first_page_floor" xcb:"$bin/ventorium" 2>/dev/null >>"$results"
 "$bin/bench_panels" 11 "${platforms[@]}" 2>/dev/null >>"$results"
 QT_QPA_PLATFORM=offscreen "$bin/bench_handoff" 1000 >>"$results" 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$bin/bench_history" 11 >>"$results" 2>/dev/null
 # The time panel changes every second where the short time format shows
 # seconds (the C locale), every minute in most others (en_US).
 export QT_QPA_PLATFORM=offscreen

@@ -5,7 +5,14 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ventorium.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/ventorium.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ventorium)
+# Where the package puts the stand-in engine (a relative place is taken
+# from the program's folder, as the program takes it), for the texts that
+# name it.
+cmake_path(ABSOLUTE_PATH VENTORIUM_STANDIN_INSTALLED BASE_DIRECTORY "${VENTORIUM_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR}"
+           NORMALIZE OUTPUT_VARIABLE VENTORIUM_MAN_STANDIN_ENGINE)
+# The README of the tree is the developers'; the package's users get theirs.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README.md.in ${PROJECT_BINARY_DIR}/packaging/README.md @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ventorium)
 
 # Icons at the theme's bitmap sizes (resources/icons) and the software
 # centre's description, named after its component id. The software centre

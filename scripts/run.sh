@@ -5,7 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
 bash "$root/scripts/deps.sh" run
-bash "$root/scripts/build.sh" "$build"
+# Only what running needs: the program, its libraries, the stand-in engine
+# and the manual, none of the tests and benchmarks.
+bash "$root/scripts/build.sh" "$build" --target ventorium_runtime
 
 # The working directory the program was built with.
 workdir=$(sed -n 's/^VENTORIUM_WORKDIR:STRING=//p' "$build/CMakeCache.txt")

@@ -1,5 +1,6 @@
 #include "app/Module1.h"
 
+#include "shell/HeldKeys.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
@@ -60,6 +61,7 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     // Nothing of QtWebEngine's here: the browser windows live in a process
     // of their own (shell/BrowserProcess.h), which prepares it.
     QApplication application(argc, argv);
+    InstallOnePressPerHeldKey(application);
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));

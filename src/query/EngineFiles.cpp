@@ -188,6 +188,13 @@ std::error_code WriteStateListFile(std::FILE* out, const QueryRequest& request)
     return sink.error();
 }
 
+std::error_code WriteBytes(std::FILE* out, std::string_view bytes)
+{
+    StreamSink sink(out);
+    sink(bytes);
+    return sink.error();
+}
+
 std::string ParameterFileBytes(const QueryRequest& request)
 {
     std::string bytes;

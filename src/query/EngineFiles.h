@@ -20,6 +20,9 @@ inline constexpr char kEngineFileName[] = "vistas_query.exe";
 std::error_code WriteParameterFile(std::FILE* out, const QueryRequest& request);
 std::error_code WriteStateListFile(std::FILE* out, const QueryRequest& request);
 
+// Bytes written as they are, with the writers' failures.
+std::error_code WriteBytes(std::FILE* out, std::string_view bytes);
+
 // The bytes the writers produce, for callers that want them in memory.
 std::string ParameterFileBytes(const QueryRequest& request);
 std::string StateListFileBytes(const QueryRequest& request);

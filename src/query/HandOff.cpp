@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -182,8 +183,18 @@ HandOffPaths PathsIn(const std::string& workingDirectory)
     return { prefix + kParameterFileName, prefix + kStateListFileName, prefix + kEngineFileName };
 }
 
-std::optional<HandOffFailure> WriteEngineFiles(
-    const std::string& workingDirectory, const QueryRequestSource& readRequest)
+namespace {
+
+// What goes into the two new files of one attempt, chosen once both are
+// open.
+struct FileWriters
+{
+    std::function<std::error_code(std::FILE*)> parameterFile;
+    std::function<std::error_code(std::FILE*)> stateListFile;
+};
+
+std::optional<HandOffFailure> WriteNewFiles(
+    const std::string& workingDirectory, const std::function<FileWriters()>& contents)
 {
     const HandOffPaths paths = PathsIn(workingDirectory);
 
@@ -194,14 +205,14 @@ std::optional<HandOffFailure> WriteEngineFiles(
     if (const std::error_code error = stateListFile.create())
         return HandOffFailure { HandOffStep::OpenStateListFile, paths.stateListFile, error };
 
-    const QueryRequest request = readRequest();
+    const FileWriters writers = contents();
 
-    if (const std::error_code error = WriteParameterFile(parameterFile.stream(), request))
+    if (const std::error_code error = writers.parameterFile(parameterFile.stream()))
         return HandOffFailure { HandOffStep::WriteParameterFile, paths.parameterFile, error };
     if (const std::error_code error = parameterFile.close())
         return HandOffFailure { HandOffStep::CloseParameterFile, paths.parameterFile, error };
 
-    if (const std::error_code error = WriteStateListFile(stateListFile.stream(), request))
+    if (const std::error_code error = writers.stateListFile(stateListFile.stream()))
         return HandOffFailure { HandOffStep::WriteStateListFile, paths.stateListFile, error };
     if (const std::error_code error = stateListFile.close())
         return HandOffFailure { HandOffStep::CloseStateListFile, paths.stateListFile, error };
@@ -225,6 +236,28 @@ std::optional<HandOffFailure> WriteEngineFiles(
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const QueryRequestSource& readRequest)
+{
+    return WriteNewFiles(workingDirectory, [&] {
+        // The request is read once both files are open, and read once.
+        auto request = std::make_shared<const QueryRequest>(readRequest());
+        return FileWriters { [request](std::FILE* out) { return WriteParameterFile(out, *request); },
+            [request](std::FILE* out) { return WriteStateListFile(out, *request); } };
+    });
+}
+
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const EngineFileBytes& files)
+{
+    return WriteNewFiles(workingDirectory, [&] {
+        return FileWriters { [&](std::FILE* out) { return WriteBytes(out, files.parameterFile); },
+            [&](std::FILE* out) { return WriteBytes(out, files.stateListFile); } };
+    });
+}
+
 EngineStart StartEngine(const std::string& workingDirectory, const std::vector<EngineVariable>& variables)
 {
     const std::string engine = PathsIn(workingDirectory).engine;
@@ -236,13 +269,21 @@ EngineStart StartEngine(const std::string& workingDirectory, const std::vector<E
             0 };
     if (start.error)
         return { HandOffFailure { HandOffStep::StartEngine, engine, start.error }, 0 };
-    return { std::nullopt, start.processId };
+    return { std::nullopt, start.processId, start.wine };
 }
 
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
     const std::vector<EngineVariable>& variables)
 {
     if (std::optional<HandOffFailure> failure = WriteEngineFiles(workingDirectory, readRequest))
+        return { std::move(failure), 0 };
+    return StartEngine(workingDirectory, variables);
+}
+
+EngineStart RunHandOffSteps(const std::string& workingDirectory, const EngineFileBytes& files,
+    const std::vector<EngineVariable>& variables)
+{
+    if (std::optional<HandOffFailure> failure = WriteEngineFiles(workingDirectory, files))
         return { std::move(failure), 0 };
     return StartEngine(workingDirectory, variables);
 }

@@ -16,6 +16,7 @@
 
 #include "query/EngineVariable.h"
 #include "query/QueryRequest.h"
+#include "query/WineStart.h"
 
 #include <functional>
 #include <optional>
@@ -76,6 +77,15 @@ inline constexpr int kEngineFilesLockWaitMs = 500;
 // Called once per attempt, after both new files are open.
 using QueryRequestSource = std::function<QueryRequest()>;
 
+// The bytes of both engine files, as a press wrote them.
+struct EngineFileBytes
+{
+    std::string parameterFile;
+    std::string stateListFile;
+
+    bool operator==(const EngineFileBytes&) const = default;
+};
+
 struct HandOffPaths
 {
     std::string parameterFile;
@@ -92,11 +102,18 @@ HandOffPaths PathsIn(const std::string& workingDirectory);
 // renamed.
 std::optional<HandOffFailure> WriteEngineFiles(
     const std::string& workingDirectory, const QueryRequestSource& readRequest);
+// The same steps, with the same lock, checks and failures, for files whose
+// bytes are known beforehand (a press made again): written byte for byte.
+std::optional<HandOffFailure> WriteEngineFiles(
+    const std::string& workingDirectory, const EngineFileBytes& files);
 
 struct EngineStart
 {
     std::optional<HandOffFailure> failure; // empty: the engine is running
     long long processId = 0; // for whoever reaps it; 0 on failure
+    // Through Wine: processId is Wine's start of the engine, which ends
+    // once it has handed over to the engine.
+    std::optional<WineStart> wine = {};
 };
 
 // <workingDirectory>/vistas_query.exe with no arguments and no shell, in a
@@ -114,6 +131,8 @@ EngineStart StartEngine(
 
 // All the steps: the files, then the engine when they are in place.
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
+    const std::vector<EngineVariable>& variables = {});
+EngineStart RunHandOffSteps(const std::string& workingDirectory, const EngineFileBytes& files,
     const std::vector<EngineVariable>& variables = {});
 
 // One sentence in plain words: what could not be done, to which full path,

@@ -4,10 +4,12 @@
 // (HandOff_posix.cpp, HandOff_win.cpp); HandOff.cpp holds the rest.
 
 #include "query/EngineVariable.h"
+#include "query/WineStart.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -75,6 +77,7 @@ struct ProgramStart
     // path, and the working directory it was to lead to.
     std::string wineFolder;
     std::string wineFolderTarget;
+    std::optional<WineStart> wine = {}; // started through Wine
 };
 // The engine started, as StartEngine (HandOff.h) describes.
 ProgramStart StartProgram(const std::string& workingDirectory, const std::string& engine,

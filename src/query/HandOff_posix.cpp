@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -121,7 +123,10 @@ handoff_platform::ProgramStart StartThroughWine(const std::string& workingDirect
     const bool diagnosticsAsked = Lookup(environment, "WINEDEBUG").has_value();
     if (!diagnosticsAsked)
         environment.emplace_back("WINEDEBUG=-all");
+    // Unset, as WinePrefixFor counts it, so that Wine takes the same prefix.
+    std::erase(environment, std::string("WINEPREFIX="));
     const WinePrefix prefix = WinePrefixFor([&](const char* name) { return Lookup(environment, name); });
+    const bool preparing = WineHasYetToPrepare(prefix);
     if (const std::optional<HandOffFailure> failure = ShowWorkingDirectoryToWine(prefix, workingDirectory))
         return { failure->error, 0, failure->path, failure->workingDirectory };
 
@@ -147,7 +152,7 @@ handoff_platform::ProgramStart StartThroughWine(const std::string& workingDirect
     posix_spawn_file_actions_destroy(&files);
     if (error)
         return Failed({ error, std::generic_category() });
-    return { {}, static_cast<long long>(pid), {}, {} };
+    return { {}, static_cast<long long>(pid), {}, {}, WineStart { prefix.path, preparing } };
 }
 
 } // namespace

@@ -9,8 +9,19 @@ template<class Row> const Row* RowAt(std::span<const Row> rows, std::optional<in
     return &rows[*index];
 }
 
-// The choice in an inventory picker.
-std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
+std::optional<int> InventoryCode(const QueryRequest& request, InventoryPicker picker)
+{
+    if (const InventoryRow* row = RowAt(Inventories(picker), ChosenInventory(request, picker)))
+        return row->code;
+    return std::nullopt;
+}
+
+// With no family chosen, the VISTAS picker counts.
+constexpr InventoryPicker kPickerWithoutFamily = InventoryPicker::Vistas;
+
+} // namespace
+
+std::optional<int> ChosenInventory(const QueryRequest& request, InventoryPicker picker)
 {
     switch (picker) {
     case InventoryPicker::Vistas:
@@ -26,18 +37,6 @@ std::optional<int> Chosen(const QueryRequest& request, InventoryPicker picker)
     }
     return std::nullopt;
 }
-
-std::optional<int> InventoryCode(const QueryRequest& request, InventoryPicker picker)
-{
-    if (const InventoryRow* row = RowAt(Inventories(picker), Chosen(request, picker)))
-        return row->code;
-    return std::nullopt;
-}
-
-// With no family chosen, the VISTAS picker counts.
-constexpr InventoryPicker kPickerWithoutFamily = InventoryPicker::Vistas;
-
-} // namespace
 
 std::optional<int> QueryCode(const QueryRequest& request)
 {

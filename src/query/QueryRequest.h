@@ -30,6 +30,9 @@ struct QueryRequest
     bool operator==(const QueryRequest&) const = default;
 };
 
+// The choice in an inventory picker (Option3 to Option7), or none.
+std::optional<int> ChosenInventory(const QueryRequest& request, InventoryPicker picker);
+
 std::optional<int> QueryCode(const QueryRequest& request);
 std::optional<int> ModeCode(const QueryRequest& request);
 std::optional<int> CalcCode(const QueryRequest& request);

@@ -147,32 +147,33 @@ std::vector<std::string> DescribeRequest(const ParameterFile& file, const std::v
     return lines;
 }
 
-EngineFolderDescription DescribeEngineFolder(const std::filesystem::path& folder)
+EngineFolder ReadEngineFolder(const std::filesystem::path& folder)
 {
-    EngineFolderDescription description;
-    std::optional<ParameterFile> parameters;
-    std::optional<std::vector<int>> states;
-
-    const auto read = [&](const char* name, auto reader, auto& target) {
+    EngineFolder read;
+    const auto readFile = [&](const char* name, auto reader, auto& target) {
         const std::filesystem::path path = folder / name;
         std::string bytes, reason;
         if (!ReadWholeFile(path, bytes, reason)) {
-            description.lines.push_back(
-                Str(name) + ": cannot be read: " + path.string() + " (" + reason + ")");
+            read.problems.push_back(Str(name) + ": cannot be read: " + path.string() + " (" + reason + ")");
             return;
         }
         auto result = reader(bytes);
         if (result)
             target = std::move(result.value);
         else
-            description.lines.push_back(result.error.describe(name));
+            read.problems.push_back(result.error.describe(name));
     };
-    read(kParameterFileName, ReadParameterFile, parameters);
-    read(kStateListFileName, ReadStateListFile, states);
+    readFile(kParameterFileName, ReadParameterFile, read.parameters);
+    readFile(kStateListFileName, ReadStateListFile, read.stateCodes);
+    return read;
+}
 
-    if (parameters && states) {
-        description.ok = true;
-        description.lines = DescribeRequest(*parameters, *states);
-    }
+EngineFolderDescription DescribeEngineFolder(const std::filesystem::path& folder)
+{
+    EngineFolder read = ReadEngineFolder(folder);
+    EngineFolderDescription description;
+    description.ok = read.ok();
+    description.lines
+        = read.ok() ? DescribeRequest(*read.parameters, *read.stateCodes) : std::move(read.problems);
     return description;
 }

@@ -6,6 +6,7 @@
 #include "query/EngineFileReader.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ struct EngineFolderDescription
     // malformed, naming the file (and the line) and what is wrong.
     std::vector<std::string> lines;
 };
+
+// Both files of a folder as read, or a line for each one that is missing
+// or malformed, naming the file (and the line) and what is wrong.
+struct EngineFolder
+{
+    std::optional<ParameterFile> parameters;
+    std::optional<std::vector<int>> stateCodes;
+    std::vector<std::string> problems;
+
+    bool ok() const { return parameters && stateCodes; }
+};
+EngineFolder ReadEngineFolder(const std::filesystem::path& folder);
 
 // Reads variable.txt and getstate.txt from folder and describes them.
 EngineFolderDescription DescribeEngineFolder(const std::filesystem::path& folder);

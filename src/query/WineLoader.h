@@ -46,13 +46,21 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // The prefix Wine will use for an engine with that environment, as Wine
 // finds it: WINEPREFIX when set, else HOME's .wine, else the account's
 // home folder's .wine. Wine refuses to run where the value it takes is no
-// absolute path.
+// absolute path. An empty WINEPREFIX counts as unset, as it does for the
+// shell's ${WINEPREFIX:-...} and most tools around Wine; Wine itself
+// refuses one, so the start leaves it out of the engine's environment.
 struct WinePrefix
 {
     std::string path;
     bool absolute = false;
 };
 WinePrefix WinePrefixFor(const EnvironmentLookup& environment);
+
+// Whether Wine has still to prepare the prefix before it runs anything
+// there: a prefix it never ran in, which it marks with .update-timestamp
+// once it starts to make it. Wine then shows its own window for some
+// seconds, and the engine starts after that.
+bool WineHasYetToPrepare(const WinePrefix& prefix);
 
 // Makes <prefix>/drive_c/ventorium a link to workingDirectory where
 // nothing stands there (making the prefix's folder and drive_c where they

@@ -152,11 +152,17 @@ std::string FindWineLoader()
 
 WinePrefix WinePrefixFor(const EnvironmentLookup& environment)
 {
-    if (const std::optional<std::string> prefix = environment("WINEPREFIX"))
+    if (const std::optional<std::string> prefix = environment("WINEPREFIX"); prefix && !prefix->empty())
         return { WithoutTrailingSlashes(*prefix), prefix->starts_with('/') };
     const std::optional<std::string> home = environment("HOME");
     const std::string folder = home ? *home : AccountHome();
     return { WithoutTrailingSlashes(folder) + "/.wine", folder.starts_with('/') };
+}
+
+bool WineHasYetToPrepare(const WinePrefix& prefix)
+{
+    struct stat status = {};
+    return ::lstat((prefix.path + "/.update-timestamp").c_str(), &status) != 0;
 }
 
 std::optional<HandOffFailure> ShowWorkingDirectoryToWine(

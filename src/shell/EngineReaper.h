@@ -30,6 +30,10 @@ public:
     // Engines started and not yet collected.
     QList<long long> watched() const;
 
+signals:
+    // A watched process has ended and been collected.
+    void collected(long long processId);
+
 private:
     struct Watch;
     void collect(long long processId);

@@ -77,16 +77,23 @@ void EngineReaper::watch(long long processId)
 
 void EngineReaper::collect(long long processId)
 {
-    if (CollectIfEnded(processId))
-        m_watches.erase(processId);
+    if (!CollectIfEnded(processId))
+        return;
+    m_watches.erase(processId);
+    emit collected(processId);
 }
 
 void EngineReaper::collectEnded()
 {
+    QList<long long> ended;
     for (auto it = m_watches.begin(); it != m_watches.end();) {
-        if (CollectIfEnded(it->first))
+        if (CollectIfEnded(it->first)) {
+            ended.append(it->first);
             it = m_watches.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    for (const long long processId : ended)
+        emit collected(processId);
 }

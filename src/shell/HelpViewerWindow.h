@@ -22,6 +22,10 @@ public:
     virtual void showIndex(const QString& keyword) = 0;
     // The full-text search of every page, empty and ready for typing.
     virtual void showSearch() = 0;
+    // One page of the manual, by its file and anchor ("failures.html#again",
+    // as the manual's own links name it), with its entry chosen in the
+    // contents; a page the manual lacks shows the contents instead.
+    virtual void showPage(const QString& page) = 0;
 
 protected:
     HelpViewerWindow() = default;

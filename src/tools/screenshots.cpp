@@ -11,10 +11,14 @@
 // dots per inch), so that a viewer shows them at their size in points and
 // sharp on a screen of ratio 2.
 
+#include "history/HistoryDatabase.h"
+#include "history/HistoryFolder.h"
+#include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
 #include "shell/WebEnginePreparation.h"
 #include "ui/browser/frmBrowser.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/history/frmHistory.h"
 #include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
 
@@ -65,6 +69,8 @@ void Isolate(const QString& root)
     qputenv("XDG_CACHE_HOME", home + "/cache");
     qputenv("XDG_STATE_HOME", home + "/state");
     qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    // The history's times are shown in local time: one zone everywhere.
+    qputenv("TZ", "UTC");
     QDir().mkpath(root + QStringLiteral("/runtime"));
     QFile::setPermissions(
         root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -218,6 +224,67 @@ private:
     bool m_failed = false;
 };
 
+// A few presses of a morning, as the history window shows them.
+bool RecordSomePresses(const QString& folder)
+{
+    QueryRequest sulfur;
+    sulfur.reportKind = 9;
+    sulfur.inventoryFamily = 0;
+    sulfur.vistasInventory = 1;
+    sulfur.geographyMode = 1;
+    sulfur.tier1Categories[0] = sulfur.tier1Categories[10] = true;
+    sulfur.stateBoxes[37] = sulfur.stateBoxes[51] = sulfur.stateBoxes[57] = true;
+    sulfur.reportTitle = "Sulfur dioxide by county";
+    QueryRequest ozone;
+    ozone.reportKind = 7;
+    ozone.inventoryFamily = 1;
+    ozone.samiInventory = 4;
+    ozone.geographyMode = 1;
+    for (const PresetRow& preset : Presets()) {
+        if (preset.index == 5)
+            for (int box : preset.boxes)
+                ozone.stateBoxes[box] = true;
+    }
+    ozone.reportTitle = "Ozone precursors, SAMI states";
+    QueryRequest change;
+    change.reportKind = 11;
+    change.inventoryFamily = 3;
+    change.firstInventory = 1;
+    change.secondInventory = 4;
+    change.geographyMode = 0;
+    change.tier2Categories[65] = change.tier2Categories[68] = true;
+    change.reportTitle = "Highway NOx, 2002 to 2018";
+    QueryRequest particles = sulfur;
+    particles.reportKind = 7;
+    particles.inventoryFamily = 2;
+    particles.cairInventory = 2;
+    particles.reportTitle = "PM2.5 by state";
+
+    HistoryDatabase history(folder);
+    if (!history.open(HistoryDatabase::Mode::Writing))
+        return false;
+    const QueryRequest* requests[] = { &sulfur, &ozone, &change, &particles, &sulfur };
+    for (int i = 0; i < 5; ++i) {
+        PressRecord press;
+        press.pressedAt = QDateTime(QDate(2026, 12, 18), QTime(8, 5 + 11 * i), Qt::UTC);
+        press.request = *requests[i];
+        press.parameterFile = QByteArray::fromStdString(ParameterFileBytes(press.request));
+        press.stateListFile = QByteArray::fromStdString(StateListFileBytes(press.request));
+        press.workingDirectory = QStringLiteral("/home/analyst/ventorium");
+        press.programVersion = ProgramVersion();
+        if (i == 3)
+            press.outcome.failure = AttemptFailure { QStringLiteral("StartEngine"),
+                QStringLiteral(
+                    "The program \"/home/analyst/ventorium/vistas_query.exe\" could not be started: No "
+                    "such file or directory.") };
+        if (i == 4)
+            press.repeats = 1;
+        if (!history.insert(press))
+            return false;
+    }
+    return true;
+}
+
 // A dark desktop theme, light text on dark grey.
 QPalette DarkPalette()
 {
@@ -332,6 +399,23 @@ int main(int argc, char* argv[])
             Err() << "the Default Values window did not show" << Qt::endl;
         shot.save(dialog, QStringLiteral("default-values"));
         dialog->hide();
+    }
+
+    {
+        // The history window, on presses of its own.
+        SetHistoryFolder(home.filePath(QStringLiteral("history")));
+        if (!RecordSomePresses(home.filePath(QStringLiteral("history"))))
+            Err() << "the history could not be made" << Qt::endl;
+        frmMain window(workingDirectory);
+        window.show();
+        frmHistory* history = window.historyWindow();
+        history->resize(660, 440);
+        history->show();
+        if (!QTest::qWaitForWindowExposed(history))
+            Err() << "the history window did not show" << Qt::endl;
+        history->selectPress(1);
+        shot.save(history, QStringLiteral("history"));
+        history->close();
     }
 
     {

@@ -135,6 +135,7 @@ QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, 
     // the outer one.
     frame->setAccessibleName(caption);
     layout.place(frame, place);
+    RingFocusWithin(frame);
     return frame;
 }
 
@@ -161,19 +162,30 @@ double ContrastRatio(const QColor& a, const QColor& b)
 namespace {
 
 constexpr double kReadableContrast = 4.5;
+// Greyed text reaches at most this share of the contrast of the text
+// beside it, so that it always looks weaker.
+constexpr double kGreyedShare = 2.0 / 3.0;
 
 // Greyed text on a background: as near the background as it can be while
-// still readable; the text colour itself where nothing nearer is.
+// it still reads at 4.5:1, and never nearer the text than two thirds of
+// the text's own contrast. Greyed text has no contrast to keep (nothing
+// can be done with it), but it must look unlike its neighbours: where the
+// text itself reads at little more than 4.5:1, greyed text reaching 4.5:1
+// would look as they do.
 QColor GreyedText(const QColor& background, const QColor& text)
 {
     const double behind = Luminance(background);
-    for (int step = 0; step <= 20; ++step) {
-        const double t = step / 20.0;
+    // A little over the goal, so that the colours' rounding keeps it.
+    const double wanted
+        = std::min(kReadableContrast + 0.05, ContrastOfLuminances(Luminance(text), behind) * kGreyedShare);
+    constexpr int kSteps = 100;
+    for (int step = 0; step <= kSteps; ++step) {
+        const double t = static_cast<double>(step) / kSteps;
         const QColor mixed
             = QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
                 static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
                 static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
-        if (ContrastOfLuminances(Luminance(mixed), behind) >= kReadableContrast + 0.05)
+        if (ContrastOfLuminances(Luminance(mixed), behind) >= wanted)
             return mixed;
     }
     return text;
@@ -231,14 +243,16 @@ QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, con
 namespace {
 
 constexpr char kFixedBackground[] = "ventoriumFixedBackground";
+constexpr char kRingsFocus[] = "ventoriumRingsFocus";
 constexpr double kMarkContrast = 3.0;
+constexpr double kGreyedMarkContrast = 4.0;
 
 // The surface a control stands on: the nearest widget around it that
-// paints its own background.
+// paints its own background or rings the focus of what stands on it.
 const QWidget* SurfaceOf(const QWidget* control)
 {
     for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (w->autoFillBackground() || w->isWindow())
+        if (w->autoFillBackground() || w->isWindow() || w->property(kRingsFocus).toBool())
             return w;
     }
     return nullptr;
@@ -280,7 +294,7 @@ protected:
     }
 
 private:
-    bool onSurface(const QWidget* w) const { return w && m_surface->isAncestorOf(w); }
+    bool onSurface(const QWidget* w) const { return w && SurfaceOf(w) == m_surface; }
 
     // The control on the surface that holds the focus, if any.
     QWidget* ringed() const
@@ -300,12 +314,18 @@ private:
 
 } // namespace
 
+void RingFocusWithin(QWidget* surface)
+{
+    if (surface->property(kRingsFocus).toBool())
+        return;
+    surface->setProperty(kRingsFocus, true);
+    new FocusRing(surface);
+}
+
 void MarkFocusOnFixedBackground(QWidget* surface)
 {
-    if (surface->property(kFixedBackground).toBool())
-        return;
     surface->setProperty(kFixedBackground, true);
-    new FocusRing(surface);
+    RingFocusWithin(surface);
 }
 
 bool StandsOnFixedBackground(const QWidget* control)
@@ -317,9 +337,15 @@ bool StandsOnFixedBackground(const QWidget* control)
 QColor MarkColour(const QWidget* onSurface)
 {
     const QPalette& palette = onSurface->palette();
-    const QPalette::ColorGroup group = onSurface->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QColor background = palette.color(QPalette::Active, QPalette::Window);
-    const QColor text = palette.color(group, QPalette::WindowText);
+    // A greyed control's marks are greyed too, where an edge drawn in that
+    // colour still reaches 3:1 once smoothed.
+    if (!onSurface->isEnabled()) {
+        const QColor greyed = palette.color(QPalette::Disabled, QPalette::WindowText);
+        if (ContrastRatio(greyed, background) >= kGreyedMarkContrast)
+            return greyed;
+    }
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
     if (ContrastRatio(text, background) >= kMarkContrast)
         return text;
     const QColor black(Qt::black);

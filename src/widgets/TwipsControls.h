@@ -85,6 +85,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// A frame with a caption; it rings the control that has the focus on it
+// (RingFocusWithin).
 QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
     const TwipsPlace& place);
 // The WCAG contrast ratio of two colours, from 1 to 21.
@@ -97,9 +99,14 @@ QLabel* MakeLabel(TwipsLayout& layout, QWidget* parent, const QString& name, con
     const TwipsPlace& place);
 
 // The theme draws its focus marks for its own colours; on a background the
-// program fixed they may all but vanish. Here the surface itself rings the
-// control that has the focus, in the colour of its text (or black or
-// white, whichever stands out more) at least 3:1 against the background.
+// program fixed they may all but vanish, and on the theme's own grey they
+// are a pale box. Here the surface itself rings the control that has the
+// focus and stands straight on it, two pixels wide, in the colour of its
+// text (or black or white, whichever stands out more) at least 3:1
+// against the background.
+void RingFocusWithin(QWidget* surface);
+// The ring, and the indicators' edges (PaintIndicatorEdge) on a
+// background of the program's own.
 void MarkFocusOnFixedBackground(QWidget* surface);
 // Whether the control stands straight on such a surface, and the colour
 // of the marks there.

@@ -7,11 +7,15 @@
 
 #include "app/Module1.h"
 #include "shell/BuildConfig.h"
+#include "shell/EngineReaper.h"
 #include "shell/OpenWindows.h"
+#include "support/CopyingEngine.h"
+#include "support/HeldKey.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -33,6 +37,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::EngineRuns;
+using testsupport::HeldKey;
 using testsupport::ObjectNames;
 using testsupport::ReadAll;
 using testsupport::StatFields;
@@ -110,6 +116,32 @@ void ReportHome()
     });
 }
 
+// In the child: the four steps chosen, Return held down on "Execute
+// Database Query" with the keyboard's repeats; out once the engines it
+// started have ended.
+void HoldReturnOnExecute()
+{
+    QTimer::singleShot(200, [] {
+        frmMain* window = MainWindow();
+        for (const char* name : { "Option1_0", "Option2_0", "Option3_0", "Option8_0" })
+            window->findChild<QAbstractButton*>(QLatin1String(name))->click();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            Say(QStringLiteral("not active"));
+            QCoreApplication::exit(3);
+            return;
+        }
+        window->findChild<QPushButton*>(QStringLiteral("ExecBut"))->setFocus(Qt::TabFocusReason);
+        auto* held = new HeldKey(Qt::Key_Return, 10, 20, window);
+        auto* done = new QTimer(window);
+        QObject::connect(done, &QTimer::timeout, window, [held] {
+            if (held->released() && EngineReaper::instance()->watched().isEmpty())
+                QCoreApplication::exit(0);
+        });
+        done->start(50);
+    });
+}
+
 // In the child: once the event loop runs, report what start-up left, open
 // one more window, move the main window where the parent asks, and choose
 // "E&xit".
@@ -122,6 +154,8 @@ void ScriptTheChild()
         return AwaitSignal(mode.mid(7));
     if (mode == QLatin1String("home"))
         return ReportHome();
+    if (mode == QLatin1String("held"))
+        return HoldReturnOnExecute();
     QTimer::singleShot(200, [] {
         frmMain* window = MainWindow();
         if (!window) {
@@ -179,6 +213,7 @@ private slots:
     void signalClosesAsTheCloseBoxAndSparesTheEngine();
     void homeFolderComesFromTheAccountWithoutHome_data();
     void homeFolderComesFromTheAccountWithoutHome();
+    void heldReturnStartsOneEngine();
 
 private:
     // Runs the program once; its output lines.
@@ -449,6 +484,24 @@ void StartUpTest::homeFolderComesFromTheAccountWithoutHome()
     QCOMPARE(lines.value(1), QStringLiteral("workdir ") + workdir);
     QCOMPARE(lines.value(2), QStringLiteral("settings %1/.config/Ventorium/Ventorium.conf").arg(home));
     QCOMPARE(lines.value(3), QStringLiteral("released 1 1"));
+}
+
+// The program's own start makes a held key one press.
+void StartUpTest::heldReturnStartsOneEngine()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString workdir = home.filePath(QStringLiteral("ventorium"));
+    QVERIFY(QDir().mkpath(workdir));
+    QVERIFY(!testsupport::WriteCopyingEngine(workdir).isEmpty());
+    QProcess program;
+    program.setProcessEnvironment(ChildEnvironment(home.path(), QStringLiteral("held")));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(EngineRuns(workdir).size(), 1);
 }
 
 int main(int argc, char* argv[])

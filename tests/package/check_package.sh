@@ -62,6 +62,35 @@ man_page=$unpacked/usr/share/man/man1/ventorium.1.gz
 man_text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>"$work/man.err") || fail "man cannot show the manual page"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man warns about the manual page"; }
 grep -q "ventorium - query" <<<"$man_text" || fail "the manual page has no NAME line: $man_text"
+# man and lintian take a macro left without its text, or a setting the
+# build did not fill in, without a word: an empty name under FILES.
+man_source=$(gzip -dc "$man_page")
+unfilled=$(grep -nE '@[A-Za-z_][A-Za-z0-9_]*@' <<<"$man_source" || true)
+[ -z "$unfilled" ] || fail "the manual page holds settings the build did not fill in: $unfilled"
+empty=$(grep -nE '^\.(B|I|R|BI|BR|IB|IR|RB|RI|SB|SM|SH|SS)[[:space:]]*$' <<<"$man_source" || true)
+[ -z "$empty" ] || fail "the manual page has macros without their text: $empty"
+# Every absolute path its FILES section names is in the package.
+files_section=$(sed -n '/^FILES/,/^[A-Z]/p' <<<"$man_text")
+for path in $(grep -oE '(^|[[:space:]])/[^[:space:]]+' <<<"$files_section"); do
+  [ -e "$unpacked$path" ] || fail "the manual page names $path, which the package does not hold"
+done
+grep -qF /usr/libexec/ventorium/vistas_query.exe <<<"$files_section" ||
+  fail "the manual page's FILES do not name the stand-in engine: $files_section"
+
+# Each package named once among the dependencies.
+twice=$(tr ',' '\n' <<<"$depends" | sed -E 's/^[[:space:]]*([^[:space:](|]+).*/\1/' | sort | uniq -d)
+[ -z "$twice" ] || fail "Depends names $twice more than once: $depends"
+
+# The package's README is for its users: what to do after installing, not
+# how to build or test the program.
+readme=$doc/README.md
+[ -f "$readme" ] || fail "no README for the package's users"
+workdir=$(sed -n 's/^VENTORIUM_WORKDIR:STRING=//p' "$build/CMakeCache.txt")
+for text in "$workdir" /usr/libexec/ventorium/vistas_query.exe "man ventorium" wine64; do
+  grep -qF -- "$text" "$readme" || fail "the package's README does not say $text"
+done
+developer=$(grep -nE 'scripts/|ctest|cmake|cpack|clang-format|CONTRIBUTING|@[A-Za-z_]+@' "$readme" || true)
+[ -z "$developer" ] || fail "the package's README is the developers': $developer"
 # --- end of Debian's own checks -------------------------------------------
 
 # A scratch root with an empty dpkg database of its own.
@@ -73,7 +102,7 @@ dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
 
 for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe usr/libexec/ventorium/ventorium-browser \
          usr/lib/ventorium/libventorium_shell.so usr/lib/ventorium/libventorium_browser.so \
-         usr/lib/ventorium/libventorium_helpviewer.so \
+         usr/lib/ventorium/libventorium_helpviewer.so usr/lib/ventorium/libventorium_historydb.so \
          usr/share/applications/ventorium.desktop \
          usr/share/icons/hicolor/scalable/apps/ventorium.svg usr/share/doc/ventorium/README.md; do
   [ -e "$root/$f" ] || fail "$f is not installed"
@@ -123,6 +152,16 @@ for program in usr/bin/ventorium usr/libexec/ventorium/ventorium-browser; do
 done
 # QtWebEngine stays out of the program's start-up.
 ! ldd "$root/usr/bin/ventorium" | grep -q WebEngine || fail "the program links QtWebEngine directly"
+# So does Qt SQL: the history's library is loaded, from the installed
+# folder, when a history is first opened (here by the command line, with
+# no display and a home of its own).
+! ldd "$root/usr/bin/ventorium" | grep -q Qt6Sql || fail "the program links Qt SQL directly"
+history_home=$work/history-home
+mkdir -p "$history_home"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$history_home" XDG_DATA_HOME="$history_home/data" \
+    "$root/usr/bin/ventorium" --run 1 >"$work/history.log" 2>&1 && fail "a press never made was run"
+grep -q "no press has been recorded yet" "$work/history.log" ||
+  { cat "$work/history.log" >&2; fail "the installed program does not load its history's library"; }
 
 # --- The manual ---------------------------------------------------------
 # It is in the package, and the installed program's Help > Contents opens

@@ -52,10 +52,22 @@ int LowestFreeDescriptor()
     return fd;
 }
 
+// The request's press, or a press of its bytes as a history keeps them.
+EngineStart Press(const std::string& workdir, const QueryRequest& request, bool storedBytes, int* reads)
+{
+    if (storedBytes)
+        return RunHandOffSteps(
+            workdir, EngineFileBytes { ParameterFileBytes(request), StateListFileBytes(request) });
+    return RunHandOffSteps(workdir, [&] {
+        ++*reads;
+        return request;
+    });
+}
+
 // The press in a child process of its own, after prepare() has run there
 // (it returns false when it could not do its part).
-EngineStart RunInChild(
-    const std::string& workdir, const QueryRequest& request, const std::function<bool()>& prepare)
+EngineStart RunInChild(const std::string& workdir, const QueryRequest& request, bool storedBytes,
+    const std::function<bool()>& prepare)
 {
     int result[2];
     if (::pipe(result) != 0)
@@ -65,7 +77,8 @@ EngineStart RunInChild(
         ::close(result[0]);
         if (!prepare())
             ::_exit(3);
-        const EngineStart start = RunHandOffSteps(workdir, [&] { return request; });
+        int reads = 0;
+        const EngineStart start = Press(workdir, request, storedBytes, &reads);
         const int values[] = { start.failure ? 1 : 0, start.failure ? int(start.failure->step) : 0,
             start.failure ? start.failure->error.value() : 0 };
         [[maybe_unused]] const ssize_t written = ::write(result[1], values, sizeof values);
@@ -95,9 +108,10 @@ EngineStart RunInChild(
 
 // The press in a child process (so that no thread of this one takes a
 // descriptor meanwhile) with room for only `room` more open files.
-EngineStart RunWithFewDescriptors(const std::string& workdir, const QueryRequest& request, int room)
+EngineStart RunWithFewDescriptors(
+    const std::string& workdir, const QueryRequest& request, bool storedBytes, int room)
 {
-    return RunInChild(workdir, request, [room] {
+    return RunInChild(workdir, request, storedBytes, [room] {
         const rlimit limit { rlim_t(LowestFreeDescriptor() + room), rlim_t(LowestFreeDescriptor() + room) };
         return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
     });
@@ -174,6 +188,7 @@ private slots:
 
     void pressWritesBothFilesAndStartsTheEngine_data();
     void pressWritesBothFilesAndStartsTheEngine();
+    void storedBytesReachTheEngineByteForByte();
     void pathCharactersAreTakenLiterally();
     void faultStopsTheHandOffAtItsStep_data();
     void faultStopsTheHandOffAtItsStep();
@@ -250,6 +265,26 @@ void HandOffFilesTest::pressWritesBothFilesAndStartsTheEngine()
     QVERIFY(OpenFilesUnder(m_base->path()).isEmpty());
 }
 
+void HandOffFilesTest::storedBytesReachTheEngineByteForByte()
+{
+    MakeFault(Fault::None, workdir());
+    // Bytes as a press wrote them, whatever the writers would write now:
+    // nothing is read back or written again from a request.
+    const EngineFileBytes files { "Query          11 \r\nMode           2 \r\nCalc           16 \r\n"
+                                  "CalcDiff       0 \r\nMt1select     \"\"\r\nMt2select\r\n"
+                                  "Text1         \xE9t\xE9 \x80 \"9\"\r\n",
+        std::string(" 1 \r\n 19 \r\n\0", 11) };
+    const EngineStart start = RunHandOffSteps(QFile::encodeName(workdir()).toStdString(), files);
+    QVERIFY(!start.failure);
+    QCOMPARE(waitpid(static_cast<pid_t>(start.processId), nullptr, 0), static_cast<pid_t>(start.processId));
+    const QList<EngineRun> runs = EngineRuns(workdir());
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].parameterFile, Bytes(files.parameterFile));
+    QCOMPARE(runs[0].stateListFile, Bytes(files.stateListFile));
+    QCOMPARE(Leftovers(workdir()), QStringList());
+    QVERIFY(OpenFilesUnder(m_base->path()).isEmpty());
+}
+
 void HandOffFilesTest::pathCharactersAreTakenLiterally()
 {
     // Quotes, blanks, a dollar, a semicolon, a glob and a backquote would
@@ -270,13 +305,18 @@ void HandOffFilesTest::pathCharactersAreTakenLiterally()
 void HandOffFilesTest::faultStopsTheHandOffAtItsStep_data()
 {
     QTest::addColumn<int>("caseIndex");
-    for (int i = 0; i < FaultCases().size(); ++i)
-        QTest::newRow(FaultCases()[i].name) << i;
+    QTest::addColumn<bool>("storedBytes");
+    // A press made again from its bytes takes the same steps.
+    for (int i = 0; i < FaultCases().size(); ++i) {
+        QTest::newRow(FaultCases()[i].name) << i << false;
+        QTest::addRow("%s, stored bytes", FaultCases()[i].name) << i << true;
+    }
 }
 
 void HandOffFilesTest::faultStopsTheHandOffAtItsStep()
 {
     QFETCH(int, caseIndex);
+    QFETCH(bool, storedBytes);
     const FaultCase& c = FaultCases()[caseIndex];
     if (!MakeFaultOrSkip(c.fault, workdir(), &m_disk))
         return;
@@ -286,19 +326,18 @@ void HandOffFilesTest::faultStopsTheHandOffAtItsStep()
     const std::string dir = QFile::encodeName(workdir()).toStdString();
     EngineStart start;
     if (c.fault == Fault::TooManyFilesParameterFile || c.fault == Fault::TooManyFilesStateListFile)
-        start = RunWithFewDescriptors(dir, request, c.fault == Fault::TooManyFilesParameterFile ? 0 : 1);
+        start = RunWithFewDescriptors(
+            dir, request, storedBytes, c.fault == Fault::TooManyFilesParameterFile ? 0 : 1);
     else
-        start = RunHandOffSteps(dir, [&] {
-            ++reads;
-            return request;
-        });
+        start = Press(dir, request, storedBytes, &reads);
 
     QVERIFY(start.failure);
     QVERIFY2(c.steps.contains(start.failure->step), qPrintable(QString::number(int(start.failure->step))));
     QCOMPARE(QString::fromStdString(start.failure->path), WorkdirFile(workdir(), c.failingFile));
     QCOMPARE(start.failure->error, std::error_code(c.error, std::generic_category()));
     QCOMPARE(start.processId, 0LL);
-    QCOMPARE(reads, c.requestReads);
+    if (!storedBytes)
+        QCOMPARE(reads, c.requestReads);
 
     CheckFileState(WorkdirFile(workdir(), kParameterFileName), c.parameterFile, request, true);
     CheckFileState(WorkdirFile(workdir(), kStateListFileName), c.stateListFile, request, false);
@@ -416,7 +455,7 @@ void HandOffFilesTest::readOnlyFileIsAFaultForAnOrdinaryUser()
     const FileLook stateListBefore = LookAt(stateListFile);
 
     const EngineStart start
-        = RunInChild(QFile::encodeName(workdir()).toStdString(), CountyRequest(), BecomeOrdinaryUser);
+        = RunInChild(QFile::encodeName(workdir()).toStdString(), CountyRequest(), false, BecomeOrdinaryUser);
     QVERIFY2(start.failure, "the press replaced a read-only file");
     QCOMPARE(start.failure->step, HandOffStep(step));
     QCOMPARE(QString::fromStdString(start.failure->path), readOnly);

@@ -69,6 +69,8 @@ private slots:
     void winesCVentoriumBecomesTheWorkingDirectory();
     void prefixIsTheOneWineWillUse_data();
     void prefixIsTheOneWineWillUse();
+    void startSaysWhetherWineHasAPrefixToPrepare_data();
+    void startSaysWhetherWineHasAPrefixToPrepare();
 
 private:
     WineScratch m_wine;
@@ -332,22 +334,31 @@ void WineLoaderTest::prefixIsTheOneWineWillUse_data()
     QTest::addColumn<QString>("winePrefix"); // the engine's; "unset" for none
     QTest::addColumn<QString>("home"); // likewise
     QTest::addColumn<QString>("link"); // where c:\ventorium is made; empty: nowhere
+    QTest::addColumn<QString>("wineGets"); // the WINEPREFIX Wine's loader is given
     // "@" stands for the test's folder.
     QTest::newRow("WINEPREFIX") << "@/given"
                                 << "@/home"
-                                << "@/given/drive_c/ventorium";
+                                << "@/given/drive_c/ventorium"
+                                << "@/given";
     QTest::newRow("WINEPREFIX with a slash at its end") << "@/given/"
                                                         << "@/home"
-                                                        << "@/given/drive_c/ventorium";
+                                                        << "@/given/drive_c/ventorium"
+                                                        << "@/given/";
     QTest::newRow("no WINEPREFIX: the home folder's .wine") << "unset"
                                                             << "@/home"
-                                                            << "@/home/.wine/drive_c/ventorium";
+                                                            << "@/home/.wine/drive_c/ventorium"
+                                                            << "(unset)";
+    // Counted as unset, and left out, so that Wine takes the same prefix.
+    QTest::newRow("WINEPREFIX empty: the home folder's .wine") << ""
+                                                               << "@/home"
+                                                               << "@/home/.wine/drive_c/ventorium"
+                                                               << "(unset)";
     QTest::newRow("WINEPREFIX not absolute") << "given"
-                                             << "@/home" << QString();
-    QTest::newRow("WINEPREFIX empty") << ""
-                                      << "@/home" << QString();
+                                             << "@/home" << QString() << QString();
     QTest::newRow("no WINEPREFIX, HOME empty") << "unset"
-                                               << "" << QString();
+                                               << "" << QString() << QString();
+    QTest::newRow("WINEPREFIX empty, HOME empty") << ""
+                                                  << "" << QString() << QString();
 }
 
 void WineLoaderTest::prefixIsTheOneWineWillUse()
@@ -355,6 +366,7 @@ void WineLoaderTest::prefixIsTheOneWineWillUse()
     QFETCH(QString, winePrefix);
     QFETCH(QString, home);
     QFETCH(QString, link);
+    QFETCH(QString, wineGets);
     m_wine.useLoaderScript();
     const auto here = [this](QString text) { return text.replace(QLatin1Char('@'), m_wine.path()); };
     QVERIFY(QDir().mkpath(here(QStringLiteral("@/home"))));
@@ -382,8 +394,50 @@ void WineLoaderTest::prefixIsTheOneWineWillUse()
     QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
     waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
     QCOMPARE(Look(here(link)), QStringLiteral("link to ") + m_wine.workdir());
+    QCOMPARE(ReadAll(m_wine.loaderRun()).split('\n').value(11), QFile::encodeName(here(wineGets)));
+    QVERIFY(start.wine);
+    QCOMPARE(Q(start.wine->prefix), QFileInfo(here(link)).path().chopped(QStringLiteral("/drive_c").size()));
     // Neither this process's own WINEPREFIX nor the other place.
     QCOMPARE(Look(m_wine.prefix()), QStringLiteral("nothing"));
+}
+
+void WineLoaderTest::startSaysWhetherWineHasAPrefixToPrepare_data()
+{
+    QTest::addColumn<QString>("before"); // what stands at the prefix: nothing, made, or Wine's own
+    QTest::addColumn<bool>("preparing");
+    QTest::newRow("no prefix yet") << "nothing" << true;
+    // As an earlier start of ours left it, before Wine ran there.
+    QTest::newRow("a prefix Wine has not run in") << "made" << true;
+    QTest::newRow("a prefix Wine has made") << "Wine's" << false;
+}
+
+// Wine, in a prefix it never ran in, first makes it (some seconds with a
+// window of its own) and only then starts the engine: the start says so.
+void WineLoaderTest::startSaysWhetherWineHasAPrefixToPrepare()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, preparing);
+    m_wine.useLoaderScript();
+    if (before != QLatin1String("nothing"))
+        QVERIFY(QDir().mkpath(m_wine.prefix() + QStringLiteral("/drive_c")));
+    if (before == QLatin1String("Wine's"))
+        QVERIFY(WriteFile(m_wine.prefix() + QStringLiteral("/.update-timestamp"), "1676758571\n"));
+
+    const EngineStart start = StartEngine(QFile::encodeName(m_wine.workdir()).toStdString());
+    QVERIFY2(!start.failure, qPrintable(Described(start)));
+    QVERIFY(start.wine);
+    QCOMPARE(Q(start.wine->prefix), m_wine.prefix());
+    QCOMPARE(start.wine->preparingPrefix, preparing);
+    QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
+    waitpid(static_cast<pid_t>(start.processId), nullptr, 0);
+
+    // An engine the system runs itself is no start through Wine.
+    QVERIFY(QFile::remove(m_wine.engine()));
+    QVERIFY(!WriteScriptEngine(m_wine.workdir(), "exit 0").isEmpty());
+    const EngineStart own = StartEngine(QFile::encodeName(m_wine.workdir()).toStdString());
+    QVERIFY2(!own.failure, qPrintable(Described(own)));
+    QVERIFY(!own.wine);
+    waitpid(static_cast<pid_t>(own.processId), nullptr, 0);
 }
 
 QTEST_GUILESS_MAIN(WineLoaderTest)

@@ -1,6 +1,6 @@
 // The reaper collects every engine the hand-off started, real processes
 // of a script, whether the kernel tells it when each ends or it looks at
-// the next watch.
+// the next watch, and says of each that it has.
 
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
@@ -10,9 +10,11 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -67,15 +69,23 @@ void EngineReaperTest::collectsEveryEngine()
     MakeFolder(workdir());
     QVERIFY(!WriteScriptEngine(workdir(), "exit 3").isEmpty());
     auto reaper = std::make_unique<EngineReaper>(nullptr, EngineReaper::Notice(notice));
+    QList<long long> collected;
+    connect(
+        reaper.get(), &EngineReaper::collected, this, [&](long long processId) { collected << processId; });
 
+    QList<long long> started;
     for (int i = 0; i < 3; ++i) {
         const EngineStart start = StartEngine(QFile::encodeName(workdir()).toStdString());
         QVERIFY(!start.failure);
         reaper->watch(start.processId);
+        started << start.processId;
     }
+    std::sort(started.begin(), started.end());
     if (EngineReaper::Notice(notice) == EngineReaper::Notice::ProcessDescriptor) {
         QTRY_VERIFY(ZombieChildren().isEmpty() && ChildProcesses().isEmpty());
         QVERIFY(reaper->watched().isEmpty());
+        std::sort(collected.begin(), collected.end());
+        QCOMPARE(collected, started);
         return;
     }
     // What has ended waits for the next press to watch another engine
@@ -89,6 +99,8 @@ void EngineReaperTest::collectsEveryEngine()
     reaper->watch(next.processId);
     QCOMPARE(ZombieChildren(), QList<long long>());
     QCOMPARE(reaper->watched(), QList<long long> { next.processId });
+    std::sort(collected.begin(), collected.end());
+    QCOMPARE(collected, started);
     QCOMPARE(kill(static_cast<pid_t>(next.processId), SIGTERM), 0);
     QTRY_COMPARE(ZombieChildren(), QList<long long> { next.processId });
     // A reaper that goes collects what has ended by then.

@@ -6,16 +6,20 @@
 namespace testsupport {
 
 MessageBoxAnswerer::MessageBoxAnswerer(QObject* parent)
+    : MessageBoxAnswerer(QMessageBox::Ok, parent)
+{ }
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer, QObject* parent)
     : QObject(parent)
 {
-    connect(&m_poll, &QTimer::timeout, this, [this] {
+    connect(&m_poll, &QTimer::timeout, this, [this, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen.append({ box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
             int(box->buttons().size()) });
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
+        if (QAbstractButton* button = box->button(answer))
+            button->click();
         else
             box->close();
     });

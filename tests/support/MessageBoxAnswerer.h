@@ -22,11 +22,13 @@ struct SeenMessageBox
 };
 
 // Every modal message box that opens while the answerer lives is noted and
-// answered with OK (closed, where it has no OK button).
+// answered with OK, or the button given (closed, where it has no such
+// button).
 class MessageBoxAnswerer : public QObject
 {
 public:
     explicit MessageBoxAnswerer(QObject* parent = nullptr);
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer, QObject* parent = nullptr);
 
     QList<SeenMessageBox> seen;
 

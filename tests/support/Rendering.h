@@ -27,6 +27,10 @@ QImage OwnDrawing(QWidget* control);
 // Where a check box or option draws its indicator.
 QRect IndicatorRect(QAbstractButton* button);
 
+// Where a control draws its caption: an option's or check box's beside its
+// indicator, a frame's title; any other control's whole rectangle.
+QRect CaptionRect(QWidget* control);
+
 // A dark desktop theme: light text on dark backgrounds.
 QPalette DarkPalette();
 // qt6ct's colour scheme "darker", as it sets the application's palette.

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "history/HistoryFolder.h"
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,8 @@ void IsolateSettings()
     QDir().mkpath(root);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    // The history of presses too.
+    SetHistoryFolder(root + QStringLiteral("/data"));
 }
 
 QString WriteScriptEngine(const QString& dir, const QByteArray& body)

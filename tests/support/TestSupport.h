@@ -19,8 +19,9 @@ class QWidget;
 
 namespace testsupport {
 
-// Points QSettings and QStandardPaths at folders of the test's own, so no
-// test reads or writes the user's settings. Call before anything uses them.
+// Points QSettings, QStandardPaths and the history of presses at folders
+// of the test's own, so no test reads or writes the user's settings or
+// history. Call before anything uses them.
 void IsolateSettings();
 
 // Writes an executable shell script named vistas_query.exe into dir with

@@ -40,8 +40,10 @@ QString WriteLoaderScript(const QString& dir)
           "out=\"$(dirname \"$0\")/loader-run.txt\"\n"
           "fds=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
           "{ printf '%s\\n' \"$#\" \"$@\" \"$PWD\" \"$$\" \"$(cut -d' ' -f6 /proc/$$/stat)\"\n"
-          "  printf '%s\\n' \"${WINEDEBUG-(unset)}\" \"$fds\"; } > \"$out.partial\"\n"
-          "mv \"$out.partial\" \"$out\"\n";
+          "  printf '%s\\n' \"${WINEDEBUG-(unset)}\" \"$fds\" \"${WINEPREFIX-(unset)}\"; } > "
+          "\"$out.partial\"\n"
+          "mv \"$out.partial\" \"$out\"\n"
+          "while [ -e \"$(dirname \"$0\")/hold-loader\" ]; do sleep 0.05; done\n";
     return WriteFile(path, script, kExecutable) ? path : QString();
 }
 

@@ -27,8 +27,10 @@ QByteArray WindowsProgram();
 // A stand-in for Wine's loader, written as dir/wine-loader, that notes, one
 // per line in loader-run.txt beside itself: its argument count and
 // arguments, its current directory, its process and session, WINEDEBUG,
-// and where its standard input, output and error lead. Its path, or
-// empty when it could not be written.
+// where its standard input, output and error lead, and WINEPREFIX. Then
+// it ends, as Wine's start does once the engine runs; while a file
+// dir/hold-loader is there it waits first, as Wine's start does while
+// Wine prepares a prefix. Its path, or empty when it could not be written.
 QString WriteLoaderScript(const QString& dir);
 
 // Whether binfmt_misc already hands Windows programs to an interpreter:
@@ -65,6 +67,7 @@ public:
     QString prefix() const { return filePath(QStringLiteral("wine-prefix")); }
     QString cVentorium() const { return prefix() + QStringLiteral("/drive_c/ventorium"); }
     QString loaderRun() const { return filePath(QStringLiteral("loader-run.txt")); }
+    QString holdLoader() const { return filePath(QStringLiteral("hold-loader")); }
     // The Windows program as the engine, the loader stand-in as Wine.
     void useLoaderScript();
 

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+
 namespace testsupport {
 
 QAction* BarEntry(QMainWindow& window, const char* name)
@@ -77,6 +79,120 @@ QString ClickTab(frmMain& window)
         return QStringLiteral("the tab strip is not on screen");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     return {};
+}
+
+namespace {
+
+QString Member(const char* array, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace
+
+QString ClickRequest(frmMain& window, const QueryRequest& request)
+{
+    QStringList clicks;
+    const auto boxes = [&](const char* array, auto flags, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            if (flags[std::size_t(i)])
+                clicks << Member(array, i);
+        }
+    };
+    const auto any = [](const auto& flags) {
+        for (bool flag : flags) {
+            if (flag)
+                return true;
+        }
+        return false;
+    };
+    if (any(request.tier2Categories)) {
+        clicks << QStringLiteral("Option1_11");
+        boxes("Check2", request.tier2Categories, 0, 46);
+        clicks << QStringLiteral("Command5");
+        boxes("Check2", request.tier2Categories, 46, kTier2Count);
+        clicks << QStringLiteral("Command10");
+    }
+    if (any(request.tier1Categories)) {
+        clicks << QStringLiteral("Option1_9");
+        boxes("CheckT1", request.tier1Categories, 0, kTier1Count);
+        clicks << QStringLiteral("Command3");
+    }
+    if (request.reportKind) {
+        clicks << Member("Option1", *request.reportKind);
+        if (*request.reportKind == 9 || *request.reportKind == 10)
+            clicks << QStringLiteral("Command3");
+        if (*request.reportKind == 11 || *request.reportKind == 12)
+            clicks << QStringLiteral("Command9");
+    }
+    for (const InventoryFamilyRow& family : InventoryFamilies()) {
+        const std::optional<int> chosen = ChosenInventory(request, family.picker);
+        if (!chosen)
+            continue;
+        const QString array = QStringLiteral("Option%1").arg(int(family.picker) + 3);
+        clicks << Member("Option2", family.index) << array + QLatin1Char('_') + QString::number(*chosen);
+        if (family.subtractedPicker) {
+            const std::optional<int> second = ChosenInventory(request, *family.subtractedPicker);
+            clicks << (second ? Member("Option7", *second) : QStringLiteral("tab"));
+        }
+    }
+    if (request.inventoryFamily)
+        clicks << Member("Option2", *request.inventoryFamily) << QStringLiteral("tab");
+    if (any(request.stateBoxes)) {
+        clicks << QStringLiteral("Option8_1");
+        for (const StateRow& row : States()) {
+            if (request.stateBoxes[std::size_t(row.index)])
+                clicks << Member("Check1", row.index);
+        }
+        clicks << QStringLiteral("Command12");
+    }
+    if (request.geographyMode) {
+        clicks << Member("Option8", *request.geographyMode);
+        if (*request.geographyMode == 1)
+            clicks << QStringLiteral("Command12");
+    }
+    const QString failed = ClickAll(window, clicks.join(QLatin1Char(' ')));
+    if (!failed.isEmpty())
+        return failed;
+    auto* text1 = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    text1->selectAll();
+    text1->insert(QString::fromUtf8(request.reportTitle.data(), qsizetype(request.reportTitle.size())));
+    return {};
+}
+
+QString ClickSomewhere(frmMain& window, std::mt19937& random)
+{
+    // The tab, or a button shown; of those in order of a shuffle, the first
+    // that is in reach (which is the dear thing to find out).
+    QList<QAbstractButton*> shown { nullptr };
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->objectName().isEmpty() && button->objectName() != QLatin1String("ExecBut")
+            && button->isVisible() && button->isEnabled())
+            shown << button;
+    }
+    std::shuffle(shown.begin(), shown.end(), random);
+    for (QAbstractButton* button : shown) {
+        if (!button)
+            return ClickTab(window).isEmpty() ? QStringLiteral("tab") : QStringLiteral("(the tab failed)");
+        if (IsReachable(button)) {
+            const QString failed = Click(window, button->objectName());
+            return failed.isEmpty() ? button->objectName() : failed;
+        }
+    }
+    return QStringLiteral("(nothing in reach)");
+}
+
+QStringList ViewButtons(const frmMain& window)
+{
+    QStringList shown;
+    for (const char* name :
+        { "Tier1But", "Tier2But", "EmissBut", "StatesBut", "FrmStep2", "FrmStep3", "FrmStep4" }) {
+        if (IsShown(window, QLatin1String(name)))
+            shown << QLatin1String(name);
+    }
+    if (const auto* emissBut = window.findChild<QAbstractButton*>(QStringLiteral("EmissBut")))
+        shown << emissBut->text();
+    return shown;
 }
 
 QStringList ShownPanels(const frmMain& window)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <random>
+
 class frmMain;
 class QAbstractButton;
 class QAction;
@@ -38,6 +40,20 @@ QString Click(frmMain& window, const QString& name);
 QString ClickAll(frmMain& window, const QString& names);
 // Clicks the tab "Analysis Steps".
 QString ClickTab(frmMain& window);
+
+// Makes the request in a window that holds nothing yet, as a user does:
+// mouse clicks on controls in reach, each panel left by its own button,
+// ending on the steps panel; the title typed in as a paste would.
+// Returns why a click could not be made, or an empty text.
+QString ClickRequest(frmMain& window, const QueryRequest& request);
+
+// One click of a user who clicks about: a control in reach chosen at
+// random (the tab among them), but never "Execute Database Query". The
+// name clicked.
+QString ClickSomewhere(frmMain& window, std::mt19937& random);
+
+// The view buttons and EmissBut's caption, which the events chosen decide.
+QStringList ViewButtons(const frmMain& window);
 
 // The top-level panels shown, by objectName.
 QStringList ShownPanels(const frmMain& window);

@@ -21,7 +21,7 @@ cd "$root"
 # path must match at least one file.
 exists() { compgen -G "$1" >/dev/null; }
 top='(src|tests|docs|resources|cmake|bench|packaging|scripts)'
-layer='(query|shell|widgets|ui|app|engine|tools)'
+layer='(query|shell|history|historydb|widgets|ui|app|engine|tools)'
 while IFS= read -r path; do
   path=${path%.}
   exists "$path" || complain "names $path, which is not in the tree"

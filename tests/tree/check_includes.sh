@@ -12,18 +12,23 @@ fail=0
 # docs/ARCHITECTURE.md. Each folder's library links these, directly or
 # through a library it links publicly. The browser and the help viewer,
 # shared libraries of their own, link the shell but not the static
-# widgets library, whose code would be copied into them.
+# widgets library, whose code would be copied into them; the history's
+# store, loaded in the same way, compiles the history's and the core's
+# declarations and links neither.
 declare -A allowed=(
   [query]=""
   [shell]="query"
+  [history]="shell query"
+  [historydb]="history query"
   [widgets]="shell query"
   [ui/dialogs]="widgets shell query"
-  [ui/main]="ui/dialogs widgets shell query"
+  [ui/history]="history shell query"
+  [ui/main]="ui/dialogs ui/history history widgets shell query"
   [ui/browser]="shell"
   [ui/helpviewer]="shell"
-  [app]="ui/main ui/dialogs widgets shell query"
+  [app]="ui/main ui/dialogs ui/history history widgets shell query"
   [engine]="query"
-  [tools]="app ui/main ui/dialogs ui/browser ui/helpviewer widgets shell query"
+  [tools]="app ui/main ui/dialogs ui/history ui/browser ui/helpviewer history widgets shell query"
 )
 
 edges=$(mktemp)

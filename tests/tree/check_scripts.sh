@@ -26,15 +26,23 @@ exit 0'
 # What cmake --build and ctest would use: an explicit level, else their
 # variable, else their own default (ninja's: about one job per core; ctest's:
 # one test at a time).
+# The targets a build asks for go on lines of their own ("target NAME"); a
+# build of everything asks for none. With STOP_AT_BUILD set, the build
+# fails, which ends the run command right after it.
 shim cmake 'args=("$@")
 for i in "${!args[@]}"; do [ "${args[$i]}" = -B ] && mkdir -p "${args[$((i + 1))]}"; done
 if [ "$1" = --build ]; then
   level=${CMAKE_BUILD_PARALLEL_LEVEL:-ninja-default}
   for i in "${!args[@]}"; do
-    case "${args[$i]}" in --parallel|-j) level=${args[$((i + 1))]} ;; esac
+    case "${args[$i]}" in
+      --parallel|-j) level=${args[$((i + 1))]} ;;
+      --target|-t) echo "target ${args[$((i + 1))]}" >>"$CALLS" ;;
+    esac
   done
   echo "build $level" >>"$CALLS"
-fi'
+  [ -n "${STOP_AT_BUILD:-}" ] && exit 100
+fi
+exit 0'
 shim ctest 'level=${CTEST_PARALLEL_LEVEL:-1}
 args=("$@")
 for i in "${!args[@]}"; do
@@ -75,8 +83,37 @@ for p in $(cat "$work/run.packages") wine64 lintian clang valgrind; do
   grep -qx "$p" "$work/test.packages" || fail "test.sh does not install $p"
 done
 
+# --- The run command builds what running needs, not the tests ----------
+status=0
+run run-build run.sh STOP_AT_BUILD=1 || status=$?
+[ "$status" -eq 100 ] || { cat "$work/run-build.log" >&2; fail "run.sh did not stop at the build ($status)"; }
+built=$(sed -n 's/^target //p' "$calls" | tr '\n' ' ')
+[ "$built" = "ventorium_runtime " ] || fail "run.sh builds the targets '$built', not ventorium_runtime alone"
+# That target holds the program, its libraries, the stand-in engine and the
+# manual, and no test or benchmark.
+cmake_lists=$source_dir/CMakeLists.txt
+runtime=$(sed -n '/add_dependencies(ventorium_runtime /p' "$cmake_lists")
+for target in ventorium ventorium_browser ventorium_helpviewer vistas_query_standin ventorium_manual; do
+  grep -qw "$target" <<<"$runtime" || fail "ventorium_runtime does not build $target: $runtime"
+done
+! grep -Eqw 'tst_[a-z0-9_]+|bench_[a-z0-9_]+' <<<"$runtime" || fail "ventorium_runtime builds tests: $runtime"
+
+# --- The README's commands are the scripts this test runs ----------------
+readme=$source_dir/README.md
+commands=$(grep -oE 'bash scripts/[a-z_-]+\.sh' "$readme" | sort -u)
+[ -n "$commands" ] || fail "the README names no command"
+while read -r command; do
+  [ -f "$source_dir/${command#bash }" ] || fail "the README's command '$command' is not in the tree"
+done <<<"$commands"
+for command in "bash scripts/run.sh" "bash scripts/test.sh"; do
+  grep -qF "$command" <<<"$commands" || fail "the README does not name $command"
+done
+# Prose, wrapped anywhere: read as one line.
+tr -s '\n ' '  ' <"$readme" | grep -qi 'needs no display' ||
+  fail "the README does not say that the test command needs no display"
+
 # --- The test command builds and tests with as many jobs as asked -------
-levels() { grep -v '^apt-get' "$calls" | sort -u | tr '\n' ' '; }
+levels() { grep -v '^apt-get' "$calls" | grep -v '^target ' | sort -u | tr '\n' ' '; }
 run test-levels test.sh CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=2 ||
   { cat "$work/test-levels.log" >&2; fail "test.sh failed"; }
 [ "$(grep -c '^build ' "$calls")" -eq 2 ] && [ "$(grep -c '^ctest ' "$calls")" -eq 2 ] ||
@@ -89,4 +126,4 @@ run test-default test.sh || { cat "$work/test-default.log" >&2; fail "test.sh fa
 [ "$(levels)" = "build $cores ctest $cores " ] ||
   fail "without the variables, test.sh used: $(levels), not $cores jobs"
 
-echo "scripts: run.sh installs $(wc -l <"$work/run.packages") packages, test.sh honours the parallel levels"
+echo "scripts: run.sh installs $(wc -l <"$work/run.packages") packages and builds ventorium_runtime, test.sh honours the parallel levels"

@@ -64,7 +64,7 @@ configure
 check_parent_settings
 build_all "as the project comes"
 
-expected="libventorium_browser.so libventorium_helpviewer.so libventorium_shell.so ventorium ventorium-browser vistas_query.exe"
+expected="libventorium_browser.so libventorium_helpviewer.so libventorium_historydb.so libventorium_shell.so ventorium ventorium-browser vistas_query.exe"
 built=$(LC_ALL=C ls "$sub/bin" | tr '\n' ' ' | sed 's/ $//')
 [ "$built" = "$expected" ] || fail "the parent's ALL built $built, not $expected"
 [ -x "$sub/bin/ventorium" ] || fail "the program is not executable"
@@ -115,7 +115,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 for f in bin/ventorium libexec/ventorium/vistas_query.exe libexec/ventorium/ventorium-browser \
          "$libdir"/ventorium/libventorium_shell.so "$libdir"/ventorium/libventorium_browser.so \
-         "$libdir"/ventorium/libventorium_helpviewer.so $help/ventorium.qhc $help/ventorium.qch \
+         "$libdir"/ventorium/libventorium_helpviewer.so "$libdir"/ventorium/libventorium_historydb.so \
+         $help/ventorium.qhc $help/ventorium.qch \
          share/applications/ventorium.desktop share/icons/hicolor/scalable/apps/ventorium.svg \
          share/metainfo/example.ventorium.ventorium.metainfo.xml share/doc/ventorium/README.md share/parent/parent.txt; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"

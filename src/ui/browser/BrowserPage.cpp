@@ -4,9 +4,9 @@
 #include "ui/browser/ScriptBoxes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -30,6 +30,21 @@ QList<QPointer<QWidget>>& OpenedByPages()
 {
     static QList<QPointer<QWidget>> windows;
     return windows;
+}
+
+// An origin as a box's title names it: its host, and its port where the
+// address gives one.
+QString OriginName(const QUrl& origin)
+{
+    const QString host = origin.host(QUrl::FullyDecoded);
+    if (host.isEmpty())
+        return origin.toString();
+    return origin.port() < 0 ? host : QStringLiteral("%1:%2").arg(host).arg(origin.port());
+}
+
+bool SameOrigin(const QUrl& one, const QUrl& other)
+{
+    return one.scheme() == other.scheme() && one.host() == other.host() && one.port() == other.port();
 }
 
 } // namespace
@@ -79,9 +94,13 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
     // The page's own boxes come through here, without the engine's call.
-    scriptboxes::Attach(this,
-        [this](scriptboxes::Kind kind, const QString& message, const QString& defaultValue, QObject* request,
-            const scriptboxes::Answer& answer) { askBox(kind, message, defaultValue, request, answer); });
+    scriptboxes::Attach(
+        this,
+        [this](const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer) {
+            askBox(asked, request, answer);
+        },
+        [this](scriptboxes::Refusal why, const QUrl& origin) { boxRefused(why, origin); });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_boxRefusalTold = false; });
     m_downloads = new PageDownloads(window, this);
     connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
     // The profile is shared by every window; each takes its own page's.
@@ -98,8 +117,6 @@ void BrowserPage::closeDialogs()
     m_closed = true;
     if (m_openDialog)
         m_openDialog->reject();
-    if (m_openLoop)
-        m_openLoop->quit();
 }
 
 void BrowserPage::userActed()
@@ -176,20 +193,82 @@ void BrowserPage::explainRefusedCertificate()
     runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
-void BrowserPage::javaScriptAlert(const QUrl&, const QString& msg)
+void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString&)
 {
-    runBox(BoxKind::Alert, msg, QString(), nullptr);
+    engineAsked(securityOrigin);
 }
 
-bool BrowserPage::javaScriptConfirm(const QUrl&, const QString& msg)
+bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
 {
-    return runBox(BoxKind::Confirm, msg, QString(), nullptr);
+    // The question before a page is left comes this way too, in these words
+    // of the engine's. Left unasked, the page is left, as the user wanted:
+    // a page must not keep the user by a question nobody sees. (A page
+    // that asks the same words itself gets the same answer.)
+    if (msg
+        == QCoreApplication::translate("QWebEnginePage",
+            "Are you sure you want to leave this page? Changes that you made may not be saved.")) {
+        boxNotShown(tr("The page asked whether you want to leave it; it was left without the question: "
+                       "pages here cannot hold the window for a question."));
+        return true;
+    }
+    engineAsked(securityOrigin);
+    return false;
 }
 
-bool BrowserPage::javaScriptPrompt(
-    const QUrl&, const QString& msg, const QString& defaultValue, QString* result)
+bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString&, const QString&, QString*)
 {
-    return runBox(BoxKind::Prompt, msg, defaultValue, result);
+    engineAsked(securityOrigin);
+    return false;
+}
+
+void BrowserPage::engineAsked(const QUrl& securityOrigin)
+{
+    // Only what the program's own way does not reach comes here: a frame of
+    // another site, a document without an origin of its own, one made by
+    // the page and used before the program could prepare it.
+    if (securityOrigin.host().isEmpty())
+        boxRefused(scriptboxes::Refusal::Sandboxed, securityOrigin);
+    else if (!SameOrigin(securityOrigin, url()))
+        boxRefused(scriptboxes::Refusal::OtherSite, securityOrigin);
+    else
+        boxNotShown(tr("A dialog of this page was not shown: it came from a frame that the page made and "
+                       "used before the program could prepare it."));
+}
+
+void BrowserPage::boxRefused(scriptboxes::Refusal why, const QUrl& origin)
+{
+    using scriptboxes::Refusal;
+    switch (why) {
+    case Refusal::OtherSite:
+        if (SameOrigin(origin, url()))
+            boxNotShown(
+                tr("A dialog of a frame was not shown: the frame sits in a frame of another site, and "
+                   "only the page's own site may show dialogs."));
+        else
+            boxNotShown(tr("A dialog of a frame from %1 was not shown: only the page's own site may show "
+                           "dialogs.")
+                            .arg(OriginName(origin)));
+        break;
+    case Refusal::Sandboxed:
+        boxNotShown(tr("A dialog of this page was not shown: it came from a sandboxed frame, or from a "
+                       "document without a site of its own."));
+        break;
+    case Refusal::RequestsForbidden:
+        boxNotShown(tr("A dialog of this page was not shown: the page forbids the waiting requests through "
+                       "which the program shows dialogs."));
+        break;
+    case Refusal::Failed:
+        boxNotShown(tr("A dialog of this page was not shown: the program could not be asked for it."));
+        break;
+    }
+}
+
+void BrowserPage::boxNotShown(const QString& why)
+{
+    if (m_boxRefusalTold)
+        return;
+    m_boxRefusalTold = true;
+    Q_EMIT notice(why);
 }
 
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
@@ -197,20 +276,29 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // The program keeps no log.
 }
 
-QDialog* BrowserPage::makeBox(BoxKind kind, const QString& message, const QString& defaultValue)
+QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
 {
     ++m_boxesInARow;
     auto* box = new QDialog(m_window);
     box->setObjectName(QStringLiteral("javaScriptDialog"));
-    box->setWindowTitle(tr("The page at %1 says").arg(url().host(QUrl::FullyDecoded)));
+    // The frame that asked, which the engine names: no page can put
+    // another's name here.
+    box->setWindowTitle(tr("The page at %1 says").arg(OriginName(asked.origin)));
     auto* layout = new QVBoxLayout(box);
-    auto* label = new QLabel(message, box);
+    auto* label = new QLabel(asked.message, box);
     label->setObjectName(QStringLiteral("message"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    if (kind == BoxKind::Prompt) {
-        auto* answer = new QLineEdit(defaultValue, box);
+    if (asked.cut) {
+        auto* cut = new QLabel(
+            tr("The page gave more text than a dialog can show: only its beginning is shown."), box);
+        cut->setObjectName(QStringLiteral("messageCut"));
+        cut->setWordWrap(true);
+        layout->addWidget(cut);
+    }
+    if (asked.kind == scriptboxes::Kind::Prompt) {
+        auto* answer = new QLineEdit(asked.defaultValue, box);
         answer->setObjectName(QStringLiteral("answer"));
         layout->addWidget(answer);
     }
@@ -219,8 +307,10 @@ QDialog* BrowserPage::makeBox(BoxKind kind, const QString& message, const QStrin
         prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
         layout->addWidget(prevent);
     }
-    auto* buttons = new QDialogButtonBox(
-        kind == BoxKind::Alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
+    auto* buttons = new QDialogButtonBox(asked.kind == scriptboxes::Kind::Alert
+            ? QDialogButtonBox::Ok
+            : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+        box);
     connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
     layout->addWidget(buttons);
@@ -262,15 +352,14 @@ void BrowserPage::releaseWindow(const QList<QPointer<QWidget>>& held)
     }
 }
 
-void BrowserPage::askBox(scriptboxes::Kind kind, const QString& message, const QString& defaultValue,
-    QObject* request, const scriptboxes::Answer& answer)
+void BrowserPage::askBox(const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer)
 {
     // Suppressed: alert shows nothing, confirm answers false, prompt null.
     if (m_closed || m_suppressed || !m_window || m_openDialog) {
         answer(false, QString());
         return;
     }
-    QDialog* box = makeBox(BoxKind(kind), message, defaultValue);
+    QDialog* box = makeBox(asked);
     const QList<QPointer<QWidget>> held = holdWindow();
     m_openDialog = box;
     // The page gone (its window closed, its renderer ended): no one waits.
@@ -287,36 +376,6 @@ void BrowserPage::askBox(scriptboxes::Kind kind, const QString& message, const Q
     box->show();
     box->raise();
     box->activateWindow();
-}
-
-bool BrowserPage::runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text)
-{
-    // Suppressed: alert shows nothing, confirm answers false, prompt null.
-    if (m_closed || m_suppressed || !m_window || m_openDialog)
-        return false;
-    QDialog* box = makeBox(kind, message, defaultValue);
-    QPointer<QDialog> guard(box);
-    const QPointer<BrowserPage> self(this);
-    // The engine's call: the answer is wanted before it returns.
-    const QList<QPointer<QWidget>> held = holdWindow();
-    QEventLoop loop;
-    m_openDialog = box;
-    m_openLoop = &loop;
-    connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    loop.exec(QEventLoop::DialogExec);
-    if (!self)
-        return false;
-    releaseWindow(held);
-    m_openDialog.clear();
-    m_openLoop.clear();
-    if (!guard)
-        return false;
-    const bool accepted = boxAnswer(box, box->result(), text);
-    delete box;
-    return accepted;
 }
 
 void BrowserPage::onDownloadRequested(QWebEngineDownloadRequest* download)

@@ -15,7 +15,6 @@
 
 class QDialog;
 class PageDownloads;
-class QEventLoop;
 class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
@@ -31,8 +30,8 @@ public:
     // The window is about to close: true when it may (the user is asked
     // about downloads still running, which then are cancelled).
     bool mayClose();
-    // The window is closing: the box or question up now is dismissed, and
-    // every later one is answered at once as if dismissed.
+    // The window is closing: the box up now is dismissed, and every later
+    // one is answered at once as if dismissed.
     void closeDialogs();
     // The user pressed a key or a button on the page, or started a
     // navigation: the page may show boxes again, and counts them afresh; a
@@ -57,6 +56,8 @@ Q_SIGNALS:
     void notice(const QString& text);
 
 protected:
+    // The engine's own calls for boxes, which would hold every other page
+    // while a box is up: answered at once as if dismissed, and told.
     void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
@@ -65,18 +66,19 @@ protected:
         const QString& sourceID) override;
 
 private:
-    using BoxKind = scriptboxes::Kind;
-    QDialog* makeBox(BoxKind kind, const QString& message, const QString& defaultValue);
+    QDialog* makeBox(const scriptboxes::Box& asked);
     // True when the user accepted the box; *text is the prompt's answer.
     bool boxAnswer(QDialog* box, int result, QString* text);
     // The window's controls and page wait while a box is up.
     QList<QPointer<QWidget>> holdWindow();
     void releaseWindow(const QList<QPointer<QWidget>>& held);
     // A box the page's script asked for: no loop of its own.
-    void askBox(BoxKind kind, const QString& message, const QString& defaultValue, QObject* request,
-        const scriptboxes::Answer& answer);
-    // A box the engine's call asked for: answered before it returns.
-    bool runBox(BoxKind kind, const QString& message, const QString& defaultValue, QString* text);
+    void askBox(const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer);
+    // A box of the page was not shown: the user is told why, once a page.
+    void boxNotShown(const QString& why);
+    void boxRefused(scriptboxes::Refusal why, const QUrl& origin);
+    // The engine's own call for a box came from a frame of securityOrigin.
+    void engineAsked(const QUrl& securityOrigin);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     void explainRefusedCertificate();
@@ -85,12 +87,12 @@ private:
     NewWindowFactory m_newWindow;
     PageDownloads* m_downloads = nullptr;
     QPointer<QDialog> m_openDialog;
-    QPointer<QEventLoop> m_openLoop;
     QString m_refusedCertificate;
     QString m_refusedBecause;
     int m_boxesInARow = 0;
     bool m_suppressed = false;
     bool m_gestureUnspent = false;
     bool m_popupRefusalTold = false;
+    bool m_boxRefusalTold = false;
     bool m_closed = false;
 };

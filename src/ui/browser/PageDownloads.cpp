@@ -1,6 +1,7 @@
 #include "ui/browser/PageDownloads.h"
 
 #include "shell/OpenWindows.h"
+#include "ui/browser/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebEngineDownloadRequest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -106,6 +109,45 @@ QString MoveFile(const QString& from, const QString& to)
     return {};
 }
 
+// The staging folders. Each download's own is held by its process (a
+// lock) for as long as the download lives, so that a folder nobody holds
+// was left by a program that ended during a download. The folder they are
+// in is held shared while one is made and alone while they are looked
+// through, so that no folder is seen between being made and being held.
+
+// Held shared while a folder is made. Another instance looks through them
+// only for a moment; should it take longer, the folder is made all the
+// same.
+void WhileNoneLooks(const QString& root, const std::function<void()>& make)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        const FolderLock making(root, FolderLock::Mode::Shared);
+        if (making.isHeld() || !making.heldElsewhere()) {
+            make();
+            return;
+        }
+        QThread::msleep(10);
+    }
+    make();
+}
+
+// The folders no running instance holds, and what is in them, go.
+void RemoveStaleStagingFolders(const QString& root)
+{
+    const FolderLock looking(root, FolderLock::Mode::Alone);
+    if (!looking.isHeld())
+        return;
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : folders) {
+        const QString folder = QDir(root).filePath(name);
+        if (const QFileInfo info(folder); info.isSymLink())
+            continue;
+        // Let go before it goes: a held file cannot be removed everywhere.
+        if (FolderLock(folder, FolderLock::Mode::Alone).isHeld())
+            QDir(folder).removeRecursively();
+    }
+}
+
 } // namespace
 
 class PageDownloads::Download : public QObject
@@ -118,6 +160,8 @@ public:
 
     QPointer<QWebEngineDownloadRequest> request;
     std::unique_ptr<QTemporaryDir> staging;
+    // Goes before the folder does.
+    std::unique_ptr<FolderLock> held;
     // The name it is offered under.
     QString name;
     // Where the user wants it; empty until named.
@@ -129,7 +173,15 @@ public:
 PageDownloads::PageDownloads(QWidget* window, QObject* parent)
     : QObject(parent)
     , m_window(window)
-{ }
+{
+    // What a program killed during a download left, at the first browser
+    // window of a process.
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        RemoveStaleStagingFolders(stagingRoot());
+    }
+}
 
 PageDownloads::~PageDownloads()
 {
@@ -179,9 +231,13 @@ void PageDownloads::take(QWebEngineDownloadRequest* request)
     download->name = fittedFileName(request->downloadFileName());
     if (download->name.isEmpty())
         download->name = QStringLiteral("download");
-    QDir().mkpath(stagingRoot());
-    download->staging
-        = std::make_unique<QTemporaryDir>(QDir(stagingRoot()).filePath(QStringLiteral("XXXXXX")));
+    const QString root = stagingRoot();
+    QDir().mkpath(root);
+    WhileNoneLooks(root, [&] {
+        download->staging = std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("XXXXXX")));
+        if (download->staging->isValid())
+            download->held = std::make_unique<FolderLock>(download->staging->path(), FolderLock::Mode::Alone);
+    });
     if (!download->staging->isValid()) {
         Q_EMIT notice(tr("Download of %1 failed: there is no place to write it: %2")
                           .arg(download->name, download->staging->errorString()));

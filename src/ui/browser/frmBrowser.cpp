@@ -223,8 +223,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A box of the page is up in a loop of its own: it goes, so that the
-    // window really closes.
+    // A box of the page that is up goes with it, and none comes after.
     brwWebBrowser->browserPage()->closeDialogs();
     QWidget::closeEvent(event);
 }

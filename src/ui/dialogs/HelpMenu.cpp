@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 // Title of message boxes that name none of their own.
@@ -46,6 +48,41 @@ private:
     HelpViewerWindow* m_viewer = nullptr;
     QPointer<QWidget> m_window;
 };
+
+// The viewer of helpFile, made when there is none, shown by show and
+// brought to the front.
+void ShowInHelpViewer(QWidget* mainWindow, const QString& helpFile, const QStringList& moduleFolders,
+    const std::function<void(HelpViewerWindow*)>& show)
+{
+    if (helpFile.isEmpty()) {
+        // The same words for both commands.
+        ShowMessage(mainWindow, QMessageBox::Information, mainWindow ? mainWindow->windowTitle() : QString(),
+            QStringLiteral(
+                "Unable to display Help Contents. There is no Help associated with this project."));
+        return;
+    }
+    CurrentHelpViewer& current = CurrentHelpViewer::instance();
+    HelpViewerWindow* viewer = current.get();
+    const bool reused = viewer && viewer->collectionFile() == helpFile;
+    if (!reused) {
+        QString error;
+        viewer = CreateHelpViewer(helpFile, moduleFolders, &error);
+        if (!viewer) {
+            ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle, error);
+            return;
+        }
+    }
+    show(viewer);
+    if (!reused) {
+        if (HelpViewerWindow* previous = current.get())
+            previous->widget()->close();
+        current.set(viewer);
+    }
+    QWidget* window = viewer->widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 } // namespace
 
@@ -92,37 +129,25 @@ void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow, const QString& configure
 void RunHelpCommand(
     QWidget* mainWindow, const QString& helpFile, HelpCommand command, const QStringList& moduleFolders)
 {
-    if (helpFile.isEmpty()) {
-        // The same words for both commands.
-        ShowMessage(mainWindow, QMessageBox::Information, mainWindow ? mainWindow->windowTitle() : QString(),
-            QStringLiteral(
-                "Unable to display Help Contents. There is no Help associated with this project."));
-        return;
-    }
-    CurrentHelpViewer& current = CurrentHelpViewer::instance();
-    HelpViewerWindow* viewer = current.get();
-    const bool reused = viewer && viewer->collectionFile() == helpFile;
-    if (!reused) {
-        QString error;
-        viewer = CreateHelpViewer(helpFile, moduleFolders, &error);
-        if (!viewer) {
-            ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle, error);
-            return;
-        }
-    }
-    if (command == HelpCommand::Contents)
-        viewer->showContents();
-    else
-        viewer->showSearch();
-    if (!reused) {
-        if (HelpViewerWindow* previous = current.get())
-            previous->widget()->close();
-        current.set(viewer);
-    }
-    QWidget* window = viewer->widget();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInHelpViewer(mainWindow, helpFile, moduleFolders, [command](HelpViewerWindow* viewer) {
+        if (command == HelpCommand::Contents)
+            viewer->showContents();
+        else
+            viewer->showSearch();
+    });
+}
+
+void ShowHelpPage(
+    QWidget* mainWindow, const QString& helpFile, const QString& page, const QStringList& moduleFolders)
+{
+    ShowInHelpViewer(
+        mainWindow, helpFile, moduleFolders, [&page](HelpViewerWindow* viewer) { viewer->showPage(page); });
+}
+
+void ShowHelpPage(QWidget* mainWindow, const QString& page)
+{
+    ShowHelpPage(mainWindow, ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile)), page,
+        LazyModuleFolders());
 }
 
 QString BrowserEndedText(BrowserProcess::End why, const QString& detail)

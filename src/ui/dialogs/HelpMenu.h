@@ -29,6 +29,14 @@ enum class HelpCommand { Contents, Search };
 void RunHelpCommand(
     QWidget* mainWindow, const QString& helpFile, HelpCommand command, const QStringList& moduleFolders);
 
+// The same viewer at one page of the manual, by its file and anchor
+// ("step1-report.html#tier1"); a page the manual lacks shows its contents.
+void ShowHelpPage(
+    QWidget* mainWindow, const QString& helpFile, const QString& page, const QStringList& moduleFolders);
+// With the build's help file: what F1 opens, for a window of this process
+// or one that another process asks for.
+void ShowHelpPage(QWidget* mainWindow, const QString& page);
+
 // One more browser window at address, shown modeless in the browser
 // process (shell/BrowserProcess.h). Returns the window that stands for it
 // here, in the open-window list. When the browser process crashes, hangs

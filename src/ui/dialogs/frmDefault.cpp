@@ -7,6 +7,7 @@
 #include "widgets/TwipsControls.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,11 @@ frmDefault::frmDefault(QWidget* parent)
     m_command2 = Place(
         new QPushButton(QStringLiteral("Close"), this), "Command2", FromTwips(scale, 3120, 2280, 1215, 495));
 
+    // Return and the keypad's Enter press the focused button, as on every
+    // dialog.
+    for (QPushButton* button : { m_command1, m_command2 })
+        button->setAutoDefault(true);
+
     connect(m_dir1, &DirectoryListBox::pathChanged, this, &frmDefault::Dir1_Change);
     connect(m_command1, &QPushButton::clicked, this, &frmDefault::Command1_Click);
     connect(m_command2, &QPushButton::clicked, this, &frmDefault::Command2_Click);
@@ -104,6 +110,17 @@ void frmDefault::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closedByUser();
+}
+
+void frmDefault::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes it as "Close" does, as on every dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Command2_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmDefault::Command1_Click()

@@ -12,7 +12,8 @@ class DirectoryListBox;
 
 // "Default Values": a directory list with the full path of the directory
 // it shows. Informative only: nothing reads the directory chosen here.
-// "Close" hides the window with its contents; the close box destroys it.
+// "Close" (or Escape) hides the window with its contents; the close box
+// destroys it.
 class frmDefault : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Command1_Click();

@@ -3,6 +3,8 @@
 #include "shell/Accessibility.h"
 #include "shell/LazyModuleEntries.h"
 #include "shell/OpenWindows.h"
+#include "ui/helpviewer/AccessibleHelpPage.h"
+#include "ui/helpviewer/SearchIndexCheck.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,17 +20,24 @@
 #include <QHelpSearchResultWidget>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -45,6 +54,97 @@ constexpr double kDotsPerMetreAtRatio1 = 96.0 / 0.0254;
 // Where the search copy of the collection records which collection it was
 // copied from, and when that was last changed.
 const QString kSearchSourceKey = QStringLiteral("VentoriumSearchSource");
+// How long an instance waits for another that makes the search's copy.
+constexpr int kCopyLockWaitMs = 20000;
+
+// The words as the full-text search takes them. It hands them on as a
+// query of SQLite's full-text search, where a bare word of anything but
+// letters, digits and _ is no word but a syntax error that finds nothing:
+// PM2.5, getstate.txt or MANE-VU go in quotes, as a phrase of their parts.
+// Quoted phrases and a trailing * stay as typed.
+QString SearchQuery(const QString& typed)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    const auto finish = [&] {
+        if (word.isEmpty())
+            return;
+        const QStringView bare
+            = word.endsWith(QLatin1Char('*')) ? QStringView(word).chopped(1) : QStringView(word);
+        const bool plain = word.contains(QLatin1Char('"'))
+            || std::all_of(bare.begin(), bare.end(),
+                [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+        words.append(plain ? word : QLatin1Char('"') + word + QLatin1Char('"'));
+        word.clear();
+    };
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c.isSpace() && !quoted)
+            finish();
+        else
+            word.append(c);
+    }
+    finish();
+    return words.join(QLatin1Char(' '));
+}
+
+// The widgets of a layout and the layouts inside it, in the order they
+// stand.
+void CollectInOrder(QLayout* layout, QList<QWidget*>& widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            widgets.append(item->widget());
+        else if (item->layout())
+            CollectInOrder(item->layout(), widgets);
+    }
+}
+
+// Qt Help's search controls as a sighted user reads them. The query box
+// is named by its label "Search for:", which Qt's compact form leaves
+// unseen (as it does the arrows through earlier searches, for the room the
+// page's pictures need); the arrows are named by their tooltips; the four
+// arrows over the results, which have neither, get both; the results list
+// is named.
+void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* results)
+{
+    auto* box = query->findChild<QLineEdit*>();
+    for (QLabel* label : query->findChildren<QLabel*>()) {
+        if (box && !label->text().isEmpty() && !label->buddy())
+            label->setBuddy(box);
+    }
+    if (box && box->isClearButtonEnabled()) {
+        for (QToolButton* clear : box->findChildren<QToolButton*>())
+            clear->setAccessibleName(HelpViewer::tr("Clear"));
+    }
+    for (QToolButton* arrow : query->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (arrow->text().isEmpty() && arrow->accessibleName().isEmpty())
+            arrow->setAccessibleName(arrow->toolTip());
+    }
+
+    QList<QWidget*> inOrder;
+    if (results->layout())
+        CollectInOrder(results->layout(), inOrder);
+    QList<QToolButton*> pages;
+    for (QWidget* widget : inOrder) {
+        if (auto* button = qobject_cast<QToolButton*>(widget))
+            pages.append(button);
+    }
+    const QString pageNames[]
+        = { HelpViewer::tr("First page of results"), HelpViewer::tr("Previous page of results"),
+              HelpViewer::tr("Next page of results"), HelpViewer::tr("Last page of results") };
+    if (pages.size() == int(std::size(pageNames))) {
+        for (int i = 0; i < pages.size(); ++i) {
+            pages[i]->setAccessibleName(pageNames[i]);
+            pages[i]->setToolTip(pageNames[i]);
+        }
+    }
+    for (QTextBrowser* list : results->findChildren<QTextBrowser*>())
+        list->setAccessibleName(HelpViewer::tr("Search results"));
+}
 
 } // namespace
 
@@ -111,8 +211,10 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
     m_tabs = new QTabWidget(splitter);
     m_tabs->setObjectName(QStringLiteral("helpTabs"));
+    ReadHelpPagesAsDocuments(HelpPage::staticMetaObject);
     m_page = new HelpPage(splitter);
     m_page->setObjectName(QStringLiteral("helpPage"));
+    connect(m_page, &QTextBrowser::sourceChanged, m_page, [this] { HelpPageTitleChanged(m_page); });
     m_page->setOpenExternalLinks(true);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({ kContentsWidth, first.width() - kContentsWidth });
@@ -133,6 +235,8 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
             m_contentsReady = true;
             if (m_firstPageWanted)
                 openFirstContentsPage();
+            else
+                chooseInContents();
         });
 
         m_indexTab = new QWidget(m_tabs);
@@ -261,6 +365,53 @@ void HelpViewer::showSearch()
     }
 }
 
+void HelpViewer::showPage(const QString& page)
+{
+    if (!m_engine || !m_error.isEmpty())
+        return;
+    const QUrl address = manualAddress(page);
+    if (!address.isValid()) {
+        showContents();
+        return;
+    }
+    m_firstPageWanted = false;
+    m_tabs->setCurrentIndex(0);
+    m_page->setSource(address);
+    chooseInContents();
+}
+
+QUrl HelpViewer::manualAddress(const QString& page) const
+{
+    const QUrl wanted(page);
+    if (page.isEmpty() || !wanted.isRelative() || wanted.path().isEmpty())
+        return {};
+    const QString tail = QLatin1Char('/') + wanted.path();
+    for (const QString& manual : m_engine->registeredDocumentations()) {
+        for (QUrl file : m_engine->files(manual, QString())) {
+            if (file.path().endsWith(tail)) {
+                file.setFragment(wanted.fragment());
+                return file;
+            }
+        }
+    }
+    return {};
+}
+
+void HelpViewer::chooseInContents()
+{
+    if (!m_contentsReady || m_page->source().isEmpty())
+        return;
+    QHelpContentWidget* contents = m_engine->contentWidget();
+    // An entry for the anchor, else the page's own.
+    QModelIndex entry = contents->indexOf(m_page->source());
+    if (!entry.isValid())
+        entry = contents->indexOf(m_page->source().adjusted(QUrl::RemoveFragment));
+    if (entry.isValid()) {
+        contents->setCurrentIndex(entry);
+        contents->scrollTo(entry);
+    }
+}
+
 QWidget* HelpViewer::makeSearchTab()
 {
     auto* tab = new QWidget(m_tabs);
@@ -291,6 +442,7 @@ QWidget* HelpViewer::makeSearchTab()
     query->setObjectName(QStringLiteral("helpSearchQuery"));
     QHelpSearchResultWidget* results = m_search->resultWidget();
     results->setObjectName(QStringLiteral("helpSearchResults"));
+    NameSearchControls(query, results);
     layout->addWidget(query);
     layout->addWidget(m_searchNote);
     layout->addWidget(results, 1);
@@ -298,13 +450,7 @@ QWidget* HelpViewer::makeSearchTab()
     connect(query, &QHelpSearchQueryWidget::search, this, [this, query] { search(query->searchInput()); });
     connect(results, &QHelpSearchResultWidget::requestShowLink, m_page,
         [this](const QUrl& url) { m_page->setSource(url); });
-    connect(m_search, &QHelpSearchEngine::indexingFinished, this, [this] {
-        m_indexComplete = true;
-        m_searchNote->hide();
-        // What was searched meanwhile, once more on the whole index.
-        if (!m_lastSearch.isNull())
-            m_search->search(m_lastSearch);
-    });
+    connect(m_search, &QHelpSearchEngine::indexingFinished, this, &HelpViewer::searchIndexMade);
     // Only what is new since the last time is indexed.
     m_search->scheduleIndexDocumentation();
     return tab;
@@ -314,34 +460,102 @@ QString HelpViewer::openSearchCollection(const QString& folder)
 {
     if (!QDir().mkpath(folder))
         return tr("the folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+    // Another instance opening the search at the same moment waits here
+    // while this one makes the copy, and then takes it as it is.
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("copy.lock")));
+    if (!lock.tryLock(kCopyLockWaitMs))
+        return tr("the folder %1 is held by another instance of the program.")
+            .arg(QDir::toNativeSeparators(folder));
+
     const QFileInfo source(m_collectionFile);
     const QString copy = QDir(folder).filePath(source.fileName());
+    // Where Qt's search keeps the index of a collection: beside it.
+    m_indexFolder = QDir(folder).filePath(QLatin1Char('.') + source.completeBaseName());
     const QString stamp = QStringLiteral("%1 %2 %3")
                               .arg(source.canonicalFilePath())
                               .arg(source.lastModified().toMSecsSinceEpoch())
                               .arg(source.size());
-    m_searchCollection = new QHelpEngineCore(copy, this);
-    if (!QFileInfo::exists(copy) || !m_searchCollection->setupData()
-        || m_searchCollection->customValue(kSearchSourceKey).toString() != stamp) {
-        // Made anew from a changed collection, the old index with it.
-        delete m_searchCollection;
-        m_searchCollection = nullptr;
-        QFile::remove(copy);
-        QDir(QDir(folder).filePath(QLatin1Char('.') + source.completeBaseName())).removeRecursively();
-        if (!m_engine->copyCollectionFile(copy))
+    const bool copyUsable = [&] {
+        if (!QFileInfo(copy).isFile())
+            return false;
+        QHelpEngineCore existing(copy);
+        return existing.setupData() && existing.customValue(kSearchSourceKey).toString() == stamp;
+    }();
+    if (!copyUsable) {
+        // Made anew from a changed collection, the old index with it; made
+        // under another name first, so that no instance opens half a copy.
+        removeSearchIndex();
+        const QString fresh = copy + QStringLiteral(".new");
+        QFile::remove(fresh);
+        if (!m_engine->copyCollectionFile(fresh))
             return m_engine->error();
-        m_searchCollection = new QHelpEngineCore(copy, this);
-        if (!m_searchCollection->setupData() || !m_searchCollection->setCustomValue(kSearchSourceKey, stamp))
-            return m_searchCollection->error();
+        QString failure;
+        {
+            QHelpEngineCore made(fresh);
+            if (!made.setupData() || !made.setCustomValue(kSearchSourceKey, stamp))
+                failure = made.error();
+        }
+        std::error_code renamed;
+        if (failure.isEmpty())
+            std::filesystem::rename(
+                QFile::encodeName(fresh).toStdString(), QFile::encodeName(copy).toStdString(), renamed);
+        if (renamed)
+            failure = QString::fromLocal8Bit(renamed.message());
+        if (!failure.isEmpty()) {
+            QFile::remove(fresh);
+            return failure;
+        }
+    } else if (!SearchIndexFault(searchIndexFile()).isEmpty()) {
+        // A damaged index finds nothing, for good: made anew, once.
+        removeSearchIndex();
+        m_indexRebuilt = true;
     }
+    m_searchCollection = new QHelpEngineCore(copy, this);
+    if (!m_searchCollection->setupData())
+        return m_searchCollection->error();
     m_search = new QHelpSearchEngine(m_searchCollection, this);
     return {};
 }
 
+QString HelpViewer::searchIndexFile() const
+{
+    return QDir(m_indexFolder).filePath(QStringLiteral("fts"));
+}
+
+void HelpViewer::removeSearchIndex()
+{
+    if (QFileInfo(m_indexFolder).isDir())
+        QDir(m_indexFolder).removeRecursively();
+    else
+        QFile::remove(m_indexFolder);
+}
+
+void HelpViewer::searchIndexMade()
+{
+    const QString fault = SearchIndexFault(searchIndexFile(), IndexExpected::Made);
+    if (!fault.isEmpty() && !m_indexRebuilt) {
+        m_indexRebuilt = true;
+        removeSearchIndex();
+        m_search->scheduleIndexDocumentation();
+        return;
+    }
+    m_indexComplete = true;
+    if (!fault.isEmpty()) {
+        m_searchNote->setText(tr("The manual cannot be searched: its index %1 cannot be made: %2")
+                                  .arg(QDir::toNativeSeparators(searchIndexFile()), fault));
+        m_searchNote->show();
+        return;
+    }
+    m_searchNote->hide();
+    // What was searched meanwhile, once more on the whole index.
+    if (!m_lastSearch.isNull())
+        m_search->search(m_lastSearch);
+}
+
 void HelpViewer::search(const QString& words)
 {
-    m_lastSearch = words;
-    m_search->search(words);
+    m_lastSearch = SearchQuery(words);
+    m_search->search(m_lastSearch);
     if (!m_indexComplete) {
         m_searchNote->setText(
             tr("The manual is still being indexed; the search is made again when it is done."));

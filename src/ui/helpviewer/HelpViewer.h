@@ -60,14 +60,25 @@ public:
     void showContents() override;
     void showIndex(const QString& keyword) override;
     void showSearch() override;
+    void showPage(const QString& page) override;
 
 private:
     bool openCollection();
     void showError();
     void openFirstContentsPage();
+    // The address of page (file and anchor) in the manual; invalid when the
+    // manual has no such file.
+    QUrl manualAddress(const QString& page) const;
+    // The contents' entry of what the page shows, where it has one.
+    void chooseInContents();
     void openLinks(const QList<QHelpLink>& links);
     QWidget* makeSearchTab();
     QString openSearchCollection(const QString& folder);
+    QString searchIndexFile() const;
+    void removeSearchIndex();
+    // After each indexing: a sound index is searched, a damaged one made
+    // anew once, and only then is the user told.
+    void searchIndexMade();
     void search(const QString& words);
 
     QString m_collectionFile;
@@ -86,5 +97,7 @@ private:
     QWidget* m_searchTab = nullptr;
     QLabel* m_searchNote = nullptr;
     bool m_indexComplete = false;
+    QString m_indexFolder;
+    bool m_indexRebuilt = false;
     QString m_lastSearch;
 };

@@ -49,25 +49,51 @@ HandOffAttempts::HandOffAttempts(QString workingDirectory, QueryRequestSource re
 
 void HandOffAttempts::press()
 {
+    m_stored.reset();
+    start();
+}
+
+void HandOffAttempts::pressStored(EngineFileBytes files)
+{
+    m_stored = std::move(files);
+    start();
+}
+
+void HandOffAttempts::start()
+{
     ++m_generation;
     m_pendingFrom.reset();
     disconnect(m_dialogClosed);
-    if (const std::optional<HandOffFailure> failure = attempt(From::FileSteps))
+    if (const std::optional<HandOffFailure> failure = attempt(From::FileSteps, false))
         offerRetry(*failure);
 }
 
-std::optional<HandOffFailure> HandOffAttempts::attempt(From from)
+std::optional<HandOffFailure> HandOffAttempts::attempt(From from, bool further)
 {
+    HandOffAttemptEnd end { m_generation, further, std::nullopt, std::nullopt };
+    const auto ended = [&](std::optional<HandOffFailure> failure) {
+        end.failure = std::move(failure);
+        emit attemptEnded(end);
+        return end.failure;
+    };
     if (from == From::FileSteps) {
-        if (std::optional<HandOffFailure> failure = WriteEngineFiles(m_workingDirectory, m_readRequest))
-            return failure;
+        std::optional<HandOffFailure> failure = m_stored ? WriteEngineFiles(m_workingDirectory, *m_stored)
+                                                         : WriteEngineFiles(m_workingDirectory, [&] {
+                                                               end.request = m_readRequest();
+                                                               return *end.request;
+                                                           });
+        if (failure)
+            return ended(std::move(failure));
     }
     const EngineStart start = StartEngine(m_workingDirectory, EngineVariables());
     if (start.failure)
-        return start.failure;
+        return ended(start.failure);
     EngineReaper::instance()->watch(start.processId);
     emit engineStarted(start.processId);
-    return std::nullopt;
+    if (start.wine)
+        emit engineStartingThroughWine(
+            start.processId, FromHandOffPath(start.wine->prefix), start.wine->preparingPrefix);
+    return ended(std::nullopt);
 }
 
 void HandOffAttempts::offerRetry(const HandOffFailure& failure)
@@ -95,7 +121,7 @@ void HandOffAttempts::retry(unsigned generation)
     m_pendingFrom.reset();
     if (m_hasWindow && (!m_window || !m_window->isVisible()))
         return;
-    if (const std::optional<HandOffFailure> failure = attempt(from))
+    if (const std::optional<HandOffFailure> failure = attempt(from, true))
         warn(*failure);
 }
 

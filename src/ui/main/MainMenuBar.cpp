@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -172,12 +173,43 @@ void ShowDefaultsDialog(const std::function<frmDefault*()>& defaultDialog)
         dialog->showWithPresentDirectory();
 }
 
+// The Requests menu: what was asked before, and a pair of engine files.
+void BuildRequestsMenu(QMenuBar* bar, QWidget* window, const RequestsCommands& commands)
+{
+    QMenu* mnuRequests = bar->addMenu(QStringLiteral("&Requests"));
+    mnuRequests->setObjectName(QStringLiteral("mnuRequests"));
+    mnuRequests->menuAction()->setObjectName(QStringLiteral("mnuRequests"));
+    struct Entry
+    {
+        const char* name;
+        const char* caption;
+        QKeySequence keys;
+        const std::function<void()>& command;
+    };
+    const Entry entries[] = {
+        { "mnuRequestsHistory", "&History...", QKeySequence(Qt::CTRL | Qt::Key_H), commands.history },
+        { "mnuRequestsOpen", "&Open Engine Files...", QKeySequence(Qt::CTRL | Qt::Key_O),
+            commands.openEngineFiles },
+    };
+    for (const Entry& entry : entries) {
+        QAction* item = mnuRequests->addAction(QString::fromLatin1(entry.caption));
+        item->setObjectName(QLatin1String(entry.name));
+        item->setShortcut(entry.keys);
+        // The keys work wherever the main window has the keyboard.
+        window->addAction(item);
+        if (entry.command)
+            QObject::connect(item, &QAction::triggered, window, entry.command);
+    }
+}
+
 } // namespace
 
-void BuildMainMenuBar(QMainWindow& window, std::function<frmDefault*()> defaultDialog)
+void BuildMainMenuBar(
+    QMainWindow& window, std::function<frmDefault*()> defaultDialog, RequestsCommands requests)
 {
     auto* bar = new MenuBarWithStops(&window);
     window.setMenuBar(bar);
+    BuildRequestsMenu(bar, &window, requests);
     QMainWindow* target = &window;
     QList<QObject*> blanks;
     for (const BarEntry& entry : kEntries) {

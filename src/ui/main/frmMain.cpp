@@ -1,36 +1,52 @@
 #include "ui/main/frmMain.h"
 
+#include "history/HistoryFolder.h"
+#include "history/HistoryNotices.h"
+#include "history/PressRecorder.h"
+#include "query/EngineFileRequest.h"
+#include "query/EngineFiles.h"
+#include "query/RequestDescription.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowTexts.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/history/frmHistory.h"
 #include "ui/main/AccessibleFilters.h"
 #include "ui/main/ClockPanel.h"
 #include "ui/main/HandOffAttempts.h"
+#include "ui/main/HandOffPath.h"
+#include "ui/main/HelpKey.h"
+#include "ui/main/LoadIntoWizard.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/ReadQueryRequest.h"
+#include "ui/main/WineStartNotice.h"
 #include "ui/main/WizardLayout.h"
 #include "widgets/TwipsControls.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <QDir>
+
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 using namespace widgets;
@@ -236,11 +252,23 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     buildSteps(client);
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
-    BuildMainMenuBar(*this, [this] { return defaultDialog(); });
+    BuildMainMenuBar(*this, [this] { return defaultDialog(); },
+        { [this] { showHistory(); }, [this] { chooseEngineFolder(); } });
+    InstallHelpKey(this);
     prepareKeyboard();
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
         [this] { return defaultDialog(); }, this, this);
+    auto* wineStart = new WineStartNotice(
+        findChild<QLabel*>(QStringLiteral("statusPanel")), WineStartNotice::kLongestMs, this);
+    connect(
+        m_handOffAttempts, &HandOffAttempts::engineStartingThroughWine, wineStart, &WineStartNotice::show);
+    // Every press goes on record, off its path: the recorder's thread
+    // opens the history with the first press.
+    m_recorder = new PressRecorder(HistoryFolder(), this);
+    connect(m_handOffAttempts, &HandOffAttempts::attemptEnded, this, &frmMain::recordAttempt);
+    connect(HistoryNotices::instance(), &HistoryNotices::notice, this,
+        [this](const QString& text) { statusBar()->showMessage(text); });
 
     resize(m_layout.scale().x(design::kDesignWidth),
         m_layout.scale().y(design::kTallestPanelBottom) + m_tabStrip->sizeHint().height()
@@ -250,6 +278,7 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
 
 frmMain::~frmMain()
 {
+    delete m_history.data();
     delete m_defaultDialog.data();
 }
 
@@ -335,6 +364,102 @@ void frmMain::loadStep()
 void frmMain::RunQueryHandOff()
 {
     m_handOffAttempts->press();
+}
+
+void frmMain::recordAttempt(const HandOffAttemptEnd& end)
+{
+    if (!m_recording)
+        return;
+    if (end.furtherAttempt) {
+        if (end.press == m_recordedPress)
+            m_recorder->recordRetry(m_recordedTicket, end.failure, end.request);
+        return;
+    }
+    PressDraft draft;
+    draft.pressedAt = QDateTime::currentDateTimeUtc();
+    if (m_repeating) {
+        draft.request = m_repeating->request;
+        draft.files = m_repeating->files();
+        draft.repeats = m_repeating->number;
+    } else {
+        // A press that failed before it read the window is recorded with
+        // what the window held; reading it changes nothing.
+        draft.request = end.request ? *end.request : ReadQueryRequest(m_controls);
+    }
+    draft.failure = end.failure;
+    draft.workingDirectory = m_workingDirectory;
+    m_recordedPress = end.press;
+    m_recordedTicket = m_recorder->record(std::move(draft));
+}
+
+void frmMain::loadRequest(const QueryRequest& request)
+{
+    LoadIntoWizard(*this, m_controls, request);
+}
+
+bool frmMain::openEngineFolder(const QString& folder)
+{
+    const EngineFolder read = ReadEngineFolder(std::filesystem::path(HandOffPath(folder)));
+    QStringList problems;
+    for (const std::string& problem : read.problems)
+        problems << FromHandOffPath(problem);
+    std::optional<QueryRequest> request;
+    if (read.ok()) {
+        const EngineFileResult<QueryRequest> result
+            = RequestOfEngineFiles(*read.parameters, *read.stateCodes);
+        if (result)
+            request = *result.value;
+        else
+            problems << FromHandOffPath(result.error.describe(kParameterFileName));
+    }
+    if (!request) {
+        QMessageBox::warning(this, QLatin1String(identity::kTitle),
+            QStringLiteral("The engine files in %1 cannot be loaded into the wizard.\n\n%2")
+                .arg(QDir::toNativeSeparators(folder), problems.join(QLatin1Char('\n'))));
+        return false;
+    }
+    loadRequest(*request);
+    return true;
+}
+
+void frmMain::chooseEngineFolder()
+{
+    const QString folder
+        = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Engine Files"), m_workingDirectory);
+    if (!folder.isEmpty())
+        openEngineFolder(folder);
+}
+
+void frmMain::runAgain(const PressRecord& record)
+{
+    m_repeating = &record;
+    m_handOffAttempts->pressStored(record.files());
+    m_repeating = nullptr;
+}
+
+frmHistory* frmMain::historyWindow()
+{
+    if (!m_history) {
+        // A window of its own, closed with the main window.
+        auto* history = new frmHistory(m_recorder->folder(), m_recorder);
+        RegisterOpenWindow(history);
+        connect(history, &frmHistory::loadRequested, this, [this](const QueryRequest& request) {
+            loadRequest(request);
+            raise();
+            activateWindow();
+        });
+        connect(history, &frmHistory::runAgainRequested, this, &frmMain::runAgain);
+        m_history = history;
+    }
+    return m_history.data();
+}
+
+void frmMain::showHistory()
+{
+    frmHistory* history = historyWindow();
+    history->show();
+    history->raise();
+    history->activateWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -721,6 +846,8 @@ void frmMain::buildStatusBar()
     bar->setMinimumHeight(m_layout.scale().y(design::kStatusBarHeight));
     auto* status = new QLabel(QLatin1String(design::kStatusCaption), bar);
     status->setObjectName(QStringLiteral("statusPanel"));
+    // A long notice there is cut, and never widens the window.
+    status->setSizePolicy(QSizePolicy::Ignored, status->sizePolicy().verticalPolicy());
     auto* date = new ClockPanel(ClockShows::Date, bar);
     date->setObjectName(QStringLiteral("datePanel"));
     auto* time = new ClockPanel(ClockShows::Time, bar);

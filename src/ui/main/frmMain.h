@@ -15,7 +15,11 @@
 #include <vector>
 
 class HandOffAttempts;
+class PressRecorder;
 class frmDefault;
+class frmHistory;
+struct HandOffAttemptEnd;
+struct PressRecord;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -59,6 +63,25 @@ public:
     // that reaches a panel's controls before a user opened it calls this.
     void buildPickerPanel(WizardFlag flag);
 
+    // Every control set as the request has it, through the events a user's
+    // clicks make (LoadIntoWizard.h), ending on the steps panel.
+    void loadRequest(const QueryRequest& request);
+    // Requests > Open Engine Files... with the folder chosen: the pair read
+    // by the program's own reader and loaded. A pair that is missing,
+    // malformed or one the window could not have made is refused with the
+    // file, line and reason, and the wizard is left as it was.
+    bool openEngineFolder(const QString& folder);
+    // "Run Again": the recorded bytes handed off as a press hands off, and
+    // recorded as a new press naming the one it repeats.
+    void runAgain(const PressRecord& record);
+
+    // Requests > History..., made the first time it is asked for.
+    frmHistory* historyWindow();
+    // Writes the history of this window's presses; recording may be
+    // turned off (the benchmark's press without it).
+    PressRecorder* pressRecorder() const { return m_recorder; }
+    void setRecordingPresses(bool recording) { m_recording = recording; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +110,9 @@ private:
     // "Default Values" dialog is shown; closing it tries the failed step
     // once more.
     void RunQueryHandOff();
+    void recordAttempt(const HandOffAttemptEnd& end);
+    void chooseEngineFolder();
+    void showHistory();
 
     void handle(const WizardEvent& event);
     void applyPreset();
@@ -99,6 +125,14 @@ private:
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.
     HandOffAttempts* m_handOffAttempts = nullptr;
+    PressRecorder* m_recorder = nullptr;
+    bool m_recording = true;
+    // The recorded press a press of stored bytes repeats, while it is made.
+    const PressRecord* m_repeating = nullptr;
+    // The ticket of the last press recorded, for its further attempt.
+    unsigned m_recordedPress = 0;
+    quint64 m_recordedTicket = 0;
+    QPointer<frmHistory> m_history;
     bool m_loaded = false;
     // What the state table has made of every flag, the flags of panels not
     // yet made included; a control exists once its panel is made.

@@ -1,9 +1,9 @@
 """The real program as a screen reader reads it, through AT-SPI: the roles
 and names of its windows and controls, accessible actions that run the
 wizard as clicks do and reach the engine's files, the keyboard's stops on
-the menu bar, and the browser's toolbar reached with Tab (the browser's
-windows are another application on the bus: the browser process, a child
-of the program).
+the menu bar, the help window's page, search and F1, and the browser's
+toolbar reached with Tab (the browser's windows are another application
+on the bus: the browser process, a child of the program).
 
 Usage: check_atspi.py PROGRAM (on a display and accessibility bus, see
 run.sh). Each test starts the program afresh with a home folder of its
@@ -25,7 +25,7 @@ PROGRAM = sys.argv.pop(1)
 
 # Keycodes of the X server's standard keyboard map, sent as a keyboard
 # sends them: the press and, apart from it, the release.
-KEYCODES = {"Alt": 64, "Shift": 50, "Tab": 23, "Left": 113, "Right": 114, "Escape": 9}
+KEYCODES = {"Alt": 64, "Shift": 50, "Tab": 23, "Left": 113, "Right": 114, "Escape": 9, "F1": 67}
 
 TOOLKIT_WARNING = "Cannot create accessible child interface"
 
@@ -263,7 +263,16 @@ class AccessibleTreeTest(unittest.TestCase):
         address = find(browser, "combo box", "Address")
         self.assertIsNotNone(address, "the address box is named by its label")
 
-        for window in (program.main, dialog, manual, browser):
+        act(self.menu_item("History..."))
+        history = wait_for(lambda: program.window("Past Requests"))
+        self.assertIsNotNone(history, "no history window")
+        self.assertEqual(history.getRoleName(), "frame")
+        self.assertIsNotNone(find(history, "text", "Filter"), "the filter is named")
+        self.assertIsNotNone(find(history, "table", "Past presses"), "the table of presses is named")
+        for button in ["Load into the Wizard", "Run Again", "Save Engine Files...", "Delete", "Clear History..."]:
+            self.assertIsNotNone(find(history, "push button", button), button)
+
+        for window in (program.main, dialog, manual, browser, history):
             self.assertNoFrameBelow(window)
 
     def test_main_window_reads_as_it_is_seen(self):
@@ -348,10 +357,52 @@ class AccessibleTreeTest(unittest.TestCase):
     def test_keyboard_stops_on_the_menu_bar_are_the_entries_read(self):
         program = self.start()
         bar = find(program.main, "menu bar", "")
-        self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Exit", "Help"])
+        self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Requests", "Exit", "Help"])
         with Heard() as heard:
             stops = [heard.after(name) for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]]
-        self.assertEqual(stops, ["Exit", "Help", "Exit", "Help", "Exit", "Analysis Steps"])
+        self.assertEqual(stops, ["Requests", "Exit", "Help", "Exit", "Requests", "Analysis Steps"])
+
+    def test_help_window_reads_as_it_is_seen(self):
+        program = self.start()
+        act(self.menu_item("Contents"))
+        manual = wait_for(lambda: program.window("Ventorium Tool Manual"))
+        self.assertIsNotNone(manual)
+        # The page is a document named by its title, read through its text.
+        page = wait_for(lambda: find(manual, "document frame", "Ventorium Tool Manual"))
+        self.assertIsNotNone(page, "the page is no document named by its title")
+        self.assertIn("Execute Database Query", page.queryText().getText(0, -1))
+
+        act(self.menu_item("Search ..."))
+        box = wait_for(lambda: find(manual, "text", "Search for:"))
+        self.assertIsNotNone(box, "the query box is not named by its label")
+        # What can be pressed or read there has a name, as a sighted user
+        # reads it.
+        named_roles = ("push button", "text", "document frame", "list", "tree", "page tab")
+        unnamed = [node.getRoleName() for node in walk(manual)
+                   if node.getRoleName() in named_roles and showing(node) and not node.name]
+        self.assertEqual(unnamed, [])
+        buttons = {node.name for node in walk(manual) if node.getRoleName() == "push button" and showing(node)}
+        for name in ("Search", "First page of results", "Previous page of results", "Next page of results",
+                     "Last page of results"):
+            self.assertIn(name, buttons)
+        # Shown or not, no button is nameless.
+        self.assertEqual([node.description for node in walk(manual)
+                          if node.getRoleName() == "push button" and not node.name], [])
+
+        box.queryEditableText().setTextContents("pollutant")
+        act(find(manual, "push button", "Search"))
+        results = wait_for(lambda: find(manual, "label", "Search results"))
+        self.assertIsNotNone(results)
+        self.assertTrue(wait_for(lambda: "The working directory and the engine" in results.queryText().getText(0, -1)),
+                        "the search found nothing")
+
+        # F1 in the help window opens its own page; the document's name
+        # follows the page.
+        page.queryComponent().grabFocus()
+        self.assertTrue(wait_for(lambda: page.getState().contains(pyatspi.STATE_FOCUSED)))
+        key("F1")
+        self.assertTrue(wait_for(lambda: page.name == "The main window and its menus"),
+                        f"the page is named {page.name!r}")
 
     def test_browser_toolbar_is_reached_with_tab(self):
         program = self.start()

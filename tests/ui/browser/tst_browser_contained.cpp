@@ -6,6 +6,7 @@
 #include "shell/OpenWindows.h"
 #include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
+#include "support/ScriptBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "ui/browser/BrowserPage.h"
 #include "ui/browser/PageDownloads.h"
@@ -96,67 +97,8 @@ QList<frmBrowser*> BrowserWindows()
     return windows;
 }
 
-// What a script box showed, and how it was answered.
-struct SeenBox
-{
-    QPointer<QWidget> owner;
-    QString message;
-    bool offeredToPrevent = false;
-    bool applicationModal = false;
-    bool windowModal = false;
-    bool ownerControlsWaiting = false;
-};
-
-// Answers every script box as it appears, from a timer: a box runs a loop
-// of its own, inside which the test's own code does not get to run.
-class BoxAnswerer : public QObject
-{
-public:
-    // Called with each box and its number (from 1); it answers the box or
-    // leaves it to the default, which is OK.
-    using Answer = std::function<void(QDialog* box, int number)>;
-
-    explicit BoxAnswerer(Answer answer = {})
-        : m_answer(std::move(answer))
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        m_poll.start(5);
-    }
-
-    QList<SeenBox> seen;
-
-private:
-    void poll()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QDialog*>(widget);
-            if (!box || box->objectName() != QLatin1String("javaScriptDialog") || !box->isVisible()
-                || box == m_last)
-                continue;
-            m_last = box;
-            SeenBox entry;
-            entry.owner = box->parentWidget();
-            entry.message = Child<QLabel>(box, "message")->text();
-            entry.offeredToPrevent = Child<QCheckBox>(box, "preventMoreDialogs") != nullptr;
-            entry.applicationModal = QApplication::activeModalWidget() != nullptr || box->isModal();
-            entry.windowModal = box->windowModality() != Qt::NonModal;
-            if (auto* owner = qobject_cast<frmBrowser*>(entry.owner))
-                entry.ownerControlsWaiting = !Child<QComboBox>(owner, "cboAddress")->isEnabled()
-                    && !Child<QToolBar>(owner, "tbToolBar")->isEnabled();
-            seen.append(entry);
-            const QPointer<QDialog> alive(box);
-            if (m_answer)
-                m_answer(box, int(seen.size()));
-            if (alive && alive->isVisible())
-                alive->accept();
-            return;
-        }
-    }
-
-    Answer m_answer;
-    QTimer m_poll;
-    QPointer<QDialog> m_last;
-};
+using BoxAnswerer = testsupport::ScriptBoxAnswerer;
+using SeenBox = testsupport::SeenScriptBox;
 
 // Answers the save dialog of a download as the user would: with the path
 // given (a pick of the place and Save), or with Cancel when it is empty;

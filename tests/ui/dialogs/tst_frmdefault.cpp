@@ -70,6 +70,8 @@ private slots:
     void tamsgrovePresetMissingLeavesTheList();
     void closeHidesWithContentsKept();
     void closeBoxDestroysAndNextIsFresh();
+    void keysCloseAsCloseDoes_data();
+    void keysCloseAsCloseDoes();
     void showWithPresentDirectoryTakesTheListsPath();
 
 private:
@@ -381,6 +383,50 @@ void FrmDefaultTest::closeBoxDestroysAndNextIsFresh()
     makeDialog();
     QCOMPARE(control<QLineEdit>("Text1")->text(), QStringLiteral("Text1"));
     QCOMPARE(control<DirectoryListBox>("Dir1")->path(), Native(m_tree->path()));
+}
+
+void FrmDefaultTest::keysCloseAsCloseDoes_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    for (const char* focus : { "Text1", "Dir1", "Command1", "Command2" })
+        QTest::addRow("Escape in %s", focus) << focus << int(Qt::Key_Escape) << true;
+    QTest::newRow("Return on Close") << "Command2" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on Close") << "Command2" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space on Close") << "Command2" << int(Qt::Key_Space) << true;
+    // Return presses the focused button only; elsewhere it closes nothing.
+    QTest::newRow("Return in the path") << "Text1" << int(Qt::Key_Return) << false;
+    QTest::newRow("Return on the preset") << "Command1" << int(Qt::Key_Return) << false;
+}
+
+// As on every dialog: Escape closes it from anywhere, and the keys that
+// press the focused "Close" close it, each as "Close" does: hidden, with
+// its contents, and said once.
+void FrmDefaultTest::keysCloseAsCloseDoes()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    makeDialog()->showAsItIs();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+    auto* list = control<DirectoryListBox>("Dir1");
+    const QString gamma = m_tree->path() + QStringLiteral("/gamma");
+    QVERIFY(list->setPath(gamma));
+    control<QLineEdit>("Text1")->setText(QStringLiteral("typed by the user"));
+    QWidget* focused = m_dialog->findChild<QWidget*>(focus);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasFocus());
+    QSignalSpy closed(m_dialog.data(), &frmDefault::closedByUser);
+
+    QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_dialog);
+    QCOMPARE(m_dialog->isHidden(), closes);
+    QCOMPARE(closed.size(), closes ? 1 : 0);
+    QCOMPARE(control<QLineEdit>("Text1")->text(), QStringLiteral("typed by the user"));
+    QCOMPARE(list->path(), Native(gamma));
 }
 
 void FrmDefaultTest::showWithPresentDirectoryTakesTheListsPath()

@@ -8,17 +8,21 @@
 
 #include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
+#include "support/ChildProcesses.h"
 #include "support/EngineFileFixtures.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/HelpMenu.h"
+#include "ui/dialogs/frmDefault.h"
+#include "ui/main/HelpKey.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentItem>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -40,6 +44,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QTreeView>
 #include <QXmlStreamReader>
@@ -136,6 +141,18 @@ private:
     // Why url does not lead to a page (or its anchor) of the manual; empty
     // when it does.
     QString unresolved(const QUrl& url);
+    // As a user does on the Index tab: types keyword, takes it from the
+    // list; the page shown must be page (file and anchor) and show shown.
+    void lookUpInTheIndex(const QString& keyword, const QString& page, const QString& shown);
+    // As a user does on the Search tab: types words, presses Enter, clicks
+    // the result that leads to page, which must show shown.
+    void searchTheManual(const QString& words, const QString& page, const QString& shown);
+
+    // The main window, made and shown the first time.
+    frmMain* mainWindow();
+    // The viewer's page and contents after F1 on focus: why they are not at
+    // page (file and anchor); empty when they are.
+    QString shownAfterF1(QWidget* focus, const QString& page);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<frmMain> m_window;
@@ -152,10 +169,17 @@ private Q_SLOTS:
     void index_findsEachKeyword();
     void search_findsPagesByWordsTheIndexDoesNotLeadTo_data();
     void search_findsPagesByWordsTheIndexDoesNotLeadTo();
-    void everyLinkImageContentsEntryAndKeywordResolves();
+    void analystsWords_leadToTheAnswerBothWays_data();
+    void analystsWords_leadToTheAnswerBothWays();
+    void everyLinkImageContentsEntryKeywordAndF1PageResolves();
     void pictures_fitTheFirstSizeAndAreSharpAtRatio2();
     void pictures_showNeitherTheMachineNorTheMoment();
     void workedExample_isWhatAPressWrites();
+    void relativeReports_landWhereTheManualSays();
+    void f1_opensThePageForWhatHasTheFocus_data();
+    void f1_opensThePageForWhatHasTheFocus();
+    void f1_heldDown_opensThePageOnce();
+    void helpPage_askedForByAnotherWindow();
 };
 
 void ManualTest::initTestCase()
@@ -185,7 +209,7 @@ void ManualTest::cleanupTestCase()
     m_engine.reset();
 }
 
-QWidget* ManualTest::openFromTheMenu(const char* command)
+frmMain* ManualTest::mainWindow()
 {
     if (!m_window) {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -193,6 +217,13 @@ QWidget* ManualTest::openFromTheMenu(const char* command)
         if (!testsupport::ShowWizard(*m_window))
             return nullptr;
     }
+    return m_window.get();
+}
+
+QWidget* ManualTest::openFromTheMenu(const char* command)
+{
+    if (!mainWindow())
+        return nullptr;
     auto* action = m_window->findChild<QAction*>(QLatin1String(command));
     if (!action)
         return nullptr;
@@ -306,6 +337,15 @@ void ManualTest::index_findsEachKeyword_data()
     QTest::newRow("title") << "title"
                            << "step4-title.html#title"
                            << "Enter a title for the reports";
+    QTest::newRow("history") << "history"
+                             << "history.html#history"
+                             << "Requests > History...";
+    QTest::newRow("again") << "again"
+                           << "history.html#again"
+                           << "byte for byte";
+    QTest::newRow("command line") << "command line"
+                                  << "history.html#command-line"
+                                  << "ventorium --run NUMBER";
     // The words analysts type.
     QTest::newRow("pollutants") << "pollutants"
                                 << "working-directory.html#pollutants"
@@ -327,7 +367,7 @@ void ManualTest::index_findsEachKeyword_data()
                              << "makes no output of its own";
     QTest::newRow("where the results go") << "where the results go"
                                           << "working-directory.html#results"
-                                          << "look there first";
+                                          << "its own instructions come first";
 }
 
 void ManualTest::index_findsEachKeyword()
@@ -337,7 +377,11 @@ void ManualTest::index_findsEachKeyword()
     QFETCH(QString, shown);
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    lookUpInTheIndex(keyword, page, shown);
+}
 
+void ManualTest::lookUpInTheIndex(const QString& keyword, const QString& page, const QString& shown)
+{
     // The index is a tab of the manual's window.
     QWidget* viewer = openFromTheMenu("mnuHelpContents");
     QVERIFY(viewer);
@@ -386,7 +430,7 @@ void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo_data()
     QTest::newRow("output") << "output"
                             << "working-directory.html"
                             << "makes no output of its own";
-    QTest::newRow("results") << "results"
+    QTest::newRow("results") << "relative reports"
                              << "working-directory.html"
                              << "The engine makes the results";
     QTest::newRow("two words far apart") << "facility spatial"
@@ -405,7 +449,42 @@ void ManualTest::search_findsPagesByWordsTheIndexDoesNotLeadTo()
     // What the keyword index offers for these words leads elsewhere.
     for (const QHelpLink& link : m_engine->documentsForKeyword(words))
         QVERIFY2(WithoutFragment(link.url) != expected, qPrintable(link.url.toString()));
+    searchTheManual(words, page, shown);
+}
 
+void ManualTest::analystsWords_leadToTheAnswerBothWays_data()
+{
+    QTest::addColumn<QString>("words"); // as typed, into either tab
+    QTest::addColumn<QString>("page"); // file and anchor the index leads to
+    QTest::addColumn<QString>("shown"); // a text on that page
+
+    const QString pollutants = QStringLiteral("working-directory.html#pollutants");
+    const QString answer = QStringLiteral("No step asks for pollutants");
+    for (const char* pollutant : { "NOx", "SO2", "PM2.5", "PM10", "VOC" })
+        QTest::newRow(pollutant) << pollutant << pollutants << answer;
+    QTest::newRow("sulfur dioxide") << "sulfur dioxide" << pollutants << answer;
+    QTest::newRow("where are my results") << "where are my results"
+                                          << "working-directory.html#results"
+                                          << "the folder Ventorium Tool was started from";
+}
+
+void ManualTest::analystsWords_leadToTheAnswerBothWays()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, page);
+    QFETCH(QString, shown);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a HelpFile of its own.");
+    lookUpInTheIndex(words, page, shown);
+    if (QTest::currentTestFailed())
+        return;
+    cleanup();
+    searchTheManual(words, WithoutFragment(QUrl(page)).toString(), shown);
+}
+
+void ManualTest::searchTheManual(const QString& words, const QString& page, const QString& shown)
+{
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
     // Opened empty on its own tab, as a user finds it.
     QWidget* viewer = openFromTheMenu("mnuHelpSearchForHelpOn");
     QVERIFY(viewer);
@@ -461,7 +540,7 @@ QString ManualTest::unresolved(const QUrl& url)
     return {};
 }
 
-void ManualTest::everyLinkImageContentsEntryAndKeywordResolves()
+void ManualTest::everyLinkImageContentsEntryKeywordAndF1PageResolves()
 {
     const QList<QUrl> pages = m_engine->files(kNamespace, QString(), QStringLiteral("html"));
     QVERIFY2(pages.size() >= 10, qPrintable(QString::number(pages.size())));
@@ -505,6 +584,12 @@ void ManualTest::everyLinkImageContentsEntryAndKeywordResolves()
     for (const QUrl& pageUrl : pages) {
         if (!inContents.contains(pageUrl.fileName()))
             faults.append(pageUrl.fileName() + QStringLiteral(" is in no entry of the contents"));
+    }
+
+    // Every page F1 opens.
+    for (const QString& page : HelpPages()) {
+        if (const QString why = unresolved(kFirstPage.resolved(QUrl(page))); !why.isEmpty())
+            faults.append(QStringLiteral("F1's page %1: %2").arg(page, why));
     }
 
     // Every keyword of the index.
@@ -679,6 +764,197 @@ void ManualTest::workedExample_isWhatAPressWrites()
         QVERIFY2(
             QString::fromUtf8(data).contains(QStringLiteral("(%1 bytes)").arg(file.bytes.size())), file.id);
     }
+}
+
+void ManualTest::relativeReports_landWhereTheManualSays()
+{
+    // An engine that writes its report to a bare file name, started by a
+    // press of a program whose current folder is not the working directory.
+    QTemporaryDir workingDirectory;
+    QTemporaryDir startedFrom;
+    QVERIFY(workingDirectory.isValid() && startedFrom.isValid());
+    testsupport::WriteScriptEngine(workingDirectory.path(), "echo report > report.txt\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(startedFrom.path()));
+    {
+        frmMain window(workingDirectory.path());
+        QVERIFY(testsupport::ShowWizard(window));
+        const QString clicked
+            = testsupport::ClickAll(window, "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut");
+        QDir::setCurrent(before);
+        QCOMPARE(clicked, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(QDir(startedFrom.path()).filePath("report.txt")), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::ChildProcesses().isEmpty(), kTimeoutMs);
+    }
+    QVERIFY(!QFileInfo::exists(QDir(workingDirectory.path()).filePath("report.txt")));
+
+    // The manual sends the reader there, and not to the working directory.
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(
+        m_engine->fileData(kFirstPage.resolved(QUrl(QStringLiteral("working-directory.html"))))));
+    const QString text = page.toPlainText().simplified();
+    const qsizetype from = text.indexOf(QLatin1String("Where are my results?"));
+    const qsizetype to = text.indexOf(QLatin1String("The stand-in engine"), from);
+    QVERIFY2(from >= 0 && to > from, qPrintable(text));
+    const QString results = text.mid(from, to - from);
+    for (const char* said : { "the folder Ventorium Tool was started from, not the working directory",
+             "Through Wine that folder is Z:\\ followed by its path" })
+        QVERIFY2(results.contains(QLatin1String(said)), qPrintable(results));
+    QVERIFY2(!text.contains(QLatin1String("started in the working directory")), qPrintable(results));
+}
+
+void ManualTest::f1_opensThePageForWhatHasTheFocus_data()
+{
+    QTest::addColumn<QString>("clicks"); // on the main window, to bring out the control
+    QTest::addColumn<QString>("window"); // where the focus is: "frmMain", "frmDefault" or "HelpViewer"
+    QTest::addColumn<QString>("focus"); // the control that has it
+    QTest::addColumn<QString>("page"); // file and anchor the manual opens at
+
+    const QString steps = QStringLiteral("frmMain");
+    QTest::newRow("step 1") << "" << steps << "Option1_4"
+                            << "step1-report.html";
+    QTest::newRow("step 2") << "Option1_4" << steps << "Option2_0"
+                            << "step2-inventory.html";
+    QTest::newRow("VISTAS inventories") << "Option1_4 Option2_0" << steps << "Option3_1"
+                                        << "step2-inventory.html#vistas";
+    QTest::newRow("SAMI inventories") << "Option1_4 Option2_1" << steps << "Option4_0"
+                                      << "step2-inventory.html#sami";
+    QTest::newRow("CAIR inventories") << "Option1_4 Option2_2" << steps << "Option5_0"
+                                      << "step2-inventory.html#cair";
+    QTest::newRow("first inventory of a difference") << "Option1_4 Option2_3" << steps << "Option6_12"
+                                                     << "difference.html";
+    QTest::newRow("second inventory of a difference")
+        << "Option1_4 Option2_3 Option6_12" << steps << "Option7_19"
+        << "difference.html";
+    QTest::newRow("tier 1 picker") << "Option1_9" << steps << "CheckT1_0"
+                                   << "step1-report.html#tier1";
+    QTest::newRow("tier 2 picker") << "Option1_11" << steps << "Check2_0"
+                                   << "step1-report.html#tier2";
+    QTest::newRow("tier 2 picker, second page") << "Option1_11 Command5" << steps << "Check2_47"
+                                                << "step1-report.html#tier2";
+    QTest::newRow("step 3") << "Option1_4 Option2_0 Option3_1" << steps << "Option8_0"
+                            << "step3-area.html";
+    QTest::newRow("states") << "Option1_4 Option2_0 Option3_1 Option8_1" << steps << "Check1_1"
+                            << "step3-area.html#states";
+    QTest::newRow("presets") << "Option1_4 Option2_0 Option3_1 Option8_1" << steps << "Option9_0"
+                             << "step3-area.html#presets";
+    QTest::newRow("step 4") << "Option1_4 Option2_0 Option3_1 Option8_0" << steps << "Text1"
+                            << "step4-title.html";
+    QTest::newRow("the tab strip") << "" << steps << "TabStrip1"
+                                   << "main-window.html";
+    // No engine in the working directory: the press shows Default Values.
+    QTest::newRow("Default Values") << "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut"
+                                    << "frmDefault"
+                                    << "Text1"
+                                    << "failures.html#default-values";
+    QTest::newRow("the help window") << ""
+                                     << "HelpViewer"
+                                     << "helpPage"
+                                     << "main-window.html#help-window";
+}
+
+QString ManualTest::shownAfterF1(QWidget* focus, const QString& page)
+{
+    focus->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(focus->window()))
+        return QStringLiteral("%1 does not become the active window").arg(focus->window()->objectName());
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F1);
+    const QList<QWidget*> viewers = HelpViewers();
+    if (viewers.size() != 1)
+        return QStringLiteral("%1 help windows").arg(viewers.size());
+    auto* tabs = viewers.first()->findChild<QTabWidget*>(QStringLiteral("helpTabs"));
+    auto* contents = viewers.first()->findChild<QTreeView*>(QStringLiteral("helpContents"));
+    auto* pageView = viewers.first()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    if (!tabs || !contents || !pageView)
+        return QStringLiteral("no contents or page");
+    const QUrl expected = kFirstPage.resolved(QUrl(page));
+    if (!QTest::qWaitFor([&] { return pageView->source() == expected; }, kTimeoutMs))
+        return QStringLiteral("the page shown is %1").arg(pageView->source().toString());
+    if (tabs->currentWidget() != contents)
+        return QStringLiteral("the contents are not the tab shown");
+    // Its entry in the contents is the one chosen.
+    const auto chosen = [&] {
+        const QModelIndex entry = contents->currentIndex();
+        auto* model = qobject_cast<QHelpContentModel*>(contents->model());
+        QHelpContentItem* item = model && entry.isValid() ? model->contentItemAt(entry) : nullptr;
+        return item ? item->url() : QUrl();
+    };
+    if (!QTest::qWaitFor([&] { return WithoutFragment(chosen()) == WithoutFragment(expected); }, kTimeoutMs))
+        return QStringLiteral("the contents' entry chosen is %1").arg(chosen().toString());
+    return {};
+}
+
+void ManualTest::f1_opensThePageForWhatHasTheFocus()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, window);
+    QFETCH(QString, focus);
+    QFETCH(QString, page);
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    QCOMPARE(testsupport::ClickAll(*main, clicks), QString());
+    QWidget* holder = main;
+    if (window == QLatin1String("frmDefault")) {
+        holder = main->defaultDialog();
+    } else if (window == QLatin1String("HelpViewer")) {
+        holder = openFromTheMenu("mnuHelpContents");
+    }
+    QVERIFY(holder && holder->isVisible());
+    auto* control = holder->findChild<QWidget*>(focus);
+    QVERIFY2(control && control->isVisible(), qPrintable(focus));
+    const QString shown = shownAfterF1(control, page);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+}
+
+void ManualTest::f1_heldDown_opensThePageOnce()
+{
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    auto* kind = main->findChild<QWidget*>(QStringLiteral("Option1_4"));
+    QVERIFY(kind);
+    const QString shown = shownAfterF1(kind, QStringLiteral("step1-report.html"));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // The key's repeats reach whatever has the focus now, the help window
+    // among them; none opens another page.
+    QWidget* viewer = HelpViewers().first();
+    auto* pageView = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    for (QWidget* receiver : { static_cast<QWidget*>(pageView), kind }) {
+        receiver->setFocus();
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(receiver, true, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    }
+    QTest::simulateEvent(kind, false, Qt::Key_F1, Qt::NoModifier, QString(), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(HelpViewers(), QList<QWidget*> { viewer });
+    QCOMPARE(pageView->source(), kFirstPage.resolved(QUrl(QStringLiteral("step1-report.html"))));
+}
+
+void ManualTest::helpPage_askedForByAnotherWindow()
+{
+    if (!BuiltWithTheDefaultHelpFile())
+        QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
+    frmMain* main = mainWindow();
+    QVERIFY(main);
+    // What a browser window's F1 asks of the main window.
+    testsupport::MessageBoxAnswerer answerer;
+    ShowHelpPage(main, QStringLiteral("browser.html"));
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(HelpViewers().size(), 1);
+    auto* pageView = HelpViewers().first()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(pageView);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        pageView->source(), kFirstPage.resolved(QUrl(QStringLiteral("browser.html"))), kTimeoutMs);
+    QVERIFY(pageView->toPlainText().contains(QStringLiteral("Address")));
+    // A page the manual lacks shows its contents, from the first page.
+    ShowHelpPage(main, QStringLiteral("no-such-page.html#nowhere"));
+    QCOMPARE(HelpViewers().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pageView->source(), kFirstPage, kTimeoutMs);
 }
 
 int main(int argc, char* argv[])

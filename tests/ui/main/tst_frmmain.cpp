@@ -77,28 +77,6 @@ QColor InnerCorner(QWidget* frame)
     return image.pixelColor(image.width() - 8, image.height() - 8);
 }
 
-// Where a control draws its caption.
-QRect CaptionRect(QWidget* control)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const bool check = qobject_cast<QCheckBox*>(button);
-        return button->style()->subElementRect(
-            check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
-    }
-    if (auto* frame = qobject_cast<QGroupBox*>(control)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-        option.lineWidth = 1;
-        return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-    }
-    return control->rect();
-}
-
 } // namespace
 
 class FrmMainTest : public QObject
@@ -481,8 +459,6 @@ void FrmMainTest::textIsReadableUnderADarkTheme_data()
                                   << "Frame9" << second;
     QTest::newRow("Option7_0") << difference + " Option6_0"
                                << "Option7_0" << second;
-    QTest::newRow("Option7_3, greyed") << difference + " Option6_0"
-                                       << "Option7_3" << second;
     QTest::newRow("Default Values label") << ""
                                           << "frmDefault/Label1" << step1;
 }

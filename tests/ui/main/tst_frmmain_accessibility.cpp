@@ -170,24 +170,32 @@ void FrmMainAccessibilityTest::menuBarReadsWithoutItsBlankEntries()
             shown << entry->text(QAccessible::Name);
     }
     // "Defaults" is there, hidden, as the window has it.
-    QCOMPARE(read, QStringList({ "blk16", "mnuFileExit_1", "mnuHelp" }));
-    QCOMPARE(shown, QStringList({ "Exit", "Help" }));
+    QCOMPARE(read, QStringList({ "mnuRequests", "blk16", "mnuFileExit_1", "mnuHelp" }));
+    QCOMPARE(shown, QStringList({ "Requests", "Exit", "Help" }));
     // The blank entries still take their room in the bar.
     for (QAction* action : m_window->menuBar()->actions()) {
         if (action->text().isEmpty() && action->isVisible())
             QVERIFY(m_window->menuBar()->actionGeometry(action).width() > 0);
     }
 
-    // The entries still work: Help opens its menu, with its entries read.
-    QAccessibleInterface* help = bar->child(2);
-    QCOMPARE(help->childCount(), 1);
-    QVERIFY(help->child(0)->childCount() > 0);
-    QAccessibleInterface* exit = bar->child(1);
+    // The entries still work: Requests and Help open their menus, with
+    // their entries read.
+    for (const int menu : { 0, 3 }) {
+        QAccessibleInterface* entry = bar->child(menu);
+        QCOMPARE(entry->childCount(), 1);
+        QVERIFY(entry->child(0)->childCount() > 0);
+    }
+    QAccessibleInterface* requests = bar->child(0)->child(0);
+    QStringList requestEntries;
+    for (int i = 0; i < requests->childCount(); ++i)
+        requestEntries << requests->child(i)->text(QAccessible::Name);
+    QCOMPARE(requestEntries, QStringList({ "History...", "Open Engine Files..." }));
+    QAccessibleInterface* exit = bar->child(2);
     QVERIFY(exit->actionInterface());
     QCOMPARE(
         exit->actionInterface()->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
-    QVERIFY(bar->child(0)->state().disabled);
-    QVERIFY(bar->child(0)->actionInterface()->actionNames().isEmpty());
+    QVERIFY(bar->child(1)->state().disabled);
+    QVERIFY(bar->child(1)->actionInterface()->actionNames().isEmpty());
 }
 
 void FrmMainAccessibilityTest::hiddenIowaBoxIsNotRead()
@@ -268,23 +276,25 @@ void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads_data()
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QStringList>("stops");
     const QList<int> alt { Qt::Key_Alt };
-    QTest::newRow("Alt") << alt << QStringList { "mnuFileExit_1" };
+    QTest::newRow("Alt") << alt << QStringList { "mnuRequests" };
     QTest::newRow("right, round the bar")
         << alt + QList<int> { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }
-        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+        << QStringList { "mnuRequests", "mnuFileExit_1", "mnuHelp", "mnuRequests" };
     QTest::newRow("left, round the bar")
         << alt + QList<int> { Qt::Key_Left, Qt::Key_Left, Qt::Key_Left }
-        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
+        << QStringList { "mnuRequests", "mnuHelp", "mnuFileExit_1", "mnuRequests" };
     QTest::newRow("Tab and Shift+Tab")
         << alt + QList<int> { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab }
-        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuFileExit_1", "mnuHelp" };
-    // Help's menu open: Left and Right move along the bar from there.
+        << QStringList { "mnuRequests", "mnuFileExit_1", "mnuHelp", "mnuFileExit_1" };
+    // A menu open: Left and Right move along the bar from there.
+    QTest::newRow("down into Requests")
+        << alt + QList<int> { Qt::Key_Down } << QStringList { "mnuRequests", "mnuRequests" };
     QTest::newRow("right from the open menu")
-        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Right }
-        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right }
+        << QStringList { "mnuRequests", "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuRequests" };
     QTest::newRow("left from the open menu")
-        << alt + QList<int> { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }
-        << QStringList { "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
+        << alt + QList<int> { Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }
+        << QStringList { "mnuRequests", "mnuFileExit_1", "mnuHelp", "mnuHelp", "mnuFileExit_1" };
 }
 
 // Every stop of the keyboard on the menu bar is an entry a screen reader

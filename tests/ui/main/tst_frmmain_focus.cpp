@@ -1,8 +1,9 @@
 // Where the keyboard is and what can be chosen, seen in pixels: the edges
-// of the indicators and the focus marks where the program fixes the
-// colours (3:1 against what surrounds them, under a light and a dark
-// palette), the theme's own marks left alone on its own colours, and the
-// menu bar's entry that the keyboard is on.
+// of the indicators where the program fixes the colours, the focus ring
+// on every panel (3:1 against what surrounds it, under a light and a dark
+// palette), greyed entries weaker than their neighbours, the theme's own
+// marks left alone elsewhere, and the menu bar's entry that the keyboard
+// is on.
 
 #include "support/Rendering.h"
 #include "support/TestSupport.h"
@@ -100,8 +101,10 @@ private slots:
 
     void indicatorEdgesStandOutFromFixedColours_data();
     void indicatorEdgesStandOutFromFixedColours();
-    void focusIsMarkedOnFixedColours_data();
-    void focusIsMarkedOnFixedColours();
+    void focusIsRingedOnEveryPanel_data();
+    void focusIsRingedOnEveryPanel();
+    void greyedEntriesLookWeakerThanTheirNeighbours_data();
+    void greyedEntriesLookWeakerThanTheirNeighbours();
     void menuBarShowsTheEntryTheKeyboardIsOn_data();
     void menuBarShowsTheEntryTheKeyboardIsOn();
 };
@@ -151,13 +154,14 @@ void FrmMainFocusTest::indicatorEdgesStandOutFromFixedColours()
     QVERIFY2(coverage >= 0.9, qPrintable(QStringLiteral("%1% of the edge").arg(coverage * 100, 0, 'f', 0)));
 }
 
-void FrmMainFocusTest::focusIsMarkedOnFixedColours_data()
+void FrmMainFocusTest::focusIsRingedOnEveryPanel_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("fixedColours");
+    QTest::addColumn<bool>("ringed");
     const QString steps = QStringLiteral("Option1_0 Option2_0 Option3_0");
+    const QString states = steps + QStringLiteral(" Option8_1");
     const QString difference = QStringLiteral("Option1_0 Option2_3 Option6_0");
     for (bool dark : { false, true }) {
         const char* theme = dark ? "dark" : "light";
@@ -187,25 +191,40 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours_data()
                                                            << "frmDefault/Command1" << true;
         QTest::addRow("%s: Default Values' close", theme) << dark << ""
                                                           << "frmDefault/Command2" << true;
-        // On the theme's own colours the theme's own marks stay alone.
+        // The panels in the theme's own grey.
         QTest::addRow("%s: tier 1 box", theme) << dark << "Option1_9"
-                                               << "CheckT1_0" << false;
+                                               << "CheckT1_0" << true;
         QTest::addRow("%s: tier 1 return", theme) << dark << "Option1_9"
-                                                  << "Command3" << false;
+                                                  << "Command3" << true;
+        QTest::addRow("%s: tier 2 box", theme) << dark << "Option1_11"
+                                               << "Check2_0" << true;
+        QTest::addRow("%s: tier 2 next page", theme) << dark << "Option1_11"
+                                                     << "Command5" << true;
         QTest::addRow("%s: VISTAS inventory", theme) << dark << "Option1_0 Option2_0"
-                                                     << "Option3_0" << false;
+                                                     << "Option3_0" << true;
+        QTest::addRow("%s: SAMI inventory", theme) << dark << "Option1_0 Option2_1"
+                                                   << "Option4_6" << true;
+        QTest::addRow("%s: CAIR inventory", theme) << dark << "Option1_0 Option2_2"
+                                                   << "Option5_3" << true;
+        QTest::addRow("%s: preset", theme) << dark << states << "Option9_0" << true;
+        QTest::addRow("%s: state", theme) << dark << states << "Check1_1" << true;
+        QTest::addRow("%s: clear the states", theme) << dark << states << "Command2" << true;
+        QTest::addRow("%s: states' return", theme) << dark << states << "Command12" << true;
+        // Outside the panels the theme's own marks stay alone.
+        QTest::addRow("%s: the tab", theme) << dark << ""
+                                            << "TabStrip1" << false;
     }
 }
 
-// The focus on a control that stands on a fixed colour changes by 3:1 at
-// least as many pixels as a ring two pixels thick round it; on the
-// theme's colours nothing round the control changes at all.
-void FrmMainFocusTest::focusIsMarkedOnFixedColours()
+// The focus on a control of a panel, on a fixed colour or the theme's own,
+// changes by 3:1 at least as many pixels as a ring two pixels thick round
+// it; outside the panels nothing round the control changes at all.
+void FrmMainFocusTest::focusIsRingedOnEveryPanel()
 {
     QFETCH(bool, dark);
     QFETCH(QString, open);
     QFETCH(QString, name);
-    QFETCH(bool, fixedColours);
+    QFETCH(bool, ringed);
     PaletteForTheTest theme(Theme(dark));
     QTemporaryDir dir;
     frmMain w(dir.path());
@@ -239,7 +258,7 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours()
                 ++changedAround;
         }
     }
-    if (fixedColours) {
+    if (ringed) {
         // As much as a line two pixels thick all round the control.
         const int ring = 2 * 2 * (control->width() + control->height());
         QVERIFY2(
@@ -247,6 +266,64 @@ void FrmMainFocusTest::focusIsMarkedOnFixedColours()
     } else {
         QCOMPARE(changedAround, 0);
     }
+}
+
+void FrmMainFocusTest::greyedEntriesLookWeakerThanTheirNeighbours_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("greyed");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<QColor>("background");
+    const QString difference = QStringLiteral("Option1_0 Option2_3");
+    for (bool dark : { false, true }) {
+        const char* theme = dark ? "dark" : "light";
+        // The greyed entries of the design, and one made greyed on each
+        // other fixed colour that holds entries.
+        QTest::addRow("%s: first inventory", theme) << dark << difference << "Option6_2"
+                                                    << "Option6_1" << QColor(192, 255, 255);
+        QTest::addRow("%s: second inventory", theme) << dark << difference + " Option6_0"
+                                                     << "Option7_3"
+                                                     << "Option7_4" << QColor(0, 128, 128);
+        QTest::addRow("%s: step 1", theme) << dark << ""
+                                           << "Option1_3"
+                                           << "Option1_4" << QColor(128, 255, 128);
+        QTest::addRow("%s: step 2", theme) << dark << "Option1_0"
+                                           << "Option2_1"
+                                           << "Option2_0" << QColor(128, 255, 255);
+        QTest::addRow("%s: step 3", theme) << dark << "Option1_0 Option2_0 Option3_0"
+                                           << "Option8_1"
+                                           << "Option8_0" << QColor(192, 192, 0);
+    }
+}
+
+// A greyed entry on a fixed colour looks unlike the entries that can be
+// chosen beside it: its caption reaches at most three quarters of their
+// contrast, while theirs keeps 4.5:1 and the greyed one stays in sight.
+void FrmMainFocusTest::greyedEntriesLookWeakerThanTheirNeighbours()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, open);
+    QFETCH(QString, greyed);
+    QFETCH(QString, neighbour);
+    QFETCH(QColor, background);
+    PaletteForTheTest theme(Theme(dark));
+    QTemporaryDir dir;
+    frmMain w(dir.path());
+    QVERIFY(ShowWizard(w));
+    QCOMPARE(ClickAll(w, open), QString());
+    QWidget* off = w.findChild<QWidget*>(greyed);
+    QWidget* on = w.findChild<QWidget*>(neighbour);
+    QVERIFY(off && on && off->isVisible() && on->isVisible() && on->isEnabled());
+    off->setEnabled(false);
+
+    const double enabled = InkContrast(OwnDrawing(on), CaptionRect(on), background);
+    const double disabled = InkContrast(OwnDrawing(off), CaptionRect(off), background);
+    const QString measured
+        = QStringLiteral("%1:1 greyed, %2:1 beside it").arg(disabled, 0, 'f', 2).arg(enabled, 0, 'f', 2);
+    QVERIFY2(enabled >= 4.5, qPrintable(measured));
+    QVERIFY2(disabled <= 0.75 * enabled, qPrintable(measured));
+    QVERIFY2(disabled >= 2.0, qPrintable(measured));
 }
 
 void FrmMainFocusTest::menuBarShowsTheEntryTheKeyboardIsOn_data()
@@ -273,7 +350,9 @@ void FrmMainFocusTest::menuBarShowsTheEntryTheKeyboardIsOn()
     auto shown = [&] { return bar->grab(place).toImage(); };
     const QImage atRest = shown();
 
+    // Alt goes to Requests, at the left end; Help is two on.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    QTest::keyClick(bar, Qt::Key_Right);
     QTest::keyClick(bar, Qt::Key_Right);
     QCOMPARE(bar->activeAction(), help);
     const QImage keyboardOn = shown();

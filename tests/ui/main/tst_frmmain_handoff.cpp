@@ -6,9 +6,11 @@
 // once more, and closing the window drops the waiting attempt.
 
 #include "query/EngineFiles.h"
+#include "shell/HeldKeys.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/HeldKey.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
@@ -106,6 +108,8 @@ private slots:
     void workedExampleGivesItsBytesAndStartsTheEngine();
     void executingLeavesTheWindowAsItWas();
     void keyboardAloneMakesARequest();
+    void heldKeyStartsOneEngine_data();
+    void heldKeyStartsOneEngine();
     void failureShowsDefaultValuesAndClosingItRetries();
     void failureTwiceIsWarnedByPath();
     void closingTheMainWindowDropsTheWaitingAttempt();
@@ -123,6 +127,8 @@ private:
 void FrmMainHandOffTest::initTestCase()
 {
     IsolateSettings();
+    // As the program does at its start.
+    InstallOnePressPerHeldKey(*qApp);
 }
 
 void FrmMainHandOffTest::init()
@@ -337,6 +343,34 @@ void FrmMainHandOffTest::keyboardAloneMakesARequest()
     });
     QCOMPARE(file(kParameterFileName), Bytes(ParameterFileBytes(expected)));
     QCOMPARE(file(kStateListFileName), Bytes(StateListFileBytes(expected)));
+}
+
+void FrmMainHandOffTest::heldKeyStartsOneEngine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// A key held on "Execute Database Query" is one press, however often the
+// keyboard repeats it: one engine.
+void FrmMainHandOffTest::heldKeyStartsOneEngine()
+{
+    QFETCH(int, key);
+    QVERIFY(!WriteCopyingEngine(m_dir->path()).isEmpty());
+    QCOMPARE(ClickAll(*m_window, QStringLiteral("Option1_0 Option2_0 Option3_0 Option8_0")), QString());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    execBut()->setFocus(Qt::TabFocusReason);
+    QVERIFY(execBut()->hasFocus());
+
+    HeldKey held(Qt::Key(key), 10);
+    QTRY_VERIFY(held.released());
+    // Every engine a repeat could have started has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
+    QCOMPARE(EngineRuns(m_dir->path()).size(), 1);
+    QVERIFY(!m_window->defaultDialog()->isVisible());
 }
 
 void FrmMainHandOffTest::failureShowsDefaultValuesAndClosingItRetries()

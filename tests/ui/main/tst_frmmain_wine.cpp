@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -42,9 +43,12 @@ private slots:
     void pressRunsTheWindowsStandInThroughWine();
     void pressWithoutWineWarnsOfIt();
     void pressWarnsOfTheUsersFolderAtCVentorium();
+    void statusBarSaysWhileWineStartsTheEngine_data();
+    void statusBarSaysWhileWineStartsTheEngine();
 
 private:
     QAbstractButton* execBut() const { return m_window->findChild<QPushButton*>(QStringLiteral("ExecBut")); }
+    QString status() const { return m_window->findChild<QLabel*>(QStringLiteral("statusPanel"))->text(); }
     void openWindow();
     // Presses ExecBut, closes Default Values, and returns the text of the
     // warning after the further attempt (empty where there was none).
@@ -73,6 +77,7 @@ void FrmMainWineTest::cleanup()
     if (m_window)
         m_window->close();
     delete m_window.data();
+    QFile::remove(m_wine.holdLoader());
     // Wine's own processes leave on their own; the engine is our child.
     QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
     m_wine.leave();
@@ -135,10 +140,14 @@ void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
 
     MessageBoxAnswerer answerer;
     execBut()->click();
+    // The tests' prefix is made already: Wine starts the engine at once.
+    QCOMPARE(status(), QStringLiteral("Starting the query engine through Wine..."));
     // The engine read c:\ventorium\variable.txt and c:\ventorium\getstate.txt
     // by those paths, and what it wrote to c:\ventorium is here.
     const QString run = m_wine.workdir() + QStringLiteral("/engine-run");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run).isDir(), 120000);
+    // Wine's start has handed over to the engine, and the notice goes.
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Status"), 30000);
     QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
     QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")), WorkedExampleStateListFile());
     // It ran in this program's current directory, as Wine's drive Z: has it.
@@ -193,6 +202,42 @@ void FrmMainWineTest::pressWarnsOfTheUsersFolderAtCVentorium()
     QVERIFY(ChildProcesses().isEmpty());
     // Both files of the press are in place; only the start waits.
     QVERIFY(QFileInfo::exists(m_wine.workdir() + QLatin1Char('/') + QLatin1String(kParameterFileName)));
+}
+
+void FrmMainWineTest::statusBarSaysWhileWineStartsTheEngine_data()
+{
+    QTest::addColumn<bool>("newPrefix");
+    QTest::addColumn<QString>("says"); // "@" for the prefix
+    QTest::newRow("a prefix Wine has made") << false << "Starting the query engine through Wine...";
+    QTest::newRow("a new prefix")
+        << true
+        << "Starting the query engine through Wine. Wine is preparing its folder @ for "
+           "its first use, which takes some seconds...";
+}
+
+// From the press until Wine's start has handed over to the engine (here a
+// stand-in for Wine's loader that waits, as Wine's start waits while Wine
+// makes a prefix), the status bar says what goes on.
+void FrmMainWineTest::statusBarSaysWhileWineStartsTheEngine()
+{
+    QFETCH(bool, newPrefix);
+    QFETCH(QString, says);
+    m_wine.useLoaderScript();
+    if (!newPrefix)
+        QVERIFY(QDir().mkpath(m_wine.prefix())
+            && WriteFile(m_wine.prefix() + QStringLiteral("/.update-timestamp"), "1676758571\n"));
+    QVERIFY(WriteFile(m_wine.holdLoader(), {}));
+    openWindow();
+    QCOMPARE(status(), QStringLiteral("Status"));
+
+    execBut()->click();
+    QVERIFY(!m_window->defaultDialog()->isVisible());
+    QCOMPARE(status(), says.replace(QLatin1Char('@'), m_wine.prefix()));
+    QTRY_VERIFY(QFileInfo::exists(m_wine.loaderRun()));
+    QTest::qWait(200);
+    QCOMPARE(status(), says);
+    QVERIFY(QFile::remove(m_wine.holdLoader()));
+    QTRY_COMPARE(status(), QStringLiteral("Status"));
 }
 
 QTEST_MAIN(FrmMainWineTest)

@@ -39,7 +39,9 @@ Q_DECLARE_METATYPE(std::error_code)
 
 namespace {
 
-enum class CloseBy { CloseButton, CloseBox };
+// The ways a user closes "Default Values": the mouse on "Close", the close
+// box, Escape, and Return or the keypad's Enter on the focused "Close".
+enum class CloseBy { CloseButton, CloseBox, Escape, ReturnOnClose, EnterOnClose };
 
 // A stand-in for the main window: it owns the dialog the way the main
 // window does, creating it anew after the close box destroyed it.
@@ -72,10 +74,26 @@ public:
     void closeDialog(CloseBy how)
     {
         QVERIFY(m_dialog && m_dialog->isVisible());
-        if (how == CloseBy::CloseButton)
-            QTest::mouseClick(m_dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-        else
+        auto* close = m_dialog->findChild<QPushButton*>(QStringLiteral("Command2"));
+        switch (how) {
+        case CloseBy::CloseButton:
+            QTest::mouseClick(close, Qt::LeftButton);
+            break;
+        case CloseBy::CloseBox:
             m_dialog->close();
+            break;
+        case CloseBy::Escape:
+            // Wherever the focus is when the dialog opens.
+            QTest::keyClick(
+                m_dialog->focusWidget() ? m_dialog->focusWidget() : m_dialog.data(), Qt::Key_Escape);
+            break;
+        case CloseBy::ReturnOnClose:
+        case CloseBy::EnterOnClose:
+            close->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(close, how == CloseBy::ReturnOnClose ? Qt::Key_Return : Qt::Key_Enter,
+                how == CloseBy::ReturnOnClose ? Qt::NoModifier : Qt::KeypadModifier);
+            break;
+        }
     }
 
     QWidget window;
@@ -101,6 +119,9 @@ private slots:
 
     void faultRemovedWhileDialogOpenCompletesOnClose_data();
     void faultRemovedWhileDialogOpenCompletesOnClose();
+    void storedBytesArePressedAsAPressIs_data();
+    void storedBytesArePressedAsAPressIs();
+    void everyAttemptTellsHowItEnded();
     void faultStillThereIsWarnedAndNothingStarts_data();
     void faultStillThereIsWarnedAndNothingStarts();
     void newPressDropsTheWaitingAttempt();
@@ -147,6 +168,18 @@ void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose_data()
         QTest::addRow("%s, Close", FaultCases()[i].name) << i << int(CloseBy::CloseButton);
         QTest::addRow("%s, close box", FaultCases()[i].name) << i << int(CloseBy::CloseBox);
     }
+    // The dialog's keys, after a file step (all file steps again) and after
+    // the start (the start alone).
+    for (const Fault fault : { Fault::FolderAtStateListFile, Fault::MissingEngine }) {
+        for (int i = 0; i < FaultCases().size(); ++i) {
+            if (FaultCases()[i].fault != fault)
+                continue;
+            QTest::addRow("%s, Escape", FaultCases()[i].name) << i << int(CloseBy::Escape);
+            QTest::addRow("%s, Return on Close", FaultCases()[i].name) << i << int(CloseBy::ReturnOnClose);
+            QTest::addRow("%s, keypad Enter on Close", FaultCases()[i].name)
+                << i << int(CloseBy::EnterOnClose);
+        }
+    }
 }
 
 void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose()
@@ -184,11 +217,88 @@ void HandOffAttemptsTest::faultRemovedWhileDialogOpenCompletesOnClose()
     QCOMPARE(stage.reads, c.requestReads + (IsFileStep(c.steps.first()) ? 1 : 0));
     QVERIFY(!stage.handOff.retryPending());
     QCOMPARE(gaveUp.size(), 0);
+    // The close box destroys the dialog; every other way hides it.
     if (CloseBy(closeBy) == CloseBy::CloseBox)
         QTRY_VERIFY(!stage.existingDialog());
     else
         QVERIFY(stage.existingDialog() && stage.existingDialog()->isHidden());
     QCOMPARE(stage.dialogsMade, 1);
+}
+
+void HandOffAttemptsTest::storedBytesArePressedAsAPressIs_data()
+{
+    QTest::addColumn<int>("caseIndex");
+    for (int i = 0; i < FaultCases().size(); ++i) {
+        if (FaultCases()[i].retried)
+            QTest::newRow(FaultCases()[i].name) << i;
+    }
+}
+
+// "Run Again": the stored bytes go through the same failure path, and the
+// further attempt writes them again, whatever the window holds by then.
+void HandOffAttemptsTest::storedBytesArePressedAsAPressIs()
+{
+    QFETCH(int, caseIndex);
+    const FaultCase& c = FaultCases()[caseIndex];
+    if (!MakeFaultOrSkip(c.fault, workdir(), &m_disk))
+        return;
+    Stage stage(workdir());
+    const QueryRequest stored = Tier2Request();
+    const EngineFileBytes files { ParameterFileBytes(stored), StateListFileBytes(stored) };
+    QSignalSpy ended(&stage.handOff, &HandOffAttempts::attemptEnded);
+    stage.handOff.pressStored(files);
+    QVERIFY(stage.existingDialog() && stage.existingDialog()->isVisible());
+    QVERIFY(stage.handOff.retryPending());
+    QCOMPARE(ended.size(), 1);
+
+    stage.request = NumberedRequest(5);
+    RemoveFault(c.fault, workdir());
+    if (QTest::currentTestFailed())
+        return;
+    stage.closeDialog(CloseBy::CloseButton);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 1);
+    const EngineRun run = EngineRuns(workdir()).constFirst();
+    QCOMPARE(run.parameterFile, Bytes(files.parameterFile));
+    QCOMPARE(run.stateListFile, Bytes(files.stateListFile));
+    QCOMPARE(stage.reads, 0);
+    QTRY_COMPARE(ended.size(), 2);
+
+    // A press of the window after it reads the window again.
+    stage.handOff.press();
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 2);
+    QCOMPARE(stage.reads, 1);
+}
+
+void HandOffAttemptsTest::everyAttemptTellsHowItEnded()
+{
+    MakeFault(Fault::MissingEngine, workdir());
+    Stage stage(workdir());
+    std::vector<HandOffAttemptEnd> ends;
+    connect(&stage.handOff, &HandOffAttempts::attemptEnded, this,
+        [&](const HandOffAttemptEnd& end) { ends.push_back(end); });
+
+    stage.handOff.press();
+    QCOMPARE(ends.size(), std::size_t(1));
+    QCOMPARE(ends[0].press, 1u);
+    QVERIFY(!ends[0].furtherAttempt);
+    QVERIFY(ends[0].failure);
+    QCOMPARE(ends[0].failure->step, HandOffStep::StartEngine);
+    QVERIFY(ends[0].request && *ends[0].request == stage.request);
+
+    // The start tried alone reads nothing and writes nothing.
+    RemoveFault(Fault::MissingEngine, workdir());
+    stage.closeDialog(CloseBy::CloseBox);
+    QTRY_COMPARE(ends.size(), std::size_t(2));
+    QCOMPARE(ends[1].press, 1u);
+    QVERIFY(ends[1].furtherAttempt);
+    QVERIFY(!ends[1].failure);
+    QVERIFY(!ends[1].request);
+
+    stage.handOff.press();
+    QCOMPARE(ends.size(), std::size_t(3));
+    QCOMPARE(ends[2].press, 2u);
+    QVERIFY(!ends[2].failure && !ends[2].furtherAttempt);
+    QTRY_COMPARE(EngineRuns(workdir()).size(), 2);
 }
 
 void HandOffAttemptsTest::faultStillThereIsWarnedAndNothingStarts_data()

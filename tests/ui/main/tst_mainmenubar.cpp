@@ -1,9 +1,14 @@
-// The main window's menu bar: its entries as the design has them, "E&xit"
-// as the close box, and "Defaults" showing "Default Values".
+// The main window's menu bar: its entries as the design has them, with the
+// Requests menu at the left end, "E&xit" as the close box, "Defaults"
+// showing "Default Values", and the Requests menu's entries and keys.
 
+#include "shell/OpenWindows.h"
+#include "support/EngineFileFixtures.h"
+#include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/dialogs/frmDefault.h"
+#include "ui/history/frmHistory.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/frmMain.h"
 #include "widgets/DirectoryListBox.h"
@@ -11,12 +16,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -34,6 +43,12 @@ private slots:
     void menuBarEntries();
     void exitClosesTheWindowAsItsCloseBox();
     void defaultsEntryShowsTheDialogWithThePresentDirectory();
+    void requestsMenuEntries();
+    void historyEntryAndItsKeysOpenTheHistoryWindow_data();
+    void historyEntryAndItsKeysOpenTheHistoryWindow();
+    void openEngineFilesAsksForAFolderAndLoadsItsPair();
+    void aPairTheWizardCannotLoadIsRefused_data();
+    void aPairTheWizardCannotLoadIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_work;
@@ -63,6 +78,7 @@ void MainMenuBarTest::menuBarEntries()
         bool enabled;
     };
     const Entry expected[] = {
+        { "mnuRequests", "&Requests", true, true },
         { "blk16", "Defaults", false, false },
         { "blk17", "", true, true },
         { "blk18", "", true, true },
@@ -95,8 +111,8 @@ void MainMenuBarTest::menuBarEntries()
         QVERIFY2(entry->text() == QLatin1String(expected[i].caption), qPrintable(where));
         QVERIFY2(entry->isVisible() == expected[i].shown, qPrintable(where));
         QVERIFY2(entry->isEnabled() == expected[i].enabled, qPrintable(where));
-        // Only Help drops down; everything else sits on the bar itself.
-        QVERIFY2((entry->menu() != nullptr) == (i == entries.size() - 1), qPrintable(where));
+        // Only Requests and Help drop down; everything else sits on the bar itself.
+        QVERIFY2((entry->menu() != nullptr) == (i == 0 || i == entries.size() - 1), qPrintable(where));
         if (entry->objectName() == QLatin1String("mnuFileExit_1"))
             pastExit = true;
         else if (entry->isVisible() && entry->text().isEmpty())
@@ -165,6 +181,123 @@ void MainMenuBarTest::defaultsEntryShowsTheDialogWithThePresentDirectory()
     QVERIFY(dialog->isVisible());
     QCOMPARE(text1->text(), dir1->path());
     window.close();
+}
+
+void MainMenuBarTest::requestsMenuEntries()
+{
+    frmMain window(m_work->path());
+    auto* mnuRequests = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuRequests"));
+    QVERIFY(mnuRequests);
+    QCOMPARE(mnuRequests->title(), QStringLiteral("&Requests"));
+    QStringList names, captions, keys;
+    for (const QAction* entry : mnuRequests->actions()) {
+        names << entry->objectName();
+        captions << entry->text();
+        keys << entry->shortcut().toString(QKeySequence::PortableText);
+        QVERIFY(entry->isVisible() && entry->isEnabled());
+    }
+    QCOMPARE(names, QStringList({ "mnuRequestsHistory", "mnuRequestsOpen" }));
+    QCOMPARE(captions, QStringList({ "&History...", "&Open Engine Files..." }));
+    QCOMPARE(keys, QStringList({ "Ctrl+H", "Ctrl+O" }));
+}
+
+void MainMenuBarTest::historyEntryAndItsKeysOpenTheHistoryWindow_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("the entry") << false;
+    QTest::newRow("Ctrl+H") << true;
+}
+
+void MainMenuBarTest::historyEntryAndItsKeysOpenTheHistoryWindow()
+{
+    QFETCH(bool, byKeys);
+    frmMain window(m_work->path());
+    QVERIFY(ShowWizard(window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (byKeys)
+        QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    else
+        window.findChild<QAction*>(QStringLiteral("mnuRequestsHistory"))->trigger();
+    QPointer<frmHistory> history = window.historyWindow();
+    QTRY_VERIFY(history->isVisible());
+    QCOMPARE(history->objectName(), QStringLiteral("frmHistory"));
+    // One of the program's windows: in the list, closed with the main one.
+    QVERIFY(OpenWindows().contains(history.data()));
+    window.close();
+    QTRY_VERIFY(!history);
+}
+
+void MainMenuBarTest::openEngineFilesAsksForAFolderAndLoadsItsPair()
+{
+    const QString pair = m_work->filePath(QStringLiteral("colleague"));
+    QVERIFY(QDir().mkpath(pair));
+    QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("variable.txt")), WorkedExampleParameterFile()));
+    QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("getstate.txt")), WorkedExampleStateListFile()));
+    frmMain window(m_work->path());
+    QVERIFY(ShowWizard(window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The folder is chosen in the dialog the keys open.
+    QString asked;
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        asked = dialog->windowTitle();
+        dialog->selectFile(pair);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(asked, QStringLiteral("Open Engine Files"));
+    QTRY_COMPARE(window.controls().text1->text(), QStringLiteral("Sulfur dioxide by county"));
+    QCOMPARE(Selected(window, "Option1"), 9);
+    QCOMPARE(Checked(window, "Check1"), ParseIndices(QStringLiteral("37 51 57")));
+    QCOMPARE(ShownPanels(window), QStringList({ "Frame1" }));
+}
+
+void MainMenuBarTest::aPairTheWizardCannotLoadIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("parameterFile");
+    QTest::addColumn<QByteArray>("stateListFile");
+    QTest::addColumn<QString>("reason");
+    const QByteArray parameters = WorkedExampleParameterFile();
+    QTest::newRow("no getstate.txt") << parameters << QByteArray("none") << "getstate.txt: cannot be read: ";
+    QTest::newRow("a state not in the table")
+        << parameters << QByteArray(" 1 \r\n 99 \r\n")
+        << "getstate.txt, line 2: state code 99 is not in the state table";
+    QTest::newRow("a line end of Unix")
+        << QByteArray(parameters).replace("Mode           2 \r\n", "Mode           2 \n")
+        << WorkedExampleStateListFile()
+        << "variable.txt, line 2: the line ends in a bare line feed, not CR LF";
+    QTest::newRow("a greyed year")
+        << QByteArray(parameters).replace("Calc           16 ", "Calc           17 ")
+        << WorkedExampleStateListFile()
+        << "variable.txt, line 3: the inventory \"2008 Base Case\" cannot be chosen";
+}
+
+// Refused with the file, the line and the reason; the wizard as it was.
+void MainMenuBarTest::aPairTheWizardCannotLoadIsRefused()
+{
+    QFETCH(QByteArray, parameterFile);
+    QFETCH(QByteArray, stateListFile);
+    QFETCH(QString, reason);
+    const QString pair = m_work->filePath(QStringLiteral("colleague"));
+    QVERIFY(QDir().mkpath(pair));
+    QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("variable.txt")), parameterFile));
+    if (stateListFile != "none")
+        QVERIFY(WriteFile(QDir(pair).filePath(QStringLiteral("getstate.txt")), stateListFile));
+    frmMain window(m_work->path());
+    QVERIFY(ShowWizard(window));
+    QCOMPARE(ClickAll(window, QStringLiteral("Option1_6 Option2_1 Option4_3 Option8_0")), QString());
+    const QStringList before = Snapshot(window);
+    MessageBoxAnswerer answers;
+    QVERIFY(!window.openEngineFolder(pair));
+    QCOMPARE(answers.seen.size(), 1);
+    QVERIFY2(answers.seen.front().text.contains(reason), qPrintable(answers.seen.front().text));
+    QVERIFY(answers.seen.front().text.contains(QDir::toNativeSeparators(pair)));
+    QCOMPARE(answers.seen.front().icon, QMessageBox::Warning);
+    QCOMPARE(Snapshot(window), before);
 }
 
 QTEST_MAIN(MainMenuBarTest)

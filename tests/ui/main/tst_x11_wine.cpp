@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -99,10 +100,16 @@ void X11WineTest::pressOpensTheEnginesWindowMaximizedInANewPrefix()
     MessageBoxAnswerer answerer;
     window.findChild<QPushButton*>(QStringLiteral("ExecBut"))->click();
     QVERIFY(!window.defaultDialog()->isVisible());
+    // The status bar says what the user waits for.
+    const auto status = [&] { return window.findChild<QLabel*>(QStringLiteral("statusPanel"))->text(); };
+    QVERIFY2(status().contains(QStringLiteral("Wine is preparing its folder %1 ").arg(defaultPrefix())),
+        qPrintable(status()));
 
     // Wine makes the prefix first (a few seconds), then runs the engine.
     const QString run = workdir() + QStringLiteral("/engine-run");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(run).isDir(), 180000);
+    // Once it has, the notice goes.
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Status"), 30000);
     QCOMPARE(ReadAll(run + QStringLiteral("/variable.txt")),
         QByteArray::fromStdString(ParameterFileBytes(request)));
     QCOMPARE(ReadAll(run + QStringLiteral("/getstate.txt")),
