@@ -4,6 +4,7 @@
 // (shell/BrowserProcess.h); it ends when its last window has closed, and
 // when the program has ended.
 
+#include "shell/HeldKeys.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
@@ -22,6 +23,9 @@ int main(int argc, char* argv[])
     // Here alone: what QtWebEngine needs costs the program nothing.
     PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
+    // Rules for every window of this process, as the program sets them for
+    // its own in its start (app/Module1.cpp), go here.
+    InstallOnePressPerHeldKey(application);
     // The program's names: the desktop takes these windows for the
     // program's, and QtWebEngine keeps its data where the program did.
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
@@ -31,9 +35,6 @@ int main(int argc, char* argv[])
     // Its windows come and go at the program's word; it ends when the last
     // browser window has gone, not when a box does.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    // Rules for every window of this process, as the program sets them for
-    // its own in its start (app/Module1.cpp), go here.
 
     ProgramChannel channel;
     BrowserWindows windows([&channel](const browserchannel::Message& message) { channel.send(message); });
