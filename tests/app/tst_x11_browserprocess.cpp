@@ -13,6 +13,7 @@
 //   it, as before.
 
 #include "shell/BrowserProcess.h"
+#include "shell/BuildConfig.h"
 #include "shell/OpenWindows.h"
 #include "support/ChildProcesses.h"
 #include "support/HttpServer.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ namespace {
 
 constexpr int kTimeoutMs = 30000;
 constexpr xcb_keysym_t kReturn = 0xff0d;
+constexpr xcb_keysym_t kF1 = 0xffbe;
 
 // What a program has mapped, by file: the shared objects.
 QStringList MappedLibraries(qint64 processId)
@@ -80,6 +83,16 @@ QStringList BrowserLibraries(const QStringList& libraries)
             found.append(library);
     }
     return found;
+}
+
+// This process's window of that objectName on the screen, or null.
+QWidget* TopLevel(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }
 
 // The program, as a test drives it.
@@ -161,6 +174,7 @@ private slots:
     void browserWindow_maximizedOutOfTheTaskBarAtItsPage();
     void popup_joinsTheOpenWindowsAfterItsOpener();
     void mainWindowClose_newestFirstAndKeepDownloadingStopsIt();
+    void helpKey_opensTheProgramsHelpAtTheBrowsersPage();
 };
 
 void X11BrowserProcessTest::initTestCase()
@@ -403,6 +417,31 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
     m_server.releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(saved).size(), 64 * 1024, kTimeoutMs);
     QFile::remove(saved);
+}
+
+void X11BrowserProcessTest::helpKey_opensTheProgramsHelpAtTheBrowsersPage()
+{
+    if (!QFile::exists(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))))
+        QSKIP("this build has no manual");
+    m_main = std::make_unique<frmMain>(m_work->path());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
+    OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
+    const xcb_window_t window = waitForWindow(QStringLiteral("One"));
+    QVERIFY(window);
+    // F1 in the browser window, as the user presses it there.
+    Activate(window);
+    QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), window, kTimeoutMs);
+    PressKey(kF1);
+    // This program's help viewer, at the manual's page for the window.
+    QWidget* viewer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((viewer = TopLevel(QStringLiteral("HelpViewer"))) != nullptr, kTimeoutMs);
+    auto* page = viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->source().fileName(), QStringLiteral("browser.html"), kTimeoutMs);
+    viewer->close();
 }
 
 int main(int argc, char* argv[])

@@ -4,6 +4,8 @@
 #include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
 
+#include <QShortcut>
+
 using browserchannel::Bounded;
 using browserchannel::Kind;
 using browserchannel::Message;
@@ -70,6 +72,13 @@ frmBrowser* BrowserWindows::open(const QString& name, const QString& address, bo
                 name, ok, Bounded(view->LocationURL()), Bounded(view->LocationName())));
         });
     }
+    // F1: the program's help viewer at the manual's page for the window,
+    // as in the program's own windows; held down, once.
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    help->setObjectName(QStringLiteral("helpKey"));
+    help->setAutoRepeat(false);
+    connect(help, &QShortcut::activated, this,
+        [this] { showHelpTopic(QString::fromLatin1(frmBrowser::kHelpPage)); });
     m_send(browserchannel::Opened(name, Bounded(address), byPage));
     return window;
 }

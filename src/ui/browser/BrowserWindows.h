@@ -3,7 +3,7 @@
 // The browser windows of the browser process, opened and closed as the
 // program asks (shell/BrowserChannel.h), and what the program is told of
 // them: each window opened, a page's pop-up included, each one gone, each
-// page loaded.
+// page loaded, and a window's F1, which the program's help viewer answers.
 
 #include "shell/BrowserChannel.h"
 
@@ -34,8 +34,8 @@ public:
     // The program has ended: every window closes without a question.
     void closeAllWithoutQuestions();
 
-    // Asks the program's help viewer for a page of the manual (a window's
-    // F1, in the program's help).
+    // Asks the program's help viewer for a page of the manual (what a
+    // window's F1 does).
     void showHelpTopic(const QString& page);
 
     // The window the program knows by name, while it is open.

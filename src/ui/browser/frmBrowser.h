@@ -36,6 +36,9 @@ public:
     using NewWindowFactory = std::function<QWidget*(const QString& startingAddress)>;
     void setNewWindowFactory(NewWindowFactory factory) { m_newWindowFactory = std::move(factory); }
 
+    // The manual's page about this window, which its F1 opens.
+    static constexpr char kHelpPage[] = "browser.html";
+
     // Longest address the box keeps whole (the web engine's own limit).
     static constexpr int kMaxAddressLength = 2 * 1024 * 1024;
     // Most entries the address list keeps; the oldest goes first.

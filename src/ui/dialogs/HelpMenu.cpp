@@ -168,7 +168,8 @@ QString BrowserEndedText(BrowserProcess::End why, const QString& detail)
 QWidget* OpenWebSite(QWidget* mainWindow, const QString& address)
 {
     BrowserProcess* browser = BrowserProcess::instance();
-    // Told beside the main window, which goes on working.
+    // Told beside the main window, which goes on working; help asked for
+    // is shown beside it too.
     static QPointer<QWidget> tellBeside;
     static QPointer<BrowserProcess> toldOf;
     tellBeside = mainWindow;
@@ -183,6 +184,10 @@ QWidget* OpenWebSite(QWidget* mainWindow, const QString& address)
                 box->setWindowModality(Qt::NonModal);
                 box->show();
             });
+        // A browser window's F1 opens the help viewer here, as F1 in the
+        // program's own windows does.
+        QObject::connect(browser, &BrowserProcess::helpTopicRequested, browser,
+            [](const QString& page) { ShowHelpPage(tellBeside, page); });
     }
     return browser->openWindow(address);
 }

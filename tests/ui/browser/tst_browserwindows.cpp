@@ -74,6 +74,7 @@ private slots:
     void close_withoutQuestions_onlyForThatClose();
     void programEnded_everyWindowCloses();
     void helpTopic_askedOfTheProgram();
+    void helpKey_asksForTheBrowsersPage();
 };
 
 void BrowserWindowsTest::initTestCase()
@@ -205,6 +206,25 @@ void BrowserWindowsTest::helpTopic_askedOfTheProgram()
 {
     m_windows->showHelpTopic(QStringLiteral("browser.html"));
     QCOMPARE(Lines(m_told), QStringList({ Line(ShowHelpTopic(QStringLiteral("browser.html"))) }));
+}
+
+void BrowserWindowsTest::helpKey_asksForTheBrowsersPage()
+{
+    m_windows->receive(Open(QStringLiteral("w1"), QString()));
+    frmBrowser* window = m_windows->window(QStringLiteral("w1"));
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    m_told.clear();
+    QTest::keyClick(window, Qt::Key_F1);
+    QCOMPARE(Lines(m_told), QStringList({ Line(ShowHelpTopic(QStringLiteral("browser.html"))) }));
+    // Held down, the key repeats; it asks once.
+    m_told.clear();
+    QTest::keyPress(window, Qt::Key_F1);
+    for (int i = 0; i < 3; ++i)
+        QTest::simulateEvent(window, true, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    QTest::keyRelease(window, Qt::Key_F1);
+    QCOMPARE(m_told.size(), 1);
 }
 
 int main(int argc, char* argv[])
