@@ -212,6 +212,11 @@ void X11BrowserProcessTest::init()
 {
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
+    // This process's main window, where Help > Web Site is chosen (the
+    // program's own start is program_probe's).
+    m_main = std::make_unique<frmMain>(m_work->path());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void X11BrowserProcessTest::cleanup()
@@ -303,9 +308,6 @@ void X11BrowserProcessTest::programEnds_nothingOfTheBrowserLeft()
 
 void X11BrowserProcessTest::browserWindow_maximizedOutOfTheTaskBarAtItsPage()
 {
-    m_main = std::make_unique<frmMain>(m_work->path());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
     OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
@@ -327,9 +329,6 @@ void X11BrowserProcessTest::browserWindow_maximizedOutOfTheTaskBarAtItsPage()
 
 void X11BrowserProcessTest::popup_joinsTheOpenWindowsAfterItsOpener()
 {
-    m_main = std::make_unique<frmMain>(m_work->path());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
     QPointer<QWidget> opener = OpenWebSite(m_main.get(), url(QStringLiteral("/click-open.htm")));
@@ -364,9 +363,6 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
     QDir().mkpath(QDir::home().filePath(QStringLiteral("Downloads")));
     const QString saved = QDir::home().filePath(QStringLiteral("Downloads/") + m_slowName);
     QFile::remove(saved);
-    m_main = std::make_unique<frmMain>(m_work->path());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
     QPointer<QWidget> first = OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
@@ -423,9 +419,6 @@ void X11BrowserProcessTest::helpKey_opensTheProgramsHelpAtTheBrowsersPage()
 {
     if (!QFile::exists(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))))
         QSKIP("this build has no manual");
-    m_main = std::make_unique<frmMain>(m_work->path());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
     OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
