@@ -2,8 +2,10 @@
 // to the window painted, the first time and a later time. Each run is a
 // fresh start of the program, as a user meets it: the first showing pays
 // for whatever the panel leaves until it is needed.
-//   bench_panels RUNS
-// prints, for each panel, panel_show_ms NAME FIRST LATER (medians of RUNS).
+//   bench_panels RUNS [PLATFORM...]
+// runs on each of Qt's platforms named (QT_QPA_PLATFORM; offscreen when
+// none is), alternated run by run, and prints, for each platform and
+// panel, panel_show_ms PLATFORM NAME FIRST LATER (medians of RUNS).
 #include "app/Module1.h"
 #include "ui/main/frmMain.h"
 
@@ -11,6 +13,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTabBar>
 #include <QTimer>
 
@@ -105,36 +109,50 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, [] { QTimer::singleShot(50, MeasureOnce); });
         });
     }
-    const int runs = argc == 2 ? std::atoi(argv[1]) : 0;
+    const int runs = argc >= 2 ? std::atoi(argv[1]) : 0;
     if (runs <= 0) {
-        std::fprintf(stderr, "usage: bench_panels RUNS\n");
+        std::fprintf(stderr, "usage: bench_panels RUNS [PLATFORM...]\n");
         return 2;
     }
+    QStringList platforms;
+    for (int i = 2; i < argc; ++i)
+        platforms.append(QString::fromLocal8Bit(argv[i]));
+    if (platforms.isEmpty())
+        platforms.append(QStringLiteral("offscreen"));
     QCoreApplication application(argc, argv);
-    std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times;
+    // By platform, then panel: the first and the later showings.
+    std::map<QString, std::map<std::string, std::pair<std::vector<double>, std::vector<double>>>> times;
     std::vector<std::string> order;
     for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QString::fromLocal8Bit(argv[0]), { QStringLiteral("--once") });
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "a run did not end cleanly\n");
-            return 1;
-        }
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 4 || fields[0] != "panel")
-                continue;
-            const std::string panel = fields[1].toStdString();
-            if (!times.count(panel))
-                order.push_back(panel);
-            times[panel].first.push_back(fields[2].toDouble());
-            times[panel].second.push_back(fields[3].toDouble());
+        for (const QString& platform : platforms) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            child.setProcessEnvironment(environment);
+            child.start(QString::fromLocal8Bit(argv[0]), { QStringLiteral("--once") });
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "a run did not end cleanly\n");
+                return 1;
+            }
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                if (fields.size() != 4 || fields[0] != "panel")
+                    continue;
+                const std::string panel = fields[1].toStdString();
+                if (std::find(order.begin(), order.end(), panel) == order.end())
+                    order.push_back(panel);
+                times[platform][panel].first.push_back(fields[2].toDouble());
+                times[platform][panel].second.push_back(fields[3].toDouble());
+            }
         }
     }
-    for (const std::string& panel : order) {
-        std::printf("panel_show_ms %s %.2f %.2f\n", panel.c_str(), Median(times[panel].first),
-            Median(times[panel].second));
+    for (const QString& platform : platforms) {
+        for (const std::string& panel : order) {
+            auto& [first, later] = times[platform][panel];
+            std::printf("panel_show_ms %s %s %.2f %.2f\n", qPrintable(platform), panel.c_str(), Median(first),
+                Median(later));
+        }
     }
     return 0;
 }

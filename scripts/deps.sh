@@ -14,7 +14,7 @@ packages=(
 )
 if [ "${1:-}" != run ]; then
   packages+=(
-    make git openbox openssl
+    make git openbox openssl libxcb-xtest0-dev libxcb-damage0-dev
     dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream file valgrind lintian man-db
     clang libclang-rt-14-dev clang-format

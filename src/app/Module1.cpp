@@ -1,12 +1,11 @@
 #include "app/Module1.h"
 
-#include "app/WindowIcon.h"
 #include "shell/HeldKeys.h"
 #include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
-#include "shell/WebEnginePreparation.h"
+#include "shell/WindowIcon.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -21,6 +20,34 @@ QPointer<frmMain>& MainWindowReference()
     return window;
 }
 
+// Gives every window the program's icon once the main window has first
+// painted. The icon is the window system's to show, not the window's, and
+// on X its pictures are read and sent as a window is made: set before,
+// they would hold up the main window's first drawing.
+class IconAfterFirstPaint : public QObject
+{
+public:
+    explicit IconAfterFirstPaint(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once this paint is done and on the screen.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QApplication::setWindowIcon(ProgramWindowIcon()); },
+                Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int RunProgram(int argc, char* argv[])
@@ -31,17 +58,16 @@ int RunProgram(int argc, char* argv[])
 int RunProgram(int argc, char* argv[], void (*whenStarted)())
 {
     SetHomeFromAccountWhenMissing();
-    PrepareWebEngineBeforeApplication();
+    // Nothing of QtWebEngine's here: the browser windows live in a process
+    // of their own (shell/BrowserProcess.h), which prepares it.
     QApplication application(argc, argv);
     InstallOnePressPerHeldKey(application);
     // The settings store is addressed by these names.
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
-    // The desktop finds the program's entry and icon by these; every window
-    // made later takes the icon.
+    // The desktop finds the program's entry and icon by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
-    QApplication::setWindowIcon(ProgramWindowIcon());
-    StartUp();
+    new IconAfterFirstPaint(StartUp());
     // A termination signal closes the main window as its close box does
     // (the other windows closed, asking nothing, the placement saved), then
     // leaves every event loop, a message box's included.
@@ -56,7 +82,7 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     const int result = QApplication::exec();
     delete MainWindowReference().data();
     // Windows closed on the way out are deleted before the application
-    // object goes; browser pages must not outlive it.
+    // object goes; none may outlive it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return result;
 }

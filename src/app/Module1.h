@@ -8,10 +8,9 @@
 
 class frmMain;
 
-// The program's window: creates the application object (with what
-// QtWebEngine needs set before it), runs StartUp and the event loop. Takes
-// no arguments of its own; main() gives those to the command line
-// (CommandLine.h) first.
+// The program's window: creates the application object, runs StartUp and
+// the event loop. Takes no arguments of its own; main() gives those to the
+// command line (CommandLine.h) first.
 int RunProgram(int argc, char* argv[]);
 // The same, with whenStarted called once StartUp has shown the main window
 // (the start-up benchmark quits from there).

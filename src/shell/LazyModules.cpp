@@ -48,13 +48,6 @@ QStringList LazyModuleFolders()
     return folders;
 }
 
-QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error)
-{
-    const auto entry = reinterpret_cast<lazy_modules::BrowserEntry>(ResolveFromFolders(
-        QStringLiteral(VENTORIUM_BROWSER_LIBRARY), lazy_modules::kBrowserEntry, LazyModuleFolders(), error));
-    return entry ? entry(&startingAddress) : nullptr;
-}
-
 HelpViewerWindow* CreateHelpViewer(const QString& collectionFile, const QStringList& folders, QString* error)
 {
     const auto entry = reinterpret_cast<lazy_modules::HelpViewerEntry>(ResolveFromFolders(

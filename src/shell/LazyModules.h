@@ -4,14 +4,10 @@
 #include <QStringList>
 
 class HelpViewerWindow;
-class QWidget;
 
-// The browser window and the help viewer live in libraries of their own
-// (QtWebEngine and Qt Help are costly to load) that are loaded on first use.
-
-// A new, independent frmBrowser with StartingAddress set, not yet shown;
-// nullptr with *error set when the browser library cannot be loaded.
-QWidget* CreateBrowserWindow(const QString& startingAddress, QString* error = nullptr);
+// The help viewer lives in a library of its own (Qt Help is costly to
+// load) that is loaded on first use. (The browser windows live in a
+// process of their own: shell/BrowserProcess.h.)
 
 // A new help viewer on the Qt help collection collectionFile, not yet
 // shown; nullptr with *error set when the help library cannot be loaded

@@ -15,8 +15,8 @@
 #include "history/HistoryFolder.h"
 #include "query/EngineFiles.h"
 #include "shell/BuildConfig.h"
-#include "shell/LazyModules.h"
 #include "shell/WebEnginePreparation.h"
+#include "ui/browser/frmBrowser.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/history/frmHistory.h"
 #include "ui/main/ClockPanel.h"
@@ -452,12 +452,9 @@ int main(int argc, char* argv[])
     QUrl address(QString::fromUtf8(ventorium::build::kWebSiteAddress));
     if (address.scheme() != QLatin1String("http"))
         address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(page.port()));
-    QString error;
-    std::unique_ptr<QWidget> browser(CreateBrowserWindow(address.toString(), &error));
-    if (!browser) {
-        Err() << "no browser window: " << error << Qt::endl;
-        return 1;
-    }
+    // The window as the browser program makes it, here in this process.
+    auto browser = std::make_unique<frmBrowser>();
+    browser->setStartingAddress(address.toString());
     browser->show();
     if (!QTest::qWaitForWindowExposed(browser.get()))
         Err() << "the browser window did not show" << Qt::endl;

@@ -1,9 +1,10 @@
 // Many presses of "Execute Database Query" and many browser windows opened
-// and closed leave nothing behind: no engine as a zombie, no descriptor,
-// no object, no window. In the sanitizer build LeakSanitizer also checks
+// and closed leave nothing behind: no engine or browser process as a
+// zombie, no descriptor, no object, no window. In the sanitizer build LeakSanitizer also checks
 // every allocation when the program ends.
 
 #include "query/EngineFiles.h"
+#include "shell/BrowserProcess.h"
 #include "shell/EngineReaper.h"
 #include "shell/OpenWindows.h"
 #include "shell/WebEnginePreparation.h"
@@ -11,6 +12,7 @@
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
+#include "ui/browser/BrowserWindows.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
 #include "ui/dialogs/HelpMenu.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -51,7 +54,7 @@ QStringList HandOffDescriptors(const QString& dir)
     return open;
 }
 
-QList<QWidget*> BrowserWindows()
+QList<QWidget*> BrowserWindowsLeft()
 {
     QList<QWidget*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -74,6 +77,7 @@ private slots:
     void pressesLeaveNothingBehind_data();
     void pressesLeaveNothingBehind();
     void browserWindowsLeaveNothingBehind();
+    void browserProcessLeavesNothingBehind();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,6 +90,7 @@ void LeaksTest::initTestCase()
     IsolateSettings();
     QVERIFY(m_server.start());
     m_server.addPage(QStringLiteral("/why_monitor.htm"), QStringLiteral("Why monitor"));
+    m_server.addPage(QStringLiteral("/leak.htm"), QStringLiteral("Leak"));
 }
 
 void LeaksTest::cleanup()
@@ -159,27 +164,73 @@ void LeaksTest::pressesLeaveNothingBehind()
 
 void LeaksTest::browserWindowsLeaveNothingBehind()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<frmMain>(m_dir->path());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // The browser program's windows, opened and closed at the program's
+    // word, here in this process, where LeakSanitizer sees them.
     const QList<QWidget*> windowsBefore = OpenWindows();
     const QString address = m_server.url(QStringLiteral("/why_monitor.htm"));
+    QList<browserchannel::Message> told;
 
     for (int i = 0; i < kBrowserWindows; ++i) {
-        QPointer<QWidget> window = OpenWebSite(m_window.get(), address);
+        // Each the only window, as in a browser process of its own.
+        BrowserWindows windows([&told](const browserchannel::Message& message) { told.append(message); });
+        const QString name = QStringLiteral("w%1").arg(i);
+        windows.receive(browserchannel::Open(name, address));
+        QPointer<frmBrowser> window = windows.window(name);
         QVERIFY(window);
         auto* view = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Why monitor"), 30000);
         QCOMPARE(OpenWindows().size(), windowsBefore.size() + 1);
-        QVERIFY(window->close());
+        windows.receive(browserchannel::Close(name, true));
+        QCOMPARE(told.last().kind, browserchannel::Kind::Closed);
         // Closing deletes the window once the event loop comes round.
         QTRY_VERIFY(window.isNull());
     }
     QCOMPARE(m_server.requestCount(QStringLiteral("/why_monitor.htm")), kBrowserWindows);
-    QCOMPARE(BrowserWindows(), QList<QWidget*>());
+    QCOMPARE(BrowserWindowsLeft(), QList<QWidget*>());
     QCOMPARE(OpenWindows(), windowsBefore);
+}
+
+void LeaksTest::browserProcessLeavesNothingBehind()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<frmMain>(m_dir->path());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QList<QWidget*> windowsBefore = OpenWindows();
+    const QString address = m_server.url(QStringLiteral("/leak.htm"));
+    BrowserProcess* browser = BrowserProcess::instance();
+    QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
+
+    QSet<long long> processes;
+    for (int i = 0; i < kBrowserWindows; ++i) {
+        QPointer<QWidget> standIn = OpenWebSite(m_window.get(), address);
+        QVERIFY(standIn);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), i + 1, 30000);
+        // The browser process and QtWebEngine's processes under it.
+        processes.insert(browser->processId());
+        for (const long long pid : Descendants(browser->processId()))
+            processes.insert(pid);
+        QCOMPARE(OpenWindows().size(), windowsBefore.size() + 1);
+        QVERIFY(standIn->close());
+        QTRY_VERIFY(standIn.isNull());
+    }
+    QCOMPARE(m_server.requestCount(QStringLiteral("/leak.htm")), kBrowserWindows);
+    QCOMPARE(OpenWindows(), windowsBefore);
+    // Each process ended with its last window and was collected, and
+    // QtWebEngine's processes under it ended too. (QtWebEngine's processes
+    // of the windows made in this process stay: they are not looked at.)
+    QTRY_COMPARE_WITH_TIMEOUT(browser->processId(), 0, 30000);
+    const auto left = [&processes] {
+        QList<long long> found;
+        for (const ChildProcess& process : ProcessTable()) {
+            if (processes.contains(process.pid))
+                found.append(process.pid);
+        }
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(left(), QList<long long>(), 30000);
+    QCOMPARE(ZombieChildren(), QList<long long>());
 }
 
 int main(int argc, char* argv[])

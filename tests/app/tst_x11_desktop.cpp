@@ -1,12 +1,15 @@
 // What the desktop learns about the program on a real X server (Xvfb):
 // every window the program opens carries the program's own icon, and its
-// window class is the one the desktop entry names. The program is started
-// by its own routine; the tests run once its main window is up.
+// window class is the one the desktop entry names, the browser process's
+// windows included. The program is started by its own routine; the tests
+// run once its main window is up.
 
 #include "app/Module1.h"
+#include "shell/BrowserProcess.h"
 #include "shell/HelpViewerWindow.h"
 #include "shell/LazyModules.h"
 #include "support/TestSupport.h"
+#include "support/X11Windows.h"
 #include "ui/dialogs/HelpMenu.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/frmMain.h"
@@ -15,14 +18,14 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,41 +34,12 @@ int g_argc = 0;
 char** g_argv = nullptr;
 int g_result = 1;
 
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(const char* name)
-{
-    xcb_connection_t* connection = Connection();
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-QByteArray Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_connection_t* connection = Connection();
-    auto* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 1 << 24), nullptr);
-    QByteArray value;
-    if (reply) {
-        value = QByteArray(
-            static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return value;
-}
-
 // _NET_WM_ICON: width, height, then width x height ARGB pixels, for each
 // size the window offers.
 QList<QImage> WindowIcons(xcb_window_t window)
 {
-    const QByteArray data = Property(window, Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+    const QByteArray data
+        = testsupport::Property(window, testsupport::Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
     const auto* words = reinterpret_cast<const quint32*>(data.constData());
     const qsizetype count = data.size() / 4;
     QList<QImage> icons;
@@ -116,13 +90,14 @@ private slots:
 private:
     // The icon and window class of window, checked against the program's.
     void checkWindow(QWidget* window);
+    void checkWindow(xcb_window_t id, const QString& name);
 };
 
 void X11DesktopTest::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
-    QVERIFY(Connection());
+    QVERIFY(testsupport::XConnection());
     QVERIFY(MainWindow());
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
 }
@@ -158,10 +133,18 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
     } else if (window == QLatin1String("frmDefault")) {
         shown = main->defaultDialog();
     } else if (window == QLatin1String("frmBrowser")) {
-        QString error;
-        own.reset(CreateBrowserWindow(QStringLiteral("about:blank"), &error));
-        QVERIFY2(own, qPrintable(error));
-        shown = own.get();
+        // In the browser process, seen through the X server.
+        BrowserProcess* browser = BrowserProcess::instance();
+        QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
+        QPointer<QWidget> standIn = OpenWebSite(main, QStringLiteral("about:blank"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::MappedWindowsOf(browser->processId()).value(0) != 0, 30000);
+        // The web view makes its native window anew; look at the one the
+        // window has in the end.
+        QTest::qWait(300);
+        checkWindow(testsupport::MappedWindowsOf(browser->processId()).value(0), window);
+        QVERIFY(standIn && standIn->close());
+        return;
     } else {
         QString error;
         HelpViewerWindow* viewer = CreateHelpViewer(
@@ -173,11 +156,6 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
-    if (own) {
-        // The browser's web view makes its native window anew; look at the
-        // one the window has in the end.
-        QTest::qWait(300);
-    }
     checkWindow(shown);
     if (shown != main)
         shown->hide();
@@ -211,11 +189,16 @@ void X11DesktopTest::messageBoxesCarryTheProgramsIcon()
 void X11DesktopTest::checkWindow(QWidget* window)
 {
     QVERIFY(window);
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const QString name = window->objectName();
+    checkWindow(static_cast<xcb_window_t>(window->winId()), window->objectName());
+}
 
+void X11DesktopTest::checkWindow(xcb_window_t id, const QString& name)
+{
+    QVERIFY2(id, qPrintable(name + QStringLiteral(": no window")));
+
+    // The icon comes right after the main window's first paint.
+    QTRY_VERIFY2(!WindowIcons(id).isEmpty(), qPrintable(name + QStringLiteral(": no _NET_WM_ICON")));
     const QList<QImage> icons = WindowIcons(id);
-    QVERIFY2(!icons.isEmpty(), qPrintable(name + QStringLiteral(": no _NET_WM_ICON")));
     QSet<int> sides;
     const QIcon program(QStringLiteral(":/ventorium/ventorium.svg"));
     for (const QImage& icon : icons) {
@@ -237,7 +220,8 @@ void X11DesktopTest::checkWindow(QWidget* window)
 
     // WM_CLASS is instance and class, each ended by NUL; the desktop entry
     // names the class.
-    const QList<QByteArray> wmClass = Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QList<QByteArray> wmClass
+        = testsupport::Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     QVERIFY2(wmClass.size() >= 2, qPrintable(name));
     QCOMPARE(QString::fromLatin1(wmClass.at(1)), DesktopEntryValue(QStringLiteral("StartupWMClass")));
 }

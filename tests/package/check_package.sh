@@ -100,7 +100,7 @@ touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless \
      --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 
-for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe \
+for f in usr/bin/ventorium usr/libexec/ventorium/vistas_query.exe usr/libexec/ventorium/ventorium-browser \
          usr/lib/ventorium/libventorium_shell.so usr/lib/ventorium/libventorium_browser.so \
          usr/lib/ventorium/libventorium_helpviewer.so usr/lib/ventorium/libventorium_historydb.so \
          usr/share/applications/ventorium.desktop \
@@ -142,11 +142,14 @@ grep -q '<binary>ventorium</binary>' "$metainfo" || fail "the metainfo does not 
 dpkg-deb -f "$deb" Homepage | grep -qxF "$homepage" || fail "the package names no Homepage $homepage"
 grep -q libqt6svg6 <<<"$depends" || fail "Depends lacks libqt6svg6 (the icon): $depends"
 
-# The program finds its own libraries through its run path.
-if ldd "$root/usr/bin/ventorium" | grep -q "not found"; then
-  ldd "$root/usr/bin/ventorium" >&2
-  fail "unresolved libraries"
-fi
+# The program and the browser program find their own libraries through
+# their run paths.
+for program in usr/bin/ventorium usr/libexec/ventorium/ventorium-browser; do
+  if ldd "$root/$program" | grep -q "not found"; then
+    ldd "$root/$program" >&2
+    fail "unresolved libraries of $program"
+  fi
+done
 # QtWebEngine stays out of the program's start-up.
 ! ldd "$root/usr/bin/ventorium" | grep -q WebEngine || fail "the program links QtWebEngine directly"
 # So does Qt SQL: the history's library is loaded, from the installed

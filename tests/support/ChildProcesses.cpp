@@ -4,6 +4,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -52,6 +55,49 @@ QList<long long> ZombieChildren()
             zombies.append(child.pid);
     }
     return zombies;
+}
+
+QList<long long> Running(const QList<long long>& pids)
+{
+    QList<long long> running;
+    for (const ChildProcess& process : ProcessTable()) {
+        if (pids.contains(process.pid) && process.state != 'Z')
+            running.append(process.pid);
+    }
+    return running;
+}
+
+QList<long long> Descendants(long long root)
+{
+    std::map<long long, long long> parentOf;
+    for (const ChildProcess& process : ProcessTable())
+        parentOf[process.pid] = process.parent;
+    QList<long long> below;
+    for (const auto& [pid, parent] : parentOf) {
+        // Up the chain of parents, which is short; a loop in it (a pid
+        // reused while the table was read) ends at the depth limit.
+        long long up = parent;
+        for (int depth = 0; depth < 64 && up > 1 && up != root; ++depth) {
+            const auto it = parentOf.find(up);
+            up = it == parentOf.end() ? 0 : it->second;
+        }
+        if (up == root && pid != root)
+            below.append(pid);
+    }
+    return below;
+}
+
+bool AdoptOrphans()
+{
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+void CollectAdopted(const QList<long long>& own)
+{
+    for (const ChildProcess& child : ChildProcesses()) {
+        if (child.state == 'Z' && !own.contains(child.pid))
+            ::waitpid(pid_t(child.pid), nullptr, WNOHANG);
+    }
 }
 
 } // namespace testsupport

@@ -10,10 +10,17 @@ void CloseLog::watch(QWidget* window)
     window->installEventFilter(this);
 }
 
+void CloseLog::watch(const QList<QWidget*>& windows)
+{
+    for (QWidget* window : windows)
+        watch(window);
+}
+
 bool CloseLog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close) {
         closed.append(watched->objectName());
+        closedWindows.append(watched);
         if (onClose)
             onClose(watched);
     }

@@ -14,14 +14,17 @@ class QEvent;
 
 namespace testsupport {
 
-// Writes down, by objectName, every window that is asked to close.
+// Writes down, by objectName and as itself, every window that is asked to
+// close.
 class CloseLog : public QObject
 {
 public:
     QStringList closed;
+    QList<QObject*> closedWindows;
     std::function<void(QObject*)> onClose;
 
     void watch(QWidget* window);
+    void watch(const QList<QWidget*>& windows);
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -64,7 +64,7 @@ configure
 check_parent_settings
 build_all "as the project comes"
 
-expected="libventorium_browser.so libventorium_helpviewer.so libventorium_historydb.so libventorium_shell.so ventorium vistas_query.exe"
+expected="libventorium_browser.so libventorium_helpviewer.so libventorium_historydb.so libventorium_shell.so ventorium ventorium-browser vistas_query.exe"
 built=$(LC_ALL=C ls "$sub/bin" | tr '\n' ' ' | sed 's/ $//')
 [ "$built" = "$expected" ] || fail "the parent's ALL built $built, not $expected"
 [ -x "$sub/bin/ventorium" ] || fail "the program is not executable"
@@ -113,7 +113,7 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "install with everything asked for"; }
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-for f in bin/ventorium libexec/ventorium/vistas_query.exe \
+for f in bin/ventorium libexec/ventorium/vistas_query.exe libexec/ventorium/ventorium-browser \
          "$libdir"/ventorium/libventorium_shell.so "$libdir"/ventorium/libventorium_browser.so \
          "$libdir"/ventorium/libventorium_helpviewer.so "$libdir"/ventorium/libventorium_historydb.so \
          $help/ventorium.qhc $help/ventorium.qch \

@@ -1,6 +1,5 @@
 #include "ui/browser/BrowserPage.h"
 
-#include "shell/LazyModuleEntries.h"
 #include "ui/browser/PageDownloads.h"
 #include "ui/browser/ScriptBoxes.h"
 
@@ -160,10 +159,11 @@ void BrowserPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)
                           .arg(kMaxWindowsOpenedByPages));
         return;
     }
-    // A new browser window of the program, made as Help > Web Site makes
-    // one (this library is loaded).
-    const QString address = request.requestedUrl().toString();
-    QWidget* window = VentoriumCreateBrowserWindow(&address);
+    // A new browser window of the program, made by whoever made this
+    // page's window.
+    QWidget* window = m_newWindow ? m_newWindow(request.requestedUrl().toString()) : nullptr;
+    if (!window)
+        return;
     OpenedByPages().append(window);
     window->show();
 }

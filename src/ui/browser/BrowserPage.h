@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWebEnginePage>
 
+#include <functional>
+
 class QDialog;
 class PageDownloads;
 class QWebEngineDownloadRequest;
@@ -42,6 +44,12 @@ public:
     // Most browser windows that pages (of every window) may have open.
     static constexpr int kMaxWindowsOpenedByPages = 10;
     static int windowsOpenedByPages();
+
+    // Makes the browser window a pop-up of the page opens in, not yet shown
+    // (the page shows it); nullptr: none is opened. Without one, pop-ups
+    // open nowhere.
+    using NewWindowFactory = std::function<QWidget*(const QString& startingAddress)>;
+    void setNewWindowFactory(NewWindowFactory factory) { m_newWindow = std::move(factory); }
 
 Q_SIGNALS:
     // A message for the user, shown in the window.
@@ -76,6 +84,7 @@ private:
     void explainRefusedCertificate();
 
     QPointer<QWidget> m_window;
+    NewWindowFactory m_newWindow;
     PageDownloads* m_downloads = nullptr;
     QPointer<QDialog> m_openDialog;
     QString m_refusedCertificate;

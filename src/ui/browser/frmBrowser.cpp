@@ -75,6 +75,8 @@ frmBrowser::frmBrowser(QWidget* parent)
     connect(
         brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
     connect(brwWebBrowser->browserPage(), &BrowserPage::notice, this, &frmBrowser::showNotice);
+    brwWebBrowser->browserPage()->setNewWindowFactory(
+        [this](const QString& startingAddress) { return newWindow(startingAddress); });
     createNoticeBar();
 
     timTimer = new QTimer(this);
@@ -203,6 +205,15 @@ void frmBrowser::placeNoticeBar()
     m_noticeBar->setGeometry(brwWebBrowser->x(), brwWebBrowser->y(), width,
         m_noticeBar->layout()->heightForWidth(width) > 0 ? m_noticeBar->layout()->heightForWidth(width)
                                                          : m_noticeBar->sizeHint().height());
+}
+
+QWidget* frmBrowser::newWindow(const QString& startingAddress)
+{
+    if (m_newWindowFactory)
+        return m_newWindowFactory(startingAddress);
+    auto* window = new frmBrowser();
+    window->setStartingAddress(startingAddress);
+    return window;
 }
 
 void frmBrowser::closeEvent(QCloseEvent* event)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -28,6 +30,15 @@ public:
     QString StartingAddress() const { return m_startingAddress; }
     void setStartingAddress(const QString& address) { m_startingAddress = address; }
 
+    // Makes the window, not yet shown, that a pop-up of this window's page
+    // opens in. By default a new frmBrowser, which makes its own pop-ups'
+    // windows the same way.
+    using NewWindowFactory = std::function<QWidget*(const QString& startingAddress)>;
+    void setNewWindowFactory(NewWindowFactory factory) { m_newWindowFactory = std::move(factory); }
+
+    // The manual's page about this window, which its F1 opens.
+    static constexpr char kHelpPage[] = "browser.html";
+
     // Longest address the box keeps whole (the web engine's own limit).
     static constexpr int kMaxAddressLength = 2 * 1024 * 1024;
     // Most entries the address list keeps; the oldest goes first.
@@ -45,6 +56,7 @@ private:
     void createNoticeBar();
     void showNotice(const QString& text);
     void placeNoticeBar();
+    QWidget* newWindow(const QString& startingAddress);
 
     void Form_Load();
     void Form_Resize();
@@ -65,6 +77,7 @@ private:
     QLabel* m_noticeText = nullptr;
 
     QString m_startingAddress;
+    NewWindowFactory m_newWindowFactory;
     bool bSuppressNavigate = false;
     bool m_loaded = false;
     bool m_editingFinishing = false;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/HelpMenu.h"
 
+#include "shell/BrowserProcess.h"
 #include "shell/BuildConfig.h"
 #include "shell/HelpViewerWindow.h"
 #include "shell/Identity.h"
@@ -149,16 +150,46 @@ void ShowHelpPage(QWidget* mainWindow, const QString& page)
         LazyModuleFolders());
 }
 
+QString BrowserEndedText(BrowserProcess::End why, const QString& detail)
+{
+    switch (why) {
+    case BrowserProcess::End::Crashed:
+        return QStringLiteral("The web browser stopped unexpectedly, and its windows were closed. "
+                              "Help > Web Site opens it again.");
+    case BrowserProcess::End::Hung:
+        return QStringLiteral("The web browser stopped responding, so it was ended and its windows were "
+                              "closed. Help > Web Site opens it again.");
+    case BrowserProcess::End::CannotStart:
+        break;
+    }
+    return QStringLiteral("The web browser could not be started: %1").arg(detail);
+}
+
 QWidget* OpenWebSite(QWidget* mainWindow, const QString& address)
 {
-    QString error;
-    QWidget* window = CreateBrowserWindow(address, &error);
-    if (!window) {
-        ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle, error);
-        return nullptr;
+    BrowserProcess* browser = BrowserProcess::instance();
+    // Told beside the main window, which goes on working; help asked for
+    // is shown beside it too.
+    static QPointer<QWidget> tellBeside;
+    static QPointer<BrowserProcess> toldOf;
+    tellBeside = mainWindow;
+    if (toldOf != browser) {
+        toldOf = browser;
+        QObject::connect(
+            browser, &BrowserProcess::ended, browser, [](BrowserProcess::End why, const QString& detail) {
+                auto* box = new QMessageBox(QMessageBox::Warning, kApplicationTitle,
+                    BrowserEndedText(why, detail), QMessageBox::Ok, tellBeside);
+                box->setObjectName(QStringLiteral("browserEnded"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->setWindowModality(Qt::NonModal);
+                box->show();
+            });
+        // A browser window's F1 opens the help viewer here, as F1 in the
+        // program's own windows does.
+        QObject::connect(browser, &BrowserProcess::helpTopicRequested, browser,
+            [](const QString& page) { ShowHelpPage(tellBeside, page); });
     }
-    window->show();
-    return window;
+    return browser->openWindow(address);
 }
 
 QString AboutText(int major, int minor, int patch)

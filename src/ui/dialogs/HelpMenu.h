@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/BrowserProcess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +37,15 @@ void ShowHelpPage(
 // or one that another process asks for.
 void ShowHelpPage(QWidget* mainWindow, const QString& page);
 
-// One more browser window at address, shown modeless; nullptr when the
-// browser library cannot be loaded (a message has said so).
+// One more browser window at address, shown modeless in the browser
+// process (shell/BrowserProcess.h). Returns the window that stands for it
+// here, in the open-window list. When the browser process crashes, hangs
+// or cannot start, the user is told beside mainWindow, which goes on
+// working.
 QWidget* OpenWebSite(QWidget* mainWindow, const QString& address);
+
+// What the user is told when the browser process ends by itself.
+QString BrowserEndedText(BrowserProcess::End why, const QString& detail);
 
 // "Version 1.0.0" for 1, 0, 0.
 QString AboutText(int major, int minor, int patch);

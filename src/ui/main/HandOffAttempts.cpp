@@ -2,9 +2,9 @@
 
 #include "query/EngineFiles.h"
 #include "shell/EngineReaper.h"
+#include "shell/HelperPrograms.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
-#include "shell/StandInEngine.h"
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/HandOffPath.h"
 

@@ -2,7 +2,8 @@
 and names of its windows and controls, accessible actions that run the
 wizard as clicks do and reach the engine's files, the keyboard's stops on
 the menu bar, the help window's page, search and F1, and the browser's
-toolbar reached with Tab.
+toolbar reached with Tab (the browser's windows are another application
+on the bus: the browser process, a child of the program).
 
 Usage: check_atspi.py PROGRAM (on a display and accessibility bus, see
 run.sh). Each test starts the program afresh with a home folder of its
@@ -167,6 +168,19 @@ class Program:
                 return app
         return None
 
+    def browser_app(self):
+        """The browser process's application: the program's child on the bus."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            try:
+                with open("/proc/%d/stat" % app.get_process_id()) as stat_file:
+                    parent = int(stat_file.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            if parent == self.process.pid:
+                return app
+        return None
+
     def window(self, name):
         for window in children(self.app):
             if window.name == name and showing(window):
@@ -241,7 +255,7 @@ class AccessibleTreeTest(unittest.TestCase):
         self.assertEqual(manual.getRoleName(), "frame")
 
         act(self.menu_item("Web Site ..."))
-        browser = wait_for(lambda: find(program.app, "tool bar", "", only_showing=True), 60)
+        browser = wait_for(lambda: find(program.browser_app(), "tool bar", "", only_showing=True), 60)
         self.assertIsNotNone(browser, "no browser window")
         while browser.parent.getRoleName() != "application":
             browser = browser.parent
@@ -393,7 +407,7 @@ class AccessibleTreeTest(unittest.TestCase):
     def test_browser_toolbar_is_reached_with_tab(self):
         program = self.start()
         act(self.menu_item("Web Site ..."))
-        address = wait_for(lambda: find(program.app, "text", "Address"), 60)
+        address = wait_for(lambda: find(program.browser_app(), "text", "Address"), 60)
         self.assertIsNotNone(address, "no browser window")
         with Heard() as heard:
             # Into the address box with the mouse, as a new window that

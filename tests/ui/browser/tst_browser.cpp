@@ -1,7 +1,6 @@
 // frmBrowser against real pages from a server on 127.0.0.1.
 
 #include "shell/BuildConfig.h"
-#include "shell/LazyModules.h"
 #include "shell/OpenWindows.h"
 #include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
@@ -135,7 +134,6 @@ private Q_SLOTS:
     void resize();
     void resize_controlsInTheStrip();
     void windows_areIndependent();
-    void lazyLoadedWindow_isAFreshBrowser();
 };
 
 void BrowserTest::waitIdle(Browser& browser, const QString& title)
@@ -613,24 +611,6 @@ void BrowserTest::windows_areIndependent()
     QCOMPARE(first->window->windowTitle(), QStringLiteral("Start page"));
     QCOMPARE(second->addresses(), (QStringList { url("/final.htm"), url("/second.htm") }));
     QVERIFY(!first->brwWebBrowser->history()->canGoBack());
-}
-
-void BrowserTest::lazyLoadedWindow_isAFreshBrowser()
-{
-    QString error;
-    QWidget* created = CreateBrowserWindow(url("/start.htm"), &error);
-    QVERIFY2(created, qPrintable(error));
-    auto* window = qobject_cast<frmBrowser*>(created);
-    QVERIFY(window);
-    QVERIFY(!window->isVisible());
-    QCOMPARE(window->property("StartingAddress").toString(), url("/start.htm"));
-    QVERIFY(window->windowTitle().isEmpty());
-    QVERIFY(!window->parentWidget());
-
-    window->show();
-    Browser browser(window);
-    WAIT_IDLE(browser, QStringLiteral("Start page"));
-    QCOMPARE(browser.addresses(), QStringList { url("/start.htm") });
 }
 
 int main(int argc, char* argv[])

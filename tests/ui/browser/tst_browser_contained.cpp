@@ -12,7 +12,6 @@
 #include "ui/browser/PageDownloads.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/browser/frmBrowser.h"
-#include "ui/dialogs/HelpMenu.h"
 #include "ui/main/frmMain.h"
 
 #include <QAbstractButton>
@@ -459,9 +458,10 @@ void BrowserContainedTest::scriptBoxes_mainWindowClosesEverythingWhileOneIsUp()
     QTemporaryDir workdir;
     QVERIFY(workdir.isValid());
     QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
-    frmMain* main = mainAlive;
-    QPointer<QWidget> first = OpenWebSite(main, url("/alerts.htm"));
-    QPointer<QWidget> second = OpenWebSite(main, url("/alerts.htm"));
+    // Made here, in the main window's process: the class is the browser
+    // program's window (tst_x11_browserprocess closes the other process's).
+    QPointer<QWidget> first = OpenBrowser(url("/alerts.htm"));
+    QPointer<QWidget> second = OpenBrowser(url("/alerts.htm"));
     QVERIFY(first && second);
     QVERIFY(!first->parentWidget());
     bool closedWithBoxUp = false;
@@ -882,7 +882,7 @@ void BrowserContainedTest::download_closingAsksWhetherToCancel()
     QVERIFY(workdir.isValid());
     QPointer<frmMain> mainAlive = OpenMainWindow(workdir.path());
     frmMain* main = mainAlive;
-    QPointer<frmBrowser> window = qobject_cast<frmBrowser*>(OpenWebSite(main, url("/start.htm")));
+    QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
     auto* browser = Child<WebBrowser>(window, "brwWebBrowser");

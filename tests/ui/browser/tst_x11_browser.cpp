@@ -5,6 +5,7 @@
 #include "support/HttpServer.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
+#include "support/X11Windows.h"
 #include "ui/browser/frmBrowser.h"
 
 #include <QApplication>
@@ -13,39 +14,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-QList<xcb_atom_t> States(xcb_connection_t* connection, xcb_window_t window)
-{
-    auto* reply = xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, window, Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
-        nullptr);
-    QList<xcb_atom_t> states;
-    if (reply && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-            states.append(atoms[i]);
-    }
-    std::free(reply);
-    return states;
-}
-
-} // namespace
-
 class X11BrowserTest : public QObject
 {
     Q_OBJECT
@@ -53,19 +21,13 @@ class X11BrowserTest : public QObject
     testsupport::WindowManager m_windowManager;
     testsupport::HttpServer m_server;
 
-    xcb_connection_t* connection() const
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 ? x11->connection() : nullptr;
-    }
-
 private slots:
     void initTestCase()
     {
         testsupport::IsolateSettings();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        QVERIFY(connection());
+        QVERIFY(testsupport::XConnection());
         m_windowManager.start();
         if (QTest::currentTestFailed())
             return;
@@ -79,9 +41,8 @@ private slots:
     // making its native window must not bring back the restored size.
     void opensMaximizedAndStaysSo()
     {
-        xcb_connection_t* c = connection();
-        const xcb_atom_t vertical = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-        const xcb_atom_t horizontal = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        const xcb_atom_t vertical = testsupport::Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        const xcb_atom_t horizontal = testsupport::Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
 
         auto* browser = new frmBrowser();
         browser->setStartingAddress(m_server.url(QStringLiteral("/page.htm")));
@@ -93,7 +54,7 @@ private slots:
 
         const QRect available = browser->screen()->availableGeometry();
         const auto id = static_cast<xcb_window_t>(browser->winId());
-        const QList<xcb_atom_t> states = States(c, id);
+        const QList<xcb_atom_t> states = testsupport::States(id);
         QVERIFY2(
             states.contains(vertical) && states.contains(horizontal), "not maximized by the window manager");
         QVERIFY(browser->isMaximized());
@@ -112,10 +73,7 @@ private slots:
 
     void staysOutOfTheTaskBar()
     {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        QVERIFY(x11 && x11->connection());
-        xcb_connection_t* connection = x11->connection();
-        const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+        const xcb_atom_t skip = testsupport::Atom("_NET_WM_STATE_SKIP_TASKBAR");
         QVERIFY(skip != XCB_ATOM_NONE);
 
         frmBrowser browser;
@@ -125,7 +83,7 @@ private slots:
         // the window the widget has at the end.
         QTest::qWait(500);
         const auto id = static_cast<xcb_window_t>(browser.winId());
-        const QList<xcb_atom_t> states = States(connection, id);
+        const QList<xcb_atom_t> states = testsupport::States(id);
         QCOMPARE(states.count(skip), 1);
     }
 };

@@ -1,19 +1,17 @@
 // The Help menu: no-help message, the help viewer on a real help
 // collection, Web Site and About.
 
+#include "shell/BrowserProcess.h"
 #include "shell/BuildConfig.h"
 #include "shell/LazyModules.h"
-#include "shell/WebEnginePreparation.h"
 #include "support/HttpServer.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/TestSupport.h"
-#include "ui/browser/frmBrowser.h"
 #include "ui/dialogs/HelpMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +23,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void viewerThatCannotStart_messageWithTheFailure_data();
     void viewerThatCannotStart_messageWithTheFailure();
     void webSite_eachChoiceOpensAnotherBrowser();
-    void webSite_loadsThePageInTheLazyLoadedBrowser();
+    void webSite_loadsThePageInTheBrowserProcess();
     void aboutText_data();
     void aboutText();
     void about_boxWithTheBuildsVersion();
@@ -493,29 +493,56 @@ void HelpMenuTest::webSite_eachChoiceOpensAnotherBrowser()
     QVERIFY(web);
     const QString address = QString::fromUtf8(ventorium::build::kWebSiteAddress);
     QVERIFY(address.endsWith(QLatin1String("/why_monitor.htm")));
+    BrowserProcess* browser = BrowserProcess::instance();
+    QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
 
     web->trigger();
     web->trigger();
-    const QList<QWidget*> windows = TopLevels(QStringLiteral("frmBrowser"));
+    // Each stands here for a window of the browser process, which is never
+    // shown in this one.
+    const QList<QWidget*> windows = browser->windows();
     QCOMPARE(windows.size(), 2);
+    const QList<QWidget*> named = TopLevels(QStringLiteral("frmBrowser"));
+    QCOMPARE(QSet<QWidget*>(windows.begin(), windows.end()), QSet<QWidget*>(named.begin(), named.end()));
     for (QWidget* window : windows) {
-        QVERIFY(qobject_cast<frmBrowser*>(window));
-        QVERIFY(window->isVisible());
+        QVERIFY(!window->isVisible());
         QVERIFY(!window->parentWidget());
-        QCOMPARE(window->property("StartingAddress").toString(), address);
-        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cboAddress"))->itemText(0), address);
     }
+    QVERIFY(browser->processId() > 0);
+    // Both windows there went to the web site (which the tests' proxy keeps
+    // from loading).
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, kTimeoutMs);
+    QStringList names;
+    for (const QList<QVariant>& report : loaded) {
+        names.append(report.at(0).toString());
+        QCOMPARE(report.at(2).toString(), address);
+    }
+    names.sort();
+    QStringList expected { BrowserProcess::windowName(windows.at(0)),
+        BrowserProcess::windowName(windows.at(1)) };
+    expected.sort();
+    QCOMPARE(names, expected);
+    QVERIFY(names.at(0) != names.at(1));
     // The main window stays usable beside them.
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void HelpMenuTest::webSite_loadsThePageInTheLazyLoadedBrowser()
+void HelpMenuTest::webSite_loadsThePageInTheBrowserProcess()
 {
-    QWidget* window = OpenWebSite(m_mainWindow.get(), m_server.url(QStringLiteral("/why_monitor.htm")));
+    BrowserProcess* browser = BrowserProcess::instance();
+    QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
+    QPointer<QWidget> window
+        = OpenWebSite(m_mainWindow.get(), m_server.url(QStringLiteral("/why_monitor.htm")));
     QVERIFY(window);
-    QVERIFY(window->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Why monitor"), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
+    QCOMPARE(loaded.first().at(0).toString(), BrowserProcess::windowName(window));
+    QVERIFY(loaded.first().at(1).toBool());
+    QCOMPARE(loaded.first().at(3).toString(), QStringLiteral("Why monitor"));
     QCOMPARE(m_server.requestCount(QStringLiteral("/why_monitor.htm")), 1);
+    // Closed here, it goes there.
+    QVERIFY(window->close());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(browser->windows().isEmpty());
 }
 
 void HelpMenuTest::aboutText_data()
@@ -557,7 +584,6 @@ void HelpMenuTest::about_boxWithTheBuildsVersion()
 
 int main(int argc, char* argv[])
 {
-    PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     HelpMenuTest test;

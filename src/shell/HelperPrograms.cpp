@@ -1,4 +1,4 @@
-#include "shell/StandInEngine.h"
+#include "shell/HelperPrograms.h"
 
 #include "shell/BuildConfig.h"
 
@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString StandInEnginePath()
+namespace {
+
+QString HelperProgramPath(const char* builtPath, const char* installedPath)
 {
-    const QString built = QString::fromUtf8(ventorium::build::kStandInEngineBuilt);
-    const QString installed = QString::fromUtf8(ventorium::build::kStandInEngineInstalled);
+    const QString built = QString::fromUtf8(builtPath);
+    const QString installed = QString::fromUtf8(installedPath);
     const QString programFolder
         = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     const QString buildFolder = QFileInfo(built).absolutePath();
@@ -19,4 +21,18 @@ QString StandInEnginePath()
     if (QDir::isAbsolutePath(installed) || programFolder.isEmpty())
         return QDir::cleanPath(installed);
     return QDir::cleanPath(programFolder + QLatin1Char('/') + installed);
+}
+
+} // namespace
+
+QString StandInEnginePath()
+{
+    return HelperProgramPath(
+        ventorium::build::kStandInEngineBuilt, ventorium::build::kStandInEngineInstalled);
+}
+
+QString BrowserProgramPath()
+{
+    return HelperProgramPath(
+        ventorium::build::kBrowserProgramBuilt, ventorium::build::kBrowserProgramInstalled);
 }

@@ -1,7 +1,7 @@
 // The program's window icon: offered at the sizes a window system asks
 // for, and at each size drawn as the SVG of the source tree draws it.
 
-#include "app/WindowIcon.h"
+#include "shell/WindowIcon.h"
 #include "support/TestSupport.h"
 
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/WindowIcon.h"
+#include "shell/WindowIcon.h"
 
 #include <QIconEngine>
 #include <QImage>
