@@ -34,7 +34,7 @@
 #include <random>
 #include <sys/stat.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(PressRecord)
 

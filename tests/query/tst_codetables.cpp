@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
-using testsupport::Q;
+using test_support::Q;
 
 namespace {
 
@@ -34,7 +34,7 @@ class CodeTablesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void reportKinds_data();
     void reportKinds();

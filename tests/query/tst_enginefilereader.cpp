@@ -23,7 +23,7 @@ namespace {
 const char* const kTier1Codes[]
     = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
 
-const QByteArray kExample = testsupport::WorkedExampleParameterFile();
+const QByteArray kExample = test_support::WorkedExampleParameterFile();
 
 std::string_view View(const QByteArray& bytes)
 {
@@ -55,7 +55,7 @@ class EngineFileReaderTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void readsTheExample();
     void randomRequestsRoundTrip();
@@ -82,7 +82,7 @@ void EngineFileReaderTest::readsTheExample()
     QCOMPARE(read.value->tier2Codes, std::nullopt);
     QCOMPARE(read.value->title, std::string("Sulfur dioxide by county"));
 
-    const auto states = ReadStateListFile(testsupport::WorkedExampleStateListFile().toStdString());
+    const auto states = ReadStateListFile(test_support::WorkedExampleStateListFile().toStdString());
     QVERIFY2(states, states.error.message.c_str());
     QCOMPARE(*states.value, std::vector<int>({ 19, 37, 51 }));
     const auto empty = ReadStateListFile("");
@@ -98,11 +98,11 @@ void EngineFileReaderTest::randomRequestsRoundTrip()
     const QString parametersPath = dir.filePath("variable.txt"), statesPath = dir.filePath("getstate.txt");
     std::mt19937 random(20240611);
     for (int round = 0; round < 1000; ++round) {
-        const QueryRequest request = testsupport::RandomRequest(random);
+        const QueryRequest request = test_support::RandomRequest(random);
         QVERIFY(WriteFile(parametersPath, WriteParameterFile, request));
         QVERIFY(WriteFile(statesPath, WriteStateListFile, request));
-        const QByteArray parameterBytes = testsupport::ReadAll(parametersPath);
-        const QByteArray stateBytes = testsupport::ReadAll(statesPath);
+        const QByteArray parameterBytes = test_support::ReadAll(parametersPath);
+        const QByteArray stateBytes = test_support::ReadAll(statesPath);
 
         const auto parameters = ReadParameterFile(View(parameterBytes));
         QVERIFY2(parameters,
@@ -270,7 +270,7 @@ void EngineFileReaderTest::describesRequest_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
 
-    QueryRequest r = testsupport::WorkedExampleRequest();
+    QueryRequest r = test_support::WorkedExampleRequest();
     r.tier2Categories[3] = true;
     QTest::newRow("tier 1 kind") << r
                                  << QStringList { "Tabular  Report and Spatial Database",

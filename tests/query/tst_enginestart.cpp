@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 class EngineStartTest : public QObject
 {

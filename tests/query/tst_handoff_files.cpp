@@ -38,7 +38,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

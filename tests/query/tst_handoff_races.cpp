@@ -30,7 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace testsupport;
+using namespace test_support;
 
 class HandOffRacesTest : public QObject
 {

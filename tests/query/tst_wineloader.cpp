@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class EngineReaperTest : public QObject
 {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <sys/wait.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 class ProgramEnvironmentTest : public QObject
 {

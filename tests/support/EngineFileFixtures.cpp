@@ -2,7 +2,7 @@
 
 #include "query/Windows1252.h"
 
-namespace testsupport {
+namespace test_support {
 
 QByteArray WorkedExampleParameterFile()
 {
@@ -230,4 +230,4 @@ std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind()
     return requests;
 }
 
-} // namespace testsupport
+} // namespace test_support

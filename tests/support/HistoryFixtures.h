@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace testsupport {
+namespace test_support {
 
 // A press of the request that started the engine, its files as the
 // writers make them, at 09:30 UTC on 18 December 2026 unless told.
@@ -39,4 +39,4 @@ class SmallFileSystem;
 QString MakeUnwritableHistory(
     const QString& fault, const QString& folder, std::unique_ptr<SmallFileSystem>& disk, bool* skip);
 
-} // namespace testsupport
+} // namespace test_support

@@ -11,7 +11,7 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
-namespace testsupport {
+namespace test_support {
 
 void IsolateSettings()
 {
@@ -136,4 +136,4 @@ int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int
     return runTests();
 }
 
-} // namespace testsupport
+} // namespace test_support

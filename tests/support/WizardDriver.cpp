@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace testsupport {
+namespace test_support {
 
 QAction* BarEntry(QMainWindow& window, const char* name)
 {
@@ -273,4 +273,4 @@ QueryRequest ReadQueryRequest(const frmMain& window)
     return ::ReadQueryRequest(window.controls());
 }
 
-} // namespace testsupport
+} // namespace test_support

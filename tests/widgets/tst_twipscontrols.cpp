@@ -44,7 +44,7 @@ class TwipsControlsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void placesFollowTheFont();
     void naturalSizeWhereThePlaceGivesNone();

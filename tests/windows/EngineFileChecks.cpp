@@ -122,7 +122,7 @@ bool WriteCodePage(const std::filesystem::path& folder)
 
 int Files(const std::filesystem::path& folder, int count, unsigned seed)
 {
-    if (!WriteCase(folder / "example", testsupport::WorkedExampleRequest()) || !WriteCodePage(folder))
+    if (!WriteCase(folder / "example", test_support::WorkedExampleRequest()) || !WriteCodePage(folder))
         return 1;
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
@@ -138,7 +138,7 @@ int Files(const std::filesystem::path& folder, int count, unsigned seed)
 // folder, and the portable condition of the system's reason.
 int HandOff(const std::string& folder)
 {
-    const EngineStart start = RunHandOffSteps(folder, [] { return testsupport::WorkedExampleRequest(); });
+    const EngineStart start = RunHandOffSteps(folder, [] { return test_support::WorkedExampleRequest(); });
     if (!start.failure) {
         std::printf("started\n");
         return 0;

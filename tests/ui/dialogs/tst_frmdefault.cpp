@@ -22,8 +22,8 @@
 
 namespace {
 
-using testsupport::Native;
-using testsupport::Subfolders;
+using test_support::Native;
+using test_support::Subfolders;
 using widgets::DirectoryListBox;
 
 enum class Opening { DoubleClick, EnterKey };
@@ -94,7 +94,7 @@ private:
 
 void FrmDefaultTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_startDirectory = QDir::currentPath();
     m_home = qgetenv("HOME");
     m_font = QApplication::font();

@@ -39,7 +39,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -36,7 +36,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <cerrno>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(std::error_code)
 

@@ -29,7 +29,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 using widgets::DirectoryListBox;
 
 class MainMenuBarTest : public QObject

@@ -59,7 +59,7 @@ private:
 
 void PlanningMapHiDpiTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     QVERIFY(m_dir.isValid());
     m_window = std::make_unique<frmMain>(m_dir.path());
     // Made on the first screen, then shown on the second.
@@ -144,7 +144,7 @@ int main(int argc, char* argv[])
     // Two screens side by side; B has twice the density, as Qt scales for
     // high-density screens.
     qputenv("QT_SCREEN_SCALE_FACTORS", "A=1;B=" + QByteArray::number(kRatio));
-    return testsupport::RunOnOffscreenScreens(
+    return test_support::RunOnOffscreenScreens(
         R"({"screens": [)"
         R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
         R"({"name": "B", "x": 800, "y": 0, "width": 1600, "height": 1200}]})",

@@ -28,7 +28,7 @@
 #include <memory>
 #include <random>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

@@ -199,7 +199,7 @@ class WizardStateTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void changesInOrder_data();
     void changesInOrder();
