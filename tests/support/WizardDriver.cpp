@@ -270,7 +270,7 @@ QStringList Snapshot(const frmMain& window)
 
 QueryRequest ReadQueryRequest(const frmMain& window)
 {
-    return ::ReadQueryRequest(window.controls());
+    return wizard::ReadQueryRequest(window.controls());
 }
 
 } // namespace test_support

@@ -46,7 +46,7 @@ frmDefault::frmDefault(QWidget* parent)
     // Only the window's own background role is set, so the list, the text
     // box and the buttons keep the toolkit's colours.
     QPalette green = palette();
-    green.setColor(QPalette::Window, QColor(design::kLightGreen));
+    green.setColor(QPalette::Window, QColor(dialogs::design::kLightGreen));
     setPalette(green);
     setAutoFillBackground(true);
     // The focus of the controls on the green shows whatever the theme.

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+namespace wizard {
+
 QString HandOffWarningText(const HandOffFailure& failure)
 {
     QString text = QStringLiteral("The query could not be handed to the query engine.\n\n")
@@ -131,3 +133,5 @@ void HandOffAttempts::warn(const HandOffFailure& failure)
     QMessageBox::warning(m_window, QLatin1String(identity::kTitle), text);
     emit gaveUp(text);
 }
+
+} // namespace wizard

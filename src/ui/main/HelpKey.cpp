@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+namespace wizard {
+
 namespace {
 
 struct HelpTopic
@@ -85,3 +87,5 @@ void InstallHelpKey(QWidget* mainWindow)
         ShowHelpPage(mainWindow, HelpPageFor(focus ? focus : QApplication::activeWindow()));
     });
 }
+
+} // namespace wizard

@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QWidget>
 
+namespace wizard {
+
 namespace {
 
 class Loader
@@ -237,3 +239,5 @@ void LoadIntoWizard(QWidget& window, const MainWindowControls& controls, const Q
 {
     Loader(window, controls, request).run();
 }
+
+} // namespace wizard

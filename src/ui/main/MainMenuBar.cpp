@@ -17,6 +17,8 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
+namespace wizard {
+
 namespace {
 
 // The keyboard stops only at the entries a screen reader is told of, so
@@ -240,3 +242,5 @@ void BuildMainMenuBar(
     mnuHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
     BuildHelpMenu(mnuHelp, &window);
 }
+
+} // namespace wizard

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <optional>
 
-namespace design {
+namespace wizard::design {
 
 // A control made once: its objectName, caption and place.
 struct Control
@@ -44,7 +44,7 @@ inline constexpr int kStepLeft = 360;
 inline constexpr int kStepWidth = 9015;
 inline constexpr Frame kSteps[] = {
     { WizardFlag::FrmStep1, "Step 1:  Choose Emisssion Query", { kStepLeft, 240, kStepWidth, 2775 },
-        kLightGreen },
+        dialogs::design::kLightGreen },
     { WizardFlag::FrmStep2, "Step 2:  Select The Emissions Inventory", { kStepLeft, 3240, kStepWidth, 1335 },
         qRgb(128, 255, 255), qRgb(0, 0, 0) },
     { WizardFlag::FrmStep3, "Step 3:  Choose Geographic Area", { kStepLeft, 4800, kStepWidth, 1335 },
@@ -156,4 +156,4 @@ inline constexpr Control kCommand12 { "Command12", "Return to Analysis Steps", {
 inline constexpr int kDesignWidth = 9885;
 inline constexpr int kTallestPanelBottom = kFraTier2a.place.top + kFraTier2a.place.height;
 
-} // namespace design
+} // namespace wizard::design

@@ -2,6 +2,8 @@
 
 #include "query/CodeTables.h"
 
+namespace wizard {
+
 namespace {
 
 constexpr std::string_view kNames[] = {
@@ -265,3 +267,5 @@ WizardFlags InitialFlags()
 {
     return ApplyEvent(DesignFlags(), { WizardEventKind::Load });
 }
+
+} // namespace wizard

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wizard {
+
 // Every control whose shown/hidden flag the wizard changes, named as the
 // control is.
 enum class WizardFlag {
@@ -125,3 +127,9 @@ WizardFlags ApplyEvent(const WizardFlags& flags, const WizardEvent& event);
 WizardFlags DesignFlags();
 // The state after the load step.
 WizardFlags InitialFlags();
+
+} // namespace wizard
+
+// Named without their namespace by the benchmarks, until they say wizard::.
+using wizard::kTopLevelPanels;
+using wizard::WizardFlag;

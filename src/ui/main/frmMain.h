@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-class HandOffAttempts;
-class PressRecorder;
 class frmDefault;
 class frmHistory;
-struct HandOffAttemptEnd;
+class PressRecorder;
 struct PressRecord;
 class QButtonGroup;
 class QCheckBox;
@@ -29,10 +27,14 @@ class QRadioButton;
 class QScrollArea;
 class QTabBar;
 
+namespace wizard {
+class HandOffAttempts;
+struct HandOffAttemptEnd;
 namespace design {
 struct Control;
 struct Frame;
 } // namespace design
+} // namespace wizard
 
 // The wizard: four steps on the steps panel Frame1 and the five picker
 // panels that take its place while the user chooses. Every selection
@@ -47,7 +49,7 @@ public:
     QString workingDirectory() const;
 
     // The controls the selections are read from.
-    const MainWindowControls& controls() const { return m_controls; }
+    const wizard::MainWindowControls& controls() const { return m_controls; }
 
     // The "Default Values" dialog, made the first time it is needed and
     // anew when it was destroyed.
@@ -61,7 +63,7 @@ public:
     // the first time it shows the panel; until then the panel's controls do
     // not exist and the request reads the panel as nothing chosen. Anything
     // that reaches a panel's controls before a user opened it calls this.
-    void buildPickerPanel(WizardFlag flag);
+    void buildPickerPanel(wizard::WizardFlag flag);
 
     // Every control set as the request has it, through the events a user's
     // clicks make (LoadIntoWizard.h), ending on the steps panel.
@@ -89,11 +91,12 @@ protected:
 private:
     // Each control is connected where it is made.
     void makeOptionGroups();
-    QRadioButton* makeOption(
-        QWidget* parent, OptionGroup group, int index, std::string_view caption, const TwipsPlace& place);
-    QPushButton* makeCommand(QWidget* parent, const design::Control& control);
-    QPushButton* makeCommand(QWidget* parent, const design::Control& control, WizardEventKind press);
-    QGroupBox* makeFrame(QWidget* parent, const design::Frame& frame);
+    QRadioButton* makeOption(QWidget* parent, wizard::OptionGroup group, int index, std::string_view caption,
+        const TwipsPlace& place);
+    QPushButton* makeCommand(QWidget* parent, const wizard::design::Control& control);
+    QPushButton* makeCommand(
+        QWidget* parent, const wizard::design::Control& control, wizard::WizardEventKind press);
+    QGroupBox* makeFrame(QWidget* parent, const wizard::design::Frame& frame);
     void buildTabStrip(QWidget* client);
     void buildSteps(QWidget* client);
     void buildInventoryPanel(QWidget* client);
@@ -110,11 +113,11 @@ private:
     // "Default Values" dialog is shown; closing it tries the failed step
     // once more.
     void RunQueryHandOff();
-    void recordAttempt(const HandOffAttemptEnd& end);
+    void recordAttempt(const wizard::HandOffAttemptEnd& end);
     void chooseEngineFolder();
     void showHistory();
 
-    void handle(const WizardEvent& event);
+    void handle(const wizard::WizardEvent& event);
     void applyPreset();
     void clearStates();
     void clearTier2Page(int page);
@@ -124,7 +127,7 @@ private:
     QPointer<frmDefault> m_defaultDialog;
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.
-    HandOffAttempts* m_handOffAttempts = nullptr;
+    wizard::HandOffAttempts* m_handOffAttempts = nullptr;
     PressRecorder* m_recorder = nullptr;
     bool m_recording = true;
     // The recorded press a press of stored bytes repeats, while it is made.
@@ -136,8 +139,8 @@ private:
     bool m_loaded = false;
     // What the state table has made of every flag, the flags of panels not
     // yet made included; a control exists once its panel is made.
-    WizardFlags m_flags = DesignFlags();
-    std::array<QWidget*, kWizardFlagCount> m_flagControls {};
+    wizard::WizardFlags m_flags = wizard::DesignFlags();
+    std::array<QWidget*, wizard::kWizardFlagCount> m_flagControls {};
 
     QTabBar* m_tabStrip = nullptr;
     QScrollArea* m_scroller = nullptr;
@@ -145,7 +148,7 @@ private:
     // are in view; the control that opened the picker now shown.
     QPointer<QWidget> m_stepToShow;
     QPointer<QWidget> m_opener;
-    MainWindowControls m_controls;
+    wizard::MainWindowControls m_controls;
     // A frame per row of Tier2Groups(), once the tier 2 pages are made.
     std::vector<QGroupBox*> m_tier2Frames;
 };

@@ -52,6 +52,7 @@
 #include <memory>
 
 using test_support::Rows;
+using wizard::HelpPages;
 
 namespace {
 

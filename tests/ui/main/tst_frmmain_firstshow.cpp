@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace wizard;
 
 namespace {
 

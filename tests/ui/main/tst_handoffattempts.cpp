@@ -34,6 +34,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace wizard;
 
 Q_DECLARE_METATYPE(std::error_code)
 

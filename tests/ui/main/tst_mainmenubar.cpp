@@ -30,6 +30,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace wizard;
 using widgets::DirectoryListBox;
 
 class MainMenuBarTest : public QObject

@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace wizard;
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include <set>
 #include <tuple>
 
-Q_DECLARE_METATYPE(WizardEvent)
+Q_DECLARE_METATYPE(wizard::WizardEvent)
+
+using namespace wizard;
 
 namespace {
 
