@@ -42,7 +42,7 @@ bool ShowWizard(frmMain& window)
 
 void BuildPickerPanels(frmMain& window)
 {
-    for (WizardFlag panel : kTopLevelPanels)
+    for (wizard::WizardFlag panel : wizard::kTopLevelPanels)
         window.buildPickerPanel(panel);
 }
 
