@@ -84,7 +84,7 @@ void InstallHelpKey(QWidget* mainWindow)
     key->setAutoRepeat(false);
     QObject::connect(key, &QShortcut::activated, mainWindow, [mainWindow] {
         const QWidget* focus = QApplication::focusWidget();
-        ShowHelpPage(mainWindow, HelpPageFor(focus ? focus : QApplication::activeWindow()));
+        dialogs::ShowHelpPage(mainWindow, HelpPageFor(focus ? focus : QApplication::activeWindow()));
     });
 }
 

@@ -240,7 +240,7 @@ void BuildMainMenuBar(
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-    BuildHelpMenu(mnuHelp, &window);
+    dialogs::BuildHelpMenu(mnuHelp, &window);
 }
 
 } // namespace wizard

@@ -71,7 +71,7 @@ struct SearchOutcome
 SearchOutcome SearchTheManual(QWidget* mainWindow)
 {
     SearchOutcome outcome;
-    RunHelpCommand(mainWindow, Manual(), HelpCommand::Search, LazyModuleFolders());
+    dialogs::RunHelpCommand(mainWindow, Manual(), dialogs::HelpCommand::Search, LazyModuleFolders());
     QWidget* viewer = Viewer();
     if (!viewer) {
         outcome.note = QStringLiteral("no viewer");
@@ -318,7 +318,7 @@ void HelpViewerSearchTest::indexHeldByAnotherWriter_isLeftAsItIs()
     QVERIFY(writer.open());
     QSqlQuery hold(writer);
     QVERIFY2(hold.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(hold.lastError().text()));
-    RunHelpCommand(m_mainWindow.get(), Manual(), HelpCommand::Search, LazyModuleFolders());
+    dialogs::RunHelpCommand(m_mainWindow.get(), Manual(), dialogs::HelpCommand::Search, LazyModuleFolders());
     QVERIFY(Viewer());
     QCOMPARE(inode(), madeAt);
     QVERIFY(hold.exec(QStringLiteral("COMMIT")));

@@ -51,6 +51,8 @@
 
 #include <memory>
 
+using dialogs::ResolveHelpFile;
+using dialogs::ShowHelpPage;
 using test_support::Rows;
 using wizard::HelpPages;
 
