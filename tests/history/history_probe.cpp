@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace history;
+
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);

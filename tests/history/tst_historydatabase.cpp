@@ -34,6 +34,7 @@
 #include <random>
 #include <sys/stat.h>
 
+using namespace history;
 using namespace test_support;
 
 Q_DECLARE_METATYPE(PressRecord)

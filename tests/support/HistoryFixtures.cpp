@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+using namespace history;
+
 namespace test_support {
 
 PressRecord PressOf(const QueryRequest& request, const QDateTime& pressedAt)

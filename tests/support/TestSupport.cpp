@@ -24,7 +24,7 @@ void IsolateSettings()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
     // The history of presses too.
-    SetHistoryFolder(root + QStringLiteral("/data"));
+    history::SetHistoryFolder(root + QStringLiteral("/data"));
 }
 
 QString WriteScriptEngine(const QString& dir, const QByteArray& body)

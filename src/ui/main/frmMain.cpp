@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <vector>
 
+using namespace history;
 using namespace widgets;
 using namespace wizard;
 

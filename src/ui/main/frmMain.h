@@ -16,8 +16,6 @@
 
 class frmDefault;
 class frmHistory;
-class PressRecorder;
-struct PressRecord;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -27,6 +25,10 @@ class QRadioButton;
 class QScrollArea;
 class QTabBar;
 
+namespace history {
+class PressRecorder;
+struct PressRecord;
+} // namespace history
 namespace wizard {
 class HandOffAttempts;
 struct HandOffAttemptEnd;
@@ -75,13 +77,13 @@ public:
     bool openEngineFolder(const QString& folder);
     // "Run Again": the recorded bytes handed off as a press hands off, and
     // recorded as a new press naming the one it repeats.
-    void runAgain(const PressRecord& record);
+    void runAgain(const history::PressRecord& record);
 
     // Requests > History..., made the first time it is asked for.
     frmHistory* historyWindow();
     // Writes the history of this window's presses; recording may be
     // turned off (the benchmark's press without it).
-    PressRecorder* pressRecorder() const { return m_recorder; }
+    history::PressRecorder* pressRecorder() const { return m_recorder; }
     void setRecordingPresses(bool recording) { m_recording = recording; }
 
 protected:
@@ -128,10 +130,10 @@ private:
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.
     wizard::HandOffAttempts* m_handOffAttempts = nullptr;
-    PressRecorder* m_recorder = nullptr;
+    history::PressRecorder* m_recorder = nullptr;
     bool m_recording = true;
     // The recorded press a press of stored bytes repeats, while it is made.
-    const PressRecord* m_repeating = nullptr;
+    const history::PressRecord* m_repeating = nullptr;
     // The ticket of the last press recorded, for its further attempt.
     unsigned m_recordedPress = 0;
     quint64 m_recordedTicket = 0;

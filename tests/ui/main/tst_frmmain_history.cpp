@@ -36,6 +36,7 @@
 
 #include <memory>
 
+using namespace history;
 using namespace test_support;
 
 namespace {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <random>
 
+using namespace history;
 using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
