@@ -39,6 +39,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace help_viewer {
+
 namespace {
 
 // The first size: wide enough for the manual's pictures of the main
@@ -583,8 +585,10 @@ void HelpViewer::openLinks(const QList<QHelpLink>& links)
         m_page->setSource(links.first().url);
 }
 
+} // namespace help_viewer
+
 HelpViewerWindow* VentoriumCreateHelpViewer(const QString* collectionFile)
 {
     // Owned by itself: it deletes itself when closed.
-    return new HelpViewer(*collectionFile);
+    return new help_viewer::HelpViewer(*collectionFile);
 }

@@ -38,6 +38,9 @@
 #include <string>
 #include <sys/stat.h>
 
+using help_viewer::IndexExpected;
+using help_viewer::SearchIndexFault;
+
 namespace {
 
 constexpr int kTimeoutMs = 60000;
