@@ -1,4 +1,4 @@
-#include "EngineFileChecks.h"
+#include "windows/EngineFileChecks.h"
 
 #include "query/CodePage.h"
 #include "query/EngineFiles.h"
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+namespace test_support {
 
 namespace {
 
@@ -164,3 +166,5 @@ int RunChecks(const std::vector<std::string>& arguments)
     std::fprintf(stderr, "usage: files FOLDER COUNT SEED | handoff FOLDER\n");
     return 2;
 }
+
+} // namespace test_support
