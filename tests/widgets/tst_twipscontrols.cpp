@@ -5,7 +5,11 @@
 
 #include "support/Rendering.h"
 #include "support/TestSupport.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/Captions.h"
+#include "widgets/FixedBackground.h"
 #include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,11 @@
 
 #include "shell/Accessibility.h"
 #include "ui/dialogs/DesignColours.h"
+#include "widgets/CaptionButton.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveLetterPath.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/FixedBackground.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

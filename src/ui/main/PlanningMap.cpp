@@ -1,7 +1,7 @@
 #include "ui/main/PlanningMap.h"
 
 #include "query/CodeTables.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/Captions.h"
 
 #include <QFont>
 #include <QPainter>

@@ -24,6 +24,9 @@
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/WineStartNotice.h"
 #include "ui/main/WizardLayout.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/Captions.h"
+#include "widgets/FixedBackground.h"
 #include "widgets/TwipsControls.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "shell/WorkingDirectory.h"
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/WizardState.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -4,8 +4,9 @@
 #include "support/DirectoryLists.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
+#include "widgets/Captions.h"
 #include "widgets/DirectoryListBox.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QApplication>
 #include <QDir>

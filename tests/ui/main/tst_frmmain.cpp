@@ -10,7 +10,7 @@
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/Captions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
