@@ -48,7 +48,7 @@ public:
     }
     ChangeList& caption(int family)
     {
-        m_changes.push_back({ WizardChange::Kind::SetCaption, F::EmissBut, family });
+        m_changes.push_back({ WizardChange::Kind::SetCaption, F::ViewInventoryButton, family });
         return *this;
     }
     std::vector<WizardChange> take() { return std::move(m_changes); }
@@ -57,12 +57,17 @@ private:
     std::vector<WizardChange> m_changes;
 };
 
-// Frame4 opened on the frame of a family, EmissBut captioned for it. A
-// family outside the table (none chosen) opens on no frame.
+// The inventory panel opened on the frame of a family, its view button
+// captioned for it. A family outside the table (none chosen) opens on no
+// frame.
 void OpenInventoryPanel(ChangeList& changes, int family)
 {
-    changes.hide(F::Frame1).show(F::Frame4);
-    changes.hide(F::Frame6).hide(F::Frame7).hide(F::Frame8).hide(F::Frame9).hide(F::Frame13);
+    changes.hide(F::StepsPanel).show(F::InventoryPanel);
+    changes.hide(F::SamiFrame)
+        .hide(F::VistasFrame)
+        .hide(F::FirstInventoryFrame)
+        .hide(F::SecondInventoryFrame)
+        .hide(F::CairFrame);
     for (const InventoryFamilyRow& row : InventoryFamilies()) {
         if (row.index != family)
             continue;
@@ -102,27 +107,27 @@ std::optional<WizardFlag> WizardFlagByName(std::string_view name)
 std::optional<WizardFlag> WizardFlagParent(WizardFlag flag)
 {
     switch (flag) {
-    case F::FrmStep1:
-    case F::FrmStep2:
-    case F::FrmStep3:
-    case F::FrmStep4:
-        return F::Frame1;
-    case F::Tier1But:
-    case F::Tier2But:
-        return F::FrmStep1;
-    case F::EmissBut:
-        return F::FrmStep2;
-    case F::StatesBut:
-        return F::FrmStep3;
-    case F::Frame6:
-    case F::Frame7:
-    case F::Frame8:
-    case F::Frame9:
-    case F::Frame13:
-        return F::Frame4;
-    case F::Frame11:
-    case F::Frame12:
-        return F::Frame10;
+    case F::ReportKindStep:
+    case F::InventoryStep:
+    case F::GeographyStep:
+    case F::ExecuteStep:
+        return F::StepsPanel;
+    case F::ViewTier1Button:
+    case F::ViewTier2Button:
+        return F::ReportKindStep;
+    case F::ViewInventoryButton:
+        return F::InventoryStep;
+    case F::ViewStatesButton:
+        return F::GeographyStep;
+    case F::SamiFrame:
+    case F::VistasFrame:
+    case F::FirstInventoryFrame:
+    case F::SecondInventoryFrame:
+    case F::CairFrame:
+        return F::InventoryPanel;
+    case F::PresetsFrame:
+    case F::StateBoxesFrame:
+        return F::StatesPanel;
     default:
         return std::nullopt;
     }
@@ -142,89 +147,103 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event)
     ChangeList changes;
     switch (event.kind) {
     case WizardEventKind::Load:
-        changes.show(F::FrmStep1).hide(F::FrmStep2).hide(F::FrmStep3).hide(F::FrmStep4);
-        changes.hide(F::Frame4).hide(F::Frame10).hide(F::fraTier1).hide(F::fraTier2a).hide(F::fraTier2b);
-        changes.hide(F::Frame6).hide(F::Frame7).hide(F::Frame8).hide(F::Frame9);
-        changes.hide(F::Frame11).hide(F::Frame12).hide(F::Frame13);
-        changes.hide(F::Tier1But).hide(F::Tier2But).hide(F::StatesBut).hide(F::EmissBut);
+        changes.show(F::ReportKindStep).hide(F::InventoryStep).hide(F::GeographyStep).hide(F::ExecuteStep);
+        changes.hide(F::InventoryPanel)
+            .hide(F::StatesPanel)
+            .hide(F::Tier1Panel)
+            .hide(F::Tier2FirstPage)
+            .hide(F::Tier2SecondPage);
+        changes.hide(F::SamiFrame)
+            .hide(F::VistasFrame)
+            .hide(F::FirstInventoryFrame)
+            .hide(F::SecondInventoryFrame);
+        changes.hide(F::PresetsFrame).hide(F::StateBoxesFrame).hide(F::CairFrame);
+        changes.hide(F::ViewTier1Button)
+            .hide(F::ViewTier2Button)
+            .hide(F::ViewStatesButton)
+            .hide(F::ViewInventoryButton);
         break;
     case WizardEventKind::ReportKindSelected:
-        changes.hide(F::Tier1But).hide(F::Tier2But).show(F::FrmStep2);
+        changes.hide(F::ViewTier1Button).hide(F::ViewTier2Button).show(F::InventoryStep);
         // A kind that reports on chosen categories opens their picker.
         switch (ReportListKind(event.index)) {
         case CategoryListKind::Tier1:
-            changes.hide(F::Frame1).show(F::fraTier1).show(F::Tier1But);
+            changes.hide(F::StepsPanel).show(F::Tier1Panel).show(F::ViewTier1Button);
             break;
         case CategoryListKind::Tier2:
-            changes.hide(F::Frame1).show(F::fraTier2a).show(F::Tier2But);
+            changes.hide(F::StepsPanel).show(F::Tier2FirstPage).show(F::ViewTier2Button);
             break;
         case CategoryListKind::None:
             break;
         }
         break;
     case WizardEventKind::FamilySelected:
-        changes.show(F::EmissBut).show(F::FrmStep3);
+        changes.show(F::ViewInventoryButton).show(F::GeographyStep);
         OpenInventoryPanel(changes, event.index);
         break;
-    case WizardEventKind::EmissButPressed:
+    case WizardEventKind::ViewInventory:
         OpenInventoryPanel(changes, event.index);
         break;
     case WizardEventKind::InventorySelected:
     case WizardEventKind::SecondInventorySelected:
-        changes.hide(F::Frame4).show(F::Frame1);
+        changes.hide(F::InventoryPanel).show(F::StepsPanel);
         break;
     case WizardEventKind::FirstInventorySelected:
-        changes.hide(F::Frame8).show(F::Frame9);
+        changes.hide(F::FirstInventoryFrame).show(F::SecondInventoryFrame);
         break;
-    case WizardEventKind::Command1Pressed:
-        changes.hide(F::Frame9).show(F::Frame8);
+    case WizardEventKind::ReturnToFirstInventory:
+        changes.hide(F::SecondInventoryFrame).show(F::FirstInventoryFrame);
         break;
-    case WizardEventKind::Tier1ButPressed:
-        changes.hide(F::Frame1).show(F::fraTier1);
+    case WizardEventKind::ViewTier1:
+        changes.hide(F::StepsPanel).show(F::Tier1Panel);
         break;
-    case WizardEventKind::Tier2ButPressed:
-        changes.hide(F::Frame1).show(F::fraTier2a);
+    case WizardEventKind::ViewTier2:
+        changes.hide(F::StepsPanel).show(F::Tier2FirstPage);
         break;
-    case WizardEventKind::Command3Pressed:
-        changes.hide(F::fraTier1).show(F::Frame1);
+    case WizardEventKind::ReturnFromTier1:
+        changes.hide(F::Tier1Panel).show(F::StepsPanel);
         break;
-    case WizardEventKind::Command9Pressed:
-        changes.hide(F::fraTier2a).show(F::Frame1);
+    case WizardEventKind::ReturnFromTier2FirstPage:
+        changes.hide(F::Tier2FirstPage).show(F::StepsPanel);
         break;
-    case WizardEventKind::Command10Pressed:
-        changes.hide(F::fraTier2b).show(F::Frame1);
+    case WizardEventKind::ReturnFromTier2SecondPage:
+        changes.hide(F::Tier2SecondPage).show(F::StepsPanel);
         break;
-    case WizardEventKind::Command5Pressed:
-        changes.hide(F::fraTier2a).show(F::fraTier2b);
+    case WizardEventKind::ViewTier2SecondPage:
+        changes.hide(F::Tier2FirstPage).show(F::Tier2SecondPage);
         break;
-    case WizardEventKind::Command6Pressed:
-        changes.hide(F::fraTier2b).show(F::fraTier2a);
+    case WizardEventKind::ViewTier2FirstPage:
+        changes.hide(F::Tier2SecondPage).show(F::Tier2FirstPage);
         break;
     case WizardEventKind::GeographyModeSelected:
-        changes.show(F::FrmStep4);
+        changes.show(F::ExecuteStep);
         // A mode outside the table opens and closes nothing.
         for (const GeographyModeRow& row : GeographyModes()) {
             if (row.index != event.index)
                 continue;
             switch (row.panel) {
             case GeographyPanel::States:
-                changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1).show(F::StatesBut);
+                changes.show(F::StatesPanel)
+                    .show(F::PresetsFrame)
+                    .show(F::StateBoxesFrame)
+                    .hide(F::StepsPanel)
+                    .show(F::ViewStatesButton);
                 break;
             case GeographyPanel::None:
-                changes.hide(F::Frame11).hide(F::Frame12).hide(F::StatesBut);
+                changes.hide(F::PresetsFrame).hide(F::StateBoxesFrame).hide(F::ViewStatesButton);
                 break;
             }
         }
         break;
-    case WizardEventKind::StatesButPressed:
-        changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1);
+    case WizardEventKind::ViewStates:
+        changes.show(F::StatesPanel).show(F::PresetsFrame).show(F::StateBoxesFrame).hide(F::StepsPanel);
         break;
-    case WizardEventKind::Command12Pressed:
-        changes.hide(F::Frame10).show(F::Frame1);
+    case WizardEventKind::ReturnFromStates:
+        changes.hide(F::StatesPanel).show(F::StepsPanel);
         break;
     case WizardEventKind::TabClicked:
-        changes.show(F::Frame1).hide(F::Frame4).hide(F::Frame10);
-        changes.hide(F::fraTier1).hide(F::fraTier2a).hide(F::fraTier2b);
+        changes.show(F::StepsPanel).hide(F::InventoryPanel).hide(F::StatesPanel);
+        changes.hide(F::Tier1Panel).hide(F::Tier2FirstPage).hide(F::Tier2SecondPage);
         break;
     case WizardEventKind::ExecButPressed:
     case WizardEventKind::PickerEdited:
@@ -244,7 +263,7 @@ WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& cha
             flags.set(change.flag, false);
             break;
         case WizardChange::Kind::SetCaption:
-            flags.emissButFamily = change.family;
+            flags.viewInventoryFamily = change.family;
             break;
         }
     }

@@ -12,46 +12,46 @@
 
 namespace wizard {
 
-// Every control whose shown/hidden flag the wizard changes, named as the
-// control is.
+// Every control whose shown/hidden flag the wizard changes, named for what
+// it is; WizardFlagName gives its objectName.
 enum class WizardFlag {
     // The six top-level panels, of which exactly one is shown.
-    Frame1,
-    Frame4,
-    fraTier1,
-    fraTier2a,
-    fraTier2b,
-    Frame10,
-    // Step frames inside Frame1.
-    FrmStep1,
-    FrmStep2,
-    FrmStep3,
-    FrmStep4,
+    StepsPanel,
+    InventoryPanel,
+    Tier1Panel,
+    Tier2FirstPage,
+    Tier2SecondPage,
+    StatesPanel,
+    // Step frames on the steps panel.
+    ReportKindStep,
+    InventoryStep,
+    GeographyStep,
+    ExecuteStep,
     // View buttons inside the step frames.
-    Tier1But,
-    Tier2But,
-    EmissBut,
-    StatesBut,
-    // Inventory frames inside Frame4.
-    Frame6,
-    Frame7,
-    Frame8,
-    Frame9,
-    Frame13,
-    // State picker frames inside Frame10.
-    Frame11,
-    Frame12, // the last: it gives the count
+    ViewTier1Button,
+    ViewTier2Button,
+    ViewInventoryButton,
+    ViewStatesButton,
+    // Inventory frames on the inventory panel.
+    SamiFrame,
+    VistasFrame,
+    FirstInventoryFrame,
+    SecondInventoryFrame,
+    CairFrame,
+    // State picker frames on the states panel.
+    PresetsFrame,
+    StateBoxesFrame, // the last: it gives the count
 };
 
-inline constexpr int kWizardFlagCount = static_cast<int>(WizardFlag::Frame12) + 1;
+inline constexpr int kWizardFlagCount = static_cast<int>(WizardFlag::StateBoxesFrame) + 1;
 
 inline constexpr std::array kTopLevelPanels = {
-    WizardFlag::Frame1,
-    WizardFlag::Frame4,
-    WizardFlag::fraTier1,
-    WizardFlag::fraTier2a,
-    WizardFlag::fraTier2b,
-    WizardFlag::Frame10,
+    WizardFlag::StepsPanel,
+    WizardFlag::InventoryPanel,
+    WizardFlag::Tier1Panel,
+    WizardFlag::Tier2FirstPage,
+    WizardFlag::Tier2SecondPage,
+    WizardFlag::StatesPanel,
 };
 
 // The objectName of the control behind a flag.
@@ -65,8 +65,9 @@ std::optional<WizardFlag> WizardFlagParent(WizardFlag flag);
 struct WizardFlags
 {
     std::array<bool, kWizardFlagCount> shown {};
-    // The family whose caption EmissBut carries; none while it has none.
-    std::optional<int> emissButFamily;
+    // The family whose caption the view inventory button carries; none
+    // while it has none.
+    std::optional<int> viewInventoryFamily;
 
     bool isShown(WizardFlag flag) const { return shown[static_cast<int>(flag)]; }
     void set(WizardFlag flag, bool value) { shown[static_cast<int>(flag)] = value; }
@@ -80,21 +81,21 @@ enum class WizardEventKind {
     Load, // the window's load step
     ReportKindSelected, // Option1(index)
     FamilySelected, // Option2(index)
-    EmissButPressed, // index: the family selected at that moment
+    ViewInventory, // EmissBut; index: the family selected at that moment
     InventorySelected, // Option3, Option4 or Option5 (any index)
     FirstInventorySelected, // Option6 (any index)
     SecondInventorySelected, // Option7 (any index)
-    Command1Pressed, // "Return to First Inventory"
-    Tier1ButPressed,
-    Tier2ButPressed,
-    Command3Pressed, // fraTier1 "Return to Analysis Steps"
-    Command9Pressed, // fraTier2a "Return to Analysis Steps"
-    Command10Pressed, // fraTier2b "Return to Analysis Steps"
-    Command5Pressed, // "View Remaining Categories"
-    Command6Pressed, // "View First Categories"
+    ReturnToFirstInventory, // Command1
+    ViewTier1, // Tier1But
+    ViewTier2, // Tier2But
+    ReturnFromTier1, // Command3
+    ReturnFromTier2FirstPage, // Command9
+    ReturnFromTier2SecondPage, // Command10
+    ViewTier2SecondPage, // Command5
+    ViewTier2FirstPage, // Command6
     GeographyModeSelected, // Option8(index)
-    StatesButPressed,
-    Command12Pressed, // Frame10 "Return to Analysis Steps"
+    ViewStates, // StatesBut
+    ReturnFromStates, // Command12
     TabClicked, // the tab "Analysis Steps"
     ExecButPressed,
     PickerEdited, // check boxes, clear buttons, presets
@@ -123,7 +124,8 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event);
 WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& changes);
 WizardFlags ApplyEvent(const WizardFlags& flags, const WizardEvent& event);
 
-// Every control shown and EmissBut without caption, as the window is built.
+// Every control shown and the view inventory button without caption, as
+// the window is built.
 WizardFlags DesignFlags();
 // The state after the load step.
 WizardFlags InitialFlags();

@@ -143,7 +143,8 @@ int TwoLineWidth(const QCheckBox* box)
 
 bool IsStepFrame(WizardFlag flag)
 {
-    return flag == WizardFlag::FrmStep2 || flag == WizardFlag::FrmStep3 || flag == WizardFlag::FrmStep4;
+    return flag == WizardFlag::InventoryStep || flag == WizardFlag::GeographyStep
+        || flag == WizardFlag::ExecuteStep;
 }
 
 bool IsTopLevelPanel(WizardFlag flag)
@@ -151,8 +152,8 @@ bool IsTopLevelPanel(WizardFlag flag)
     return std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), flag) != kTopLevelPanels.end();
 }
 
-constexpr std::array kInventoryFrames
-    = { WizardFlag::Frame6, WizardFlag::Frame7, WizardFlag::Frame8, WizardFlag::Frame9, WizardFlag::Frame13 };
+constexpr std::array kInventoryFrames = { WizardFlag::SamiFrame, WizardFlag::VistasFrame,
+    WizardFlag::FirstInventoryFrame, WizardFlag::SecondInventoryFrame, WizardFlag::CairFrame };
 
 // Brings a control into view vertically, its top first; across, the view
 // stays where it is, so the steps' left column keeps its place.
@@ -317,23 +318,23 @@ void frmMain::buildPickerPanel(WizardFlag flag)
     WizardFlag panel = flag;
     while (const std::optional<WizardFlag> around = WizardFlagParent(panel))
         panel = *around;
-    if (panel == WizardFlag::Frame1 || m_flagControls[static_cast<int>(panel)])
+    if (panel == WizardFlag::StepsPanel || m_flagControls[static_cast<int>(panel)])
         return;
     const std::array<QWidget*, kWizardFlagCount> before = m_flagControls;
     QWidget* client = m_scroller->widget();
     switch (panel) {
-    case WizardFlag::Frame4:
+    case WizardFlag::InventoryPanel:
         buildInventoryPanel(client);
         break;
-    case WizardFlag::fraTier1:
+    case WizardFlag::Tier1Panel:
         buildTier1Panel(client);
         break;
-    case WizardFlag::fraTier2a:
-    case WizardFlag::fraTier2b:
+    case WizardFlag::Tier2FirstPage:
+    case WizardFlag::Tier2SecondPage:
         buildTier2Panels(client);
         layOutTier2Boxes();
         break;
-    case WizardFlag::Frame10:
+    case WizardFlag::StatesPanel:
         buildStatesPanel(client);
         break;
     default:
@@ -619,7 +620,7 @@ void frmMain::buildTabStrip(QWidget* central)
 
 void frmMain::buildSteps(QWidget* client)
 {
-    QGroupBox* frame1 = makeFrame(client, design::kFrame1);
+    QGroupBox* frame1 = makeFrame(client, design::kStepsPanel);
     std::array<QGroupBox*, std::size(design::kSteps)> frames {};
     for (std::size_t i = 0; i < frames.size(); ++i)
         frames[i] = makeFrame(frame1, design::kSteps[i]);
@@ -656,39 +657,39 @@ void frmMain::buildSteps(QWidget* client)
         option->setAccessibleName(
             QStringLiteral("%1: %2").arg(ToQString(row.columnHeading), ToQString(row.caption)));
     }
-    m_flagControls[static_cast<int>(WizardFlag::Tier1But)]
-        = makeCommand(step1, design::kTier1But, WizardEventKind::Tier1ButPressed);
-    m_flagControls[static_cast<int>(WizardFlag::Tier2But)]
-        = makeCommand(step1, design::kTier2But, WizardEventKind::Tier2ButPressed);
+    m_flagControls[static_cast<int>(WizardFlag::ViewTier1Button)]
+        = makeCommand(step1, design::kViewTier1Button, WizardEventKind::ViewTier1);
+    m_flagControls[static_cast<int>(WizardFlag::ViewTier2Button)]
+        = makeCommand(step1, design::kViewTier2Button, WizardEventKind::ViewTier2);
 
     // Step 2: the families stand in the order of their places, not indices.
     for (const InventoryFamilyRow& row : ColumnsFirst(InventoryFamilies()))
         makeOption(frames[1], OptionGroup::InventoryFamily, row.index, row.caption, row.place);
-    m_controls.emissBut = makeCommand(frames[1], design::kEmissBut);
-    m_flagControls[static_cast<int>(WizardFlag::EmissBut)] = m_controls.emissBut;
+    m_controls.emissBut = makeCommand(frames[1], design::kViewInventoryButton);
+    m_flagControls[static_cast<int>(WizardFlag::ViewInventoryButton)] = m_controls.emissBut;
     connect(m_controls.emissBut, &QPushButton::clicked, this, [this] {
-        handle({ WizardEventKind::EmissButPressed,
+        handle({ WizardEventKind::ViewInventory,
             m_controls.options(OptionGroup::InventoryFamily)->checkedId() });
     });
 
     // Step 3: the geography modes.
     for (const GeographyModeRow& row : ColumnsFirst(GeographyModes()))
         makeOption(frames[2], OptionGroup::GeographyMode, row.index, row.caption, row.place);
-    m_flagControls[static_cast<int>(WizardFlag::StatesBut)]
-        = makeCommand(frames[2], design::kStatesBut, WizardEventKind::StatesButPressed);
+    m_flagControls[static_cast<int>(WizardFlag::ViewStatesButton)]
+        = makeCommand(frames[2], design::kViewStatesButton, WizardEventKind::ViewStates);
 
     // Step 4: the title and the query.
-    m_controls.text1 = new QLineEdit(Caption(design::kText1.caption), frames[3]);
-    m_controls.text1->setObjectName(QLatin1String(design::kText1.name));
-    m_controls.text1->setAccessibleName(QLatin1String(design::kText1Name));
-    m_layout.place(m_controls.text1, design::kText1.place);
-    QPushButton* execBut = makeCommand(frames[3], design::kExecBut);
+    m_controls.text1 = new QLineEdit(Caption(design::kTitleBox.caption), frames[3]);
+    m_controls.text1->setObjectName(QLatin1String(design::kTitleBox.name));
+    m_controls.text1->setAccessibleName(QLatin1String(design::kTitleBoxName));
+    m_layout.place(m_controls.text1, design::kTitleBox.place);
+    QPushButton* execBut = makeCommand(frames[3], design::kExecuteButton);
     connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(); });
 }
 
 void frmMain::buildInventoryPanel(QWidget* client)
 {
-    QGroupBox* frame4 = makeFrame(client, design::kFrame4);
+    QGroupBox* frame4 = makeFrame(client, design::kInventoryPanel);
 
     struct Picker
     {
@@ -696,11 +697,11 @@ void frmMain::buildInventoryPanel(QWidget* client)
         InventoryPicker picker;
     };
     const Picker pickers[] = {
-        { design::kFrame7, InventoryPicker::Vistas },
-        { design::kFrame6, InventoryPicker::Sami },
-        { design::kFrame13, InventoryPicker::Cair },
-        { design::kFrame8, InventoryPicker::First },
-        { design::kFrame9, InventoryPicker::Second },
+        { design::kVistasFrame, InventoryPicker::Vistas },
+        { design::kSamiFrame, InventoryPicker::Sami },
+        { design::kCairFrame, InventoryPicker::Cair },
+        { design::kFirstInventoryFrame, InventoryPicker::First },
+        { design::kSecondInventoryFrame, InventoryPicker::Second },
     };
     for (const Picker& picker : pickers) {
         QGroupBox* frame = makeFrame(frame4, picker.frame);
@@ -712,21 +713,21 @@ void frmMain::buildInventoryPanel(QWidget* client)
             option->setEnabled(row.enabled);
         }
         if (picker.picker == InventoryPicker::Second)
-            makeCommand(frame, design::kCommand1, WizardEventKind::Command1Pressed);
+            makeCommand(frame, design::kReturnToFirstInventory, WizardEventKind::ReturnToFirstInventory);
     }
 }
 
 void frmMain::buildTier1Panel(QWidget* client)
 {
-    QGroupBox* panel = makeFrame(client, design::kFraTier1);
+    QGroupBox* panel = makeFrame(client, design::kTier1Panel);
     for (const Tier1Row& row : Tier1Categories()) {
         if (row.index < 0 || row.index >= kTier1Count)
             continue;
         m_controls.checkT1[row.index] = MakeButton<QCheckBox>(
             m_layout, panel, MemberName("CheckT1", row.index), ToQString(row.caption), row.place);
     }
-    makeCommand(panel, design::kCommand3, WizardEventKind::Command3Pressed);
-    connect(makeCommand(panel, design::kCommand4), &QPushButton::clicked, this, [this] {
+    makeCommand(panel, design::kReturnFromTier1, WizardEventKind::ReturnFromTier1);
+    connect(makeCommand(panel, design::kClearTier1), &QPushButton::clicked, this, [this] {
         for (QCheckBox* box : m_controls.checkT1) {
             if (box)
                 box->setChecked(false);
@@ -736,8 +737,8 @@ void frmMain::buildTier1Panel(QWidget* client)
 
 void frmMain::buildTier2Panels(QWidget* client)
 {
-    QGroupBox* first = makeFrame(client, design::kFraTier2a);
-    QGroupBox* second = makeFrame(client, design::kFraTier2b);
+    QGroupBox* first = makeFrame(client, design::kTier2FirstPage);
+    QGroupBox* second = makeFrame(client, design::kTier2SecondPage);
     const std::array<QGroupBox*, 2> pages = { first, second };
 
     for (const Tier2GroupRow& group : Tier2Groups()) {
@@ -764,14 +765,14 @@ void frmMain::buildTier2Panels(QWidget* client)
         }
     }
 
-    makeCommand(first, design::kCommand9, WizardEventKind::Command9Pressed);
-    connect(
-        makeCommand(first, design::kCommand7), &QPushButton::clicked, this, [this] { clearTier2Page(0); });
-    makeCommand(first, design::kCommand5, WizardEventKind::Command5Pressed);
-    makeCommand(second, design::kCommand10, WizardEventKind::Command10Pressed);
-    connect(
-        makeCommand(second, design::kCommand8), &QPushButton::clicked, this, [this] { clearTier2Page(1); });
-    makeCommand(second, design::kCommand6, WizardEventKind::Command6Pressed);
+    makeCommand(first, design::kReturnFromTier2FirstPage, WizardEventKind::ReturnFromTier2FirstPage);
+    connect(makeCommand(first, design::kClearTier2FirstPage), &QPushButton::clicked, this,
+        [this] { clearTier2Page(0); });
+    makeCommand(first, design::kViewTier2SecondPage, WizardEventKind::ViewTier2SecondPage);
+    makeCommand(second, design::kReturnFromTier2SecondPage, WizardEventKind::ReturnFromTier2SecondPage);
+    connect(makeCommand(second, design::kClearTier2SecondPage), &QPushButton::clicked, this,
+        [this] { clearTier2Page(1); });
+    makeCommand(second, design::kViewTier2FirstPage, WizardEventKind::ViewTier2FirstPage);
 }
 
 void frmMain::layOutTier2Boxes()
@@ -803,14 +804,14 @@ void frmMain::layOutTier2Boxes()
 
 void frmMain::buildStatesPanel(QWidget* client)
 {
-    QGroupBox* frame10 = makeFrame(client, design::kFrame10);
-    QGroupBox* frame11 = makeFrame(frame10, design::kFrame11);
+    QGroupBox* frame10 = makeFrame(client, design::kStatesPanel);
+    QGroupBox* frame11 = makeFrame(frame10, design::kPresetsFrame);
     auto* picture = new PlanningMapPicture(frame11);
-    picture->setObjectName(QLatin1String(design::kPicture1.name));
+    picture->setObjectName(QLatin1String(design::kPlanningMap.name));
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setAlignment(Qt::AlignCenter);
-    m_layout.place(picture, design::kPicture1.place);
+    m_layout.place(picture, design::kPlanningMap.place);
 
     // The headings stand between the options, in reading order.
     const std::span<const design::Control> headings = design::kPresetHeadings;
@@ -824,7 +825,7 @@ void frmMain::buildStatesPanel(QWidget* client)
         makeOption(frame11, OptionGroup::Preset, row.index, row.caption, row.place);
     }
 
-    QGroupBox* frame12 = makeFrame(frame10, design::kFrame12);
+    QGroupBox* frame12 = makeFrame(frame10, design::kStateBoxesFrame);
     // Read down the columns, Iowa's visible box in its alphabetical place.
     for (const StateRow& row : ColumnsFirst(States())) {
         if (!HasStateBox(row.index))
@@ -838,9 +839,9 @@ void frmMain::buildStatesPanel(QWidget* client)
         }
         m_controls.check1[row.index] = box;
     }
-    connect(makeCommand(frame12, design::kCommand2), &QPushButton::clicked, this, &frmMain::clearStates);
+    connect(makeCommand(frame12, design::kClearStates), &QPushButton::clicked, this, &frmMain::clearStates);
 
-    makeCommand(frame10, design::kCommand12, WizardEventKind::Command12Pressed);
+    makeCommand(frame10, design::kReturnFromStates, WizardEventKind::ReturnFromStates);
 }
 
 void frmMain::buildStatusBar()
@@ -869,7 +870,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::handle(const WizardEvent& event)
 {
-    QWidget* frame1 = m_flagControls[static_cast<int>(WizardFlag::Frame1)];
+    QWidget* frame1 = m_flagControls[static_cast<int>(WizardFlag::StepsPanel)];
     const bool stepsWereShown = !frame1->isHidden();
     QWidget* focusBefore = focusWidget();
     QWidget* panelShown = nullptr;

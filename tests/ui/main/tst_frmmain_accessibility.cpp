@@ -217,7 +217,7 @@ void FrmMainAccessibilityTest::hiddenIowaBoxIsNotRead()
 void FrmMainAccessibilityTest::childrenOfTheFilteredPartsLeadBackToTheirParent()
 {
     // The states panel as made, before anyone opened it.
-    m_window->buildPickerPanel(wizard::WizardFlag::Frame10);
+    m_window->buildPickerPanel(wizard::WizardFlag::StatesPanel);
     QAccessibleInterface* frame12
         = QAccessible::queryAccessibleInterface(m_window->findChild<QWidget*>("Frame12"));
     QVERIFY(frame12);

@@ -63,7 +63,7 @@ void PlanningMapHiDpiTest::initTestCase()
     QVERIFY(m_dir.isValid());
     m_window = std::make_unique<frmMain>(m_dir.path());
     // Made on the first screen, then shown on the second.
-    m_window->buildPickerPanel(wizard::WizardFlag::Frame10);
+    m_window->buildPickerPanel(wizard::WizardFlag::StatesPanel);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->move(850, 20);
