@@ -2,48 +2,71 @@
 
 #include "query/CodeTables.h"
 
+#include <initializer_list>
+
 namespace wizard {
 
 namespace {
 
-constexpr std::string_view kNames[] = {
-    "Frame1",
-    "Frame4",
-    "fraTier1",
-    "fraTier2a",
-    "fraTier2b",
-    "Frame10",
-    "FrmStep1",
-    "FrmStep2",
-    "FrmStep3",
-    "FrmStep4",
-    "Tier1But",
-    "Tier2But",
-    "EmissBut",
-    "StatesBut",
-    "Frame6",
-    "Frame7",
-    "Frame8",
-    "Frame9",
-    "Frame13",
-    "Frame11",
-    "Frame12",
-};
-static_assert(std::size(kNames) == kWizardFlagCount, "every flag has the name of its control");
-
 using F = WizardFlag;
+using K = WizardEventKind;
+
+constexpr WizardChange Show(F flag)
+{
+    return { WizardChange::Kind::Show, flag };
+}
+
+constexpr WizardChange Hide(F flag)
+{
+    return { WizardChange::Kind::Hide, flag };
+}
+
+// The events whose changes are the same whatever was chosen before, each
+// with its changes in their order.
+struct FixedEvent
+{
+    WizardEventKind kind;
+    std::initializer_list<WizardChange> changes;
+};
+
+constexpr FixedEvent kFixedEvents[] = {
+    { K::Load,
+        { Show(F::ReportKindStep), Hide(F::InventoryStep), Hide(F::GeographyStep), Hide(F::ExecuteStep),
+            Hide(F::InventoryPanel), Hide(F::StatesPanel), Hide(F::Tier1Panel), Hide(F::Tier2FirstPage),
+            Hide(F::Tier2SecondPage), Hide(F::SamiFrame), Hide(F::VistasFrame), Hide(F::FirstInventoryFrame),
+            Hide(F::SecondInventoryFrame), Hide(F::PresetsFrame), Hide(F::StateBoxesFrame),
+            Hide(F::CairFrame), Hide(F::ViewTier1Button), Hide(F::ViewTier2Button), Hide(F::ViewStatesButton),
+            Hide(F::ViewInventoryButton) } },
+    { K::InventorySelected, { Hide(F::InventoryPanel), Show(F::StepsPanel) } },
+    { K::FirstInventorySelected, { Hide(F::FirstInventoryFrame), Show(F::SecondInventoryFrame) } },
+    { K::SecondInventorySelected, { Hide(F::InventoryPanel), Show(F::StepsPanel) } },
+    { K::ReturnToFirstInventory, { Hide(F::SecondInventoryFrame), Show(F::FirstInventoryFrame) } },
+    { K::ViewTier1, { Hide(F::StepsPanel), Show(F::Tier1Panel) } },
+    { K::ViewTier2, { Hide(F::StepsPanel), Show(F::Tier2FirstPage) } },
+    { K::ReturnFromTier1, { Hide(F::Tier1Panel), Show(F::StepsPanel) } },
+    { K::ReturnFromTier2FirstPage, { Hide(F::Tier2FirstPage), Show(F::StepsPanel) } },
+    { K::ReturnFromTier2SecondPage, { Hide(F::Tier2SecondPage), Show(F::StepsPanel) } },
+    { K::ViewTier2SecondPage, { Hide(F::Tier2FirstPage), Show(F::Tier2SecondPage) } },
+    { K::ViewTier2FirstPage, { Hide(F::Tier2SecondPage), Show(F::Tier2FirstPage) } },
+    { K::ViewStates,
+        { Show(F::StatesPanel), Show(F::PresetsFrame), Show(F::StateBoxesFrame), Hide(F::StepsPanel) } },
+    { K::ReturnFromStates, { Hide(F::StatesPanel), Show(F::StepsPanel) } },
+    { K::TabClicked,
+        { Show(F::StepsPanel), Hide(F::InventoryPanel), Hide(F::StatesPanel), Hide(F::Tier1Panel),
+            Hide(F::Tier2FirstPage), Hide(F::Tier2SecondPage) } },
+};
 
 class ChangeList
 {
 public:
     ChangeList& show(F flag)
     {
-        m_changes.push_back({ WizardChange::Kind::Show, flag });
+        m_changes.push_back(Show(flag));
         return *this;
     }
     ChangeList& hide(F flag)
     {
-        m_changes.push_back({ WizardChange::Kind::Hide, flag });
+        m_changes.push_back(Hide(flag));
         return *this;
     }
     ChangeList& caption(int family)
@@ -88,82 +111,12 @@ CategoryListKind ReportListKind(int reportKind)
     return CategoryListKind::None;
 }
 
-} // namespace
-
-std::string_view WizardFlagName(WizardFlag flag)
-{
-    return kNames[static_cast<int>(flag)];
-}
-
-std::optional<WizardFlag> WizardFlagByName(std::string_view name)
-{
-    for (int i = 0; i < kWizardFlagCount; ++i) {
-        if (kNames[i] == name)
-            return static_cast<WizardFlag>(i);
-    }
-    return std::nullopt;
-}
-
-std::optional<WizardFlag> WizardFlagParent(WizardFlag flag)
-{
-    switch (flag) {
-    case F::ReportKindStep:
-    case F::InventoryStep:
-    case F::GeographyStep:
-    case F::ExecuteStep:
-        return F::StepsPanel;
-    case F::ViewTier1Button:
-    case F::ViewTier2Button:
-        return F::ReportKindStep;
-    case F::ViewInventoryButton:
-        return F::InventoryStep;
-    case F::ViewStatesButton:
-        return F::GeographyStep;
-    case F::SamiFrame:
-    case F::VistasFrame:
-    case F::FirstInventoryFrame:
-    case F::SecondInventoryFrame:
-    case F::CairFrame:
-        return F::InventoryPanel;
-    case F::PresetsFrame:
-    case F::StateBoxesFrame:
-        return F::StatesPanel;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool WizardFlags::isOnScreen(WizardFlag flag) const
-{
-    for (std::optional<WizardFlag> f = flag; f; f = WizardFlagParent(*f)) {
-        if (!isShown(*f))
-            return false;
-    }
-    return true;
-}
-
-std::vector<WizardChange> WizardChanges(const WizardEvent& event)
+// The changes of the events that depend on what is chosen.
+std::vector<WizardChange> ChoiceChanges(const WizardEvent& event)
 {
     ChangeList changes;
     switch (event.kind) {
-    case WizardEventKind::Load:
-        changes.show(F::ReportKindStep).hide(F::InventoryStep).hide(F::GeographyStep).hide(F::ExecuteStep);
-        changes.hide(F::InventoryPanel)
-            .hide(F::StatesPanel)
-            .hide(F::Tier1Panel)
-            .hide(F::Tier2FirstPage)
-            .hide(F::Tier2SecondPage);
-        changes.hide(F::SamiFrame)
-            .hide(F::VistasFrame)
-            .hide(F::FirstInventoryFrame)
-            .hide(F::SecondInventoryFrame);
-        changes.hide(F::PresetsFrame).hide(F::StateBoxesFrame).hide(F::CairFrame);
-        changes.hide(F::ViewTier1Button)
-            .hide(F::ViewTier2Button)
-            .hide(F::ViewStatesButton)
-            .hide(F::ViewInventoryButton);
-        break;
-    case WizardEventKind::ReportKindSelected:
+    case K::ReportKindSelected:
         changes.hide(F::ViewTier1Button).hide(F::ViewTier2Button).show(F::InventoryStep);
         // A kind that reports on chosen categories opens their picker.
         switch (ReportListKind(event.index)) {
@@ -177,45 +130,14 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event)
             break;
         }
         break;
-    case WizardEventKind::FamilySelected:
+    case K::FamilySelected:
         changes.show(F::ViewInventoryButton).show(F::GeographyStep);
         OpenInventoryPanel(changes, event.index);
         break;
-    case WizardEventKind::ViewInventory:
+    case K::ViewInventory:
         OpenInventoryPanel(changes, event.index);
         break;
-    case WizardEventKind::InventorySelected:
-    case WizardEventKind::SecondInventorySelected:
-        changes.hide(F::InventoryPanel).show(F::StepsPanel);
-        break;
-    case WizardEventKind::FirstInventorySelected:
-        changes.hide(F::FirstInventoryFrame).show(F::SecondInventoryFrame);
-        break;
-    case WizardEventKind::ReturnToFirstInventory:
-        changes.hide(F::SecondInventoryFrame).show(F::FirstInventoryFrame);
-        break;
-    case WizardEventKind::ViewTier1:
-        changes.hide(F::StepsPanel).show(F::Tier1Panel);
-        break;
-    case WizardEventKind::ViewTier2:
-        changes.hide(F::StepsPanel).show(F::Tier2FirstPage);
-        break;
-    case WizardEventKind::ReturnFromTier1:
-        changes.hide(F::Tier1Panel).show(F::StepsPanel);
-        break;
-    case WizardEventKind::ReturnFromTier2FirstPage:
-        changes.hide(F::Tier2FirstPage).show(F::StepsPanel);
-        break;
-    case WizardEventKind::ReturnFromTier2SecondPage:
-        changes.hide(F::Tier2SecondPage).show(F::StepsPanel);
-        break;
-    case WizardEventKind::ViewTier2SecondPage:
-        changes.hide(F::Tier2FirstPage).show(F::Tier2SecondPage);
-        break;
-    case WizardEventKind::ViewTier2FirstPage:
-        changes.hide(F::Tier2SecondPage).show(F::Tier2FirstPage);
-        break;
-    case WizardEventKind::GeographyModeSelected:
+    case K::GeographyModeSelected:
         changes.show(F::ExecuteStep);
         // A mode outside the table opens and closes nothing.
         for (const GeographyModeRow& row : GeographyModes()) {
@@ -235,21 +157,39 @@ std::vector<WizardChange> WizardChanges(const WizardEvent& event)
             }
         }
         break;
-    case WizardEventKind::ViewStates:
-        changes.show(F::StatesPanel).show(F::PresetsFrame).show(F::StateBoxesFrame).hide(F::StepsPanel);
-        break;
-    case WizardEventKind::ReturnFromStates:
-        changes.hide(F::StatesPanel).show(F::StepsPanel);
-        break;
-    case WizardEventKind::TabClicked:
-        changes.show(F::StepsPanel).hide(F::InventoryPanel).hide(F::StatesPanel);
-        changes.hide(F::Tier1Panel).hide(F::Tier2FirstPage).hide(F::Tier2SecondPage);
-        break;
-    case WizardEventKind::ExecButPressed:
-    case WizardEventKind::PickerEdited:
+    default:
         break;
     }
     return changes.take();
+}
+
+} // namespace
+
+std::optional<WizardFlag> WizardFlagByName(std::string_view name)
+{
+    for (const design::FlagControl& row : design::kFlagControls) {
+        if (row.name == name)
+            return row.flag;
+    }
+    return std::nullopt;
+}
+
+bool WizardFlags::isOnScreen(WizardFlag flag) const
+{
+    for (std::optional<WizardFlag> f = flag; f; f = WizardFlagParent(*f)) {
+        if (!isShown(*f))
+            return false;
+    }
+    return true;
+}
+
+std::vector<WizardChange> WizardChanges(const WizardEvent& event)
+{
+    for (const FixedEvent& row : kFixedEvents) {
+        if (row.kind == event.kind)
+            return row.changes;
+    }
+    return ChoiceChanges(event);
 }
 
 WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& changes)
@@ -270,21 +210,11 @@ WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& cha
     return flags;
 }
 
-WizardFlags ApplyEvent(const WizardFlags& flags, const WizardEvent& event)
-{
-    return ApplyChanges(flags, WizardChanges(event));
-}
-
 WizardFlags DesignFlags()
 {
     WizardFlags flags;
     flags.shown.fill(true);
     return flags;
-}
-
-WizardFlags InitialFlags()
-{
-    return ApplyEvent(DesignFlags(), { WizardEventKind::Load });
 }
 
 } // namespace wizard

@@ -3,7 +3,11 @@
 // Which of the main window's panels, step frames and view buttons are
 // shown, and how each user event changes that. Plain values only, so the
 // rules can be checked without a window; frmMain applies the changes to
-// its controls in the order given here.
+// its controls in the order given here. Which frame holds which is the
+// design's (design::kFlagControls).
+
+#include "ui/main/MainWindowDesign.h"
+#include "ui/main/WizardFlag.h"
 
 #include <array>
 #include <optional>
@@ -12,55 +16,23 @@
 
 namespace wizard {
 
-// Every control whose shown/hidden flag the wizard changes, named for what
-// it is; WizardFlagName gives its objectName.
-enum class WizardFlag {
-    // The six top-level panels, of which exactly one is shown.
-    StepsPanel,
-    InventoryPanel,
-    Tier1Panel,
-    Tier2FirstPage,
-    Tier2SecondPage,
-    StatesPanel,
-    // Step frames on the steps panel.
-    ReportKindStep,
-    InventoryStep,
-    GeographyStep,
-    ExecuteStep,
-    // View buttons inside the step frames.
-    ViewTier1Button,
-    ViewTier2Button,
-    ViewInventoryButton,
-    ViewStatesButton,
-    // Inventory frames on the inventory panel.
-    SamiFrame,
-    VistasFrame,
-    FirstInventoryFrame,
-    SecondInventoryFrame,
-    CairFrame,
-    // State picker frames on the states panel.
-    PresetsFrame,
-    StateBoxesFrame, // the last: it gives the count
-};
-
-inline constexpr int kWizardFlagCount = static_cast<int>(WizardFlag::StateBoxesFrame) + 1;
-
-inline constexpr std::array kTopLevelPanels = {
-    WizardFlag::StepsPanel,
-    WizardFlag::InventoryPanel,
-    WizardFlag::Tier1Panel,
-    WizardFlag::Tier2FirstPage,
-    WizardFlag::Tier2SecondPage,
-    WizardFlag::StatesPanel,
-};
+// The six top-level panels, of which exactly one is shown: the controls no
+// frame holds.
+inline constexpr design::FlagList kTopLevelPanels = design::FlagsHeldBy(std::nullopt);
 
 // The objectName of the control behind a flag.
-std::string_view WizardFlagName(WizardFlag flag);
+constexpr std::string_view WizardFlagName(WizardFlag flag)
+{
+    return design::ControlOf(flag).name;
+}
 std::optional<WizardFlag> WizardFlagByName(std::string_view name);
 
-// The flag of the frame or panel that holds the control, if the wizard
-// changes that frame's flag too (a hidden frame hides what it holds).
-std::optional<WizardFlag> WizardFlagParent(WizardFlag flag);
+// The flag of the frame or panel that holds the control (a hidden frame
+// hides what it holds); none for a top-level panel.
+constexpr std::optional<WizardFlag> WizardFlagParent(WizardFlag flag)
+{
+    return design::ControlOf(flag).parent;
+}
 
 struct WizardFlags
 {
@@ -77,6 +49,9 @@ struct WizardFlags
     bool operator==(const WizardFlags&) const = default;
 };
 
+// What a user does that changes what is shown. Presses of ExecBut, the
+// check boxes, the clear buttons and the presets change nothing shown, and
+// are no events of the wizard's.
 enum class WizardEventKind {
     Load, // the window's load step
     ReportKindSelected, // Option1(index)
@@ -97,8 +72,6 @@ enum class WizardEventKind {
     ViewStates, // StatesBut
     ReturnFromStates, // Command12
     TabClicked, // the tab "Analysis Steps"
-    ExecButPressed,
-    PickerEdited, // check boxes, clear buttons, presets
 };
 
 struct WizardEvent
@@ -112,7 +85,7 @@ struct WizardChange
     enum class Kind { Show, Hide, SetCaption };
     Kind kind;
     WizardFlag flag;
-    int family = -1; // SetCaption: EmissBut takes this family's caption
+    int family = -1; // SetCaption: the view inventory button takes this family's caption
 
     bool operator==(const WizardChange&) const = default;
 };
@@ -122,13 +95,10 @@ struct WizardChange
 std::vector<WizardChange> WizardChanges(const WizardEvent& event);
 
 WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& changes);
-WizardFlags ApplyEvent(const WizardFlags& flags, const WizardEvent& event);
 
 // Every control shown and the view inventory button without caption, as
 // the window is built.
 WizardFlags DesignFlags();
-// The state after the load step.
-WizardFlags InitialFlags();
 
 } // namespace wizard
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,10 +32,10 @@ struct PressRecord;
 } // namespace history
 namespace wizard {
 class HandOffAttempts;
+class KeyboardFocus;
 struct HandOffAttemptEnd;
 namespace design {
 struct Control;
-struct Frame;
 } // namespace design
 } // namespace wizard
 
@@ -98,17 +99,19 @@ private:
     QPushButton* makeCommand(QWidget* parent, const wizard::design::Control& control);
     QPushButton* makeCommand(
         QWidget* parent, const wizard::design::Control& control, wizard::WizardEventKind press);
-    QGroupBox* makeFrame(QWidget* parent, const wizard::design::Frame& frame);
+    // The controls the wizard shows and hides, each in the frame that holds
+    // it (a top-level panel in the client area).
+    QGroupBox* makeFrame(wizard::WizardFlag flag);
+    QPushButton* makeViewButton(wizard::WizardFlag flag, std::optional<wizard::WizardEventKind> press = {});
+    QWidget* flagControl(wizard::WizardFlag flag) const { return m_flagControls[static_cast<int>(flag)]; }
     void buildTabStrip(QWidget* client);
-    void buildSteps(QWidget* client);
-    void buildInventoryPanel(QWidget* client);
-    void buildTier1Panel(QWidget* client);
-    void buildTier2Panels(QWidget* client);
-    void buildStatesPanel(QWidget* client);
+    void buildSteps();
+    void buildInventoryPanel();
+    void buildTier1Panel();
+    void buildTier2Panels();
+    void buildStatesPanel();
     void buildStatusBar();
     void layOutTier2Boxes();
-    void prepareKeyboard();
-    void prepareKeys(QWidget* controls);
     void loadStep();
     // What "Execute Database Query" does: both engine files written into
     // the working directory, then the engine started there. On failure the
@@ -146,10 +149,7 @@ private:
 
     QTabBar* m_tabStrip = nullptr;
     QScrollArea* m_scroller = nullptr;
-    // The step frame the table last brought out, scrolled to when the steps
-    // are in view; the control that opened the picker now shown.
-    QPointer<QWidget> m_stepToShow;
-    QPointer<QWidget> m_opener;
+    wizard::KeyboardFocus* m_keyboard = nullptr;
     wizard::MainWindowControls m_controls;
     // A frame per row of Tier2Groups(), once the tier 2 pages are made.
     std::vector<QGroupBox*> m_tier2Frames;

@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
+#include "support/WizardRules.h"
 #include "ui/main/frmMain.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
+#include "support/WizardRules.h"
 #include "ui/main/WizardState.h"
 
 #include <QSet>
@@ -18,6 +19,8 @@
 Q_DECLARE_METATYPE(wizard::WizardEvent)
 
 using namespace wizard;
+using test_support::ApplyEvent;
+using test_support::InitialFlags;
 
 namespace {
 
@@ -67,8 +70,6 @@ QString KindName(WizardEventKind kind)
         "StatesBut",
         "Command12",
         "tab",
-        "ExecBut",
-        "picker",
     };
     return QLatin1String(names[static_cast<int>(kind)]);
 }
@@ -121,7 +122,6 @@ std::vector<WizardEvent> PossibleEvents(const State& state)
     when(F::ViewTier1Button, { K::ViewTier1 });
     when(F::ViewTier2Button, { K::ViewTier2 });
     when(F::Tier1Panel, { K::ReturnFromTier1 });
-    when(F::Tier1Panel, { K::PickerEdited });
     when(F::Tier2FirstPage, { K::ReturnFromTier2FirstPage });
     when(F::Tier2FirstPage, { K::ViewTier2SecondPage });
     when(F::Tier2SecondPage, { K::ReturnFromTier2SecondPage });
@@ -130,8 +130,6 @@ std::vector<WizardEvent> PossibleEvents(const State& state)
     when(F::GeographyStep, { K::GeographyModeSelected, 1 });
     when(F::ViewStatesButton, { K::ViewStates });
     when(F::StatesPanel, { K::ReturnFromStates });
-    when(F::StateBoxesFrame, { K::PickerEdited });
-    when(F::ExecuteStep, { K::ExecButPressed });
     return events;
 }
 
@@ -266,8 +264,6 @@ void WizardStateTest::changesInOrder_data()
     QTest::newRow("Command12") << WizardEvent { K::ReturnFromStates } << "-Frame10 +Frame1";
     QTest::newRow("tab") << WizardEvent { K::TabClicked }
                          << "+Frame1 -Frame4 -Frame10 -fraTier1 -fraTier2a -fraTier2b";
-    QTest::newRow("ExecBut") << WizardEvent { K::ExecButPressed } << "";
-    QTest::newRow("check boxes, clear buttons, presets") << WizardEvent { K::PickerEdited } << "";
 }
 
 void WizardStateTest::changesInOrder()
