@@ -6,6 +6,7 @@
 #include "query/EngineFiles.h"
 #include "query/RequestDescription.h"
 #include "support/EngineFileFixtures.h"
+#include "support/ParameterCodes.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ void EngineFileReaderTest::randomRequestsRoundTrip()
             qPrintable(
                 QString("round %1: %2").arg(round).arg(parameters.error.describe("variable.txt").c_str())));
         const ParameterFile& file = *parameters.value;
-        QCOMPARE(file, ParameterFileOf(request));
+        QCOMPARE(file, test_support::ParameterFileOf(request));
 
         // The codes lead back to the selections.
         if (request.reportKind)

@@ -4,6 +4,7 @@
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "support/EngineFileFixtures.h"
+#include "support/ParameterCodes.h"
 
 #include <QTest>
 
@@ -96,7 +97,7 @@ void EngineFilesRandomTest::randomRequestsRoundTrip()
         request.reportTitle = RandomUtf8Title(rng, round % 40);
         const auto parameters = ReadParameterFile(ParameterFileBytes(request));
         QVERIFY2(parameters, parameters.error.describe("variable.txt").c_str());
-        QVERIFY(*parameters.value == ParameterFileOf(request));
+        QVERIFY(*parameters.value == test_support::ParameterFileOf(request));
 
         const auto states = ReadStateListFile(StateListFileBytes(request));
         QVERIFY2(states, states.error.describe("getstate.txt").c_str());

@@ -12,4 +12,18 @@ wizard::WizardFlags InitialFlags()
     return ApplyEvent(wizard::DesignFlags(), { wizard::WizardEventKind::Load });
 }
 
+bool IsOnScreen(const wizard::WizardFlags& flags, wizard::WizardFlag flag)
+{
+    for (std::optional<wizard::WizardFlag> f = flag; f; f = wizard::WizardFlagParent(*f)) {
+        if (!flags.isShown(*f))
+            return false;
+    }
+    return true;
+}
+
+QString WizardFlagName(wizard::WizardFlag flag)
+{
+    return QLatin1String(wizard::design::ControlOf(flag).name);
+}
+
 } // namespace test_support

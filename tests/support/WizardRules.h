@@ -6,6 +6,8 @@
 
 #include "ui/main/WizardState.h"
 
+#include <QString>
+
 namespace test_support {
 
 // The flags once the event's changes are made.
@@ -13,5 +15,11 @@ wizard::WizardFlags ApplyEvent(const wizard::WizardFlags& flags, const wizard::W
 
 // The flags after the load step.
 wizard::WizardFlags InitialFlags();
+
+// Shown, and so is every frame around it.
+bool IsOnScreen(const wizard::WizardFlags& flags, wizard::WizardFlag flag);
+
+// The objectName of the control behind a flag.
+QString WizardFlagName(wizard::WizardFlag flag);
 
 } // namespace test_support

@@ -174,15 +174,6 @@ std::optional<WizardFlag> WizardFlagByName(std::string_view name)
     return std::nullopt;
 }
 
-bool WizardFlags::isOnScreen(WizardFlag flag) const
-{
-    for (std::optional<WizardFlag> f = flag; f; f = WizardFlagParent(*f)) {
-        if (!isShown(*f))
-            return false;
-    }
-    return true;
-}
-
 std::vector<WizardChange> WizardChanges(const WizardEvent& event)
 {
     for (const FixedEvent& row : kFixedEvents) {

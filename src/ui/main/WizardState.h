@@ -20,11 +20,7 @@ namespace wizard {
 // frame holds.
 inline constexpr design::FlagList kTopLevelPanels = design::FlagsHeldBy(std::nullopt);
 
-// The objectName of the control behind a flag.
-constexpr std::string_view WizardFlagName(WizardFlag flag)
-{
-    return design::ControlOf(flag).name;
-}
+// The flag of the control of that objectName.
 std::optional<WizardFlag> WizardFlagByName(std::string_view name);
 
 // The flag of the frame or panel that holds the control (a hidden frame
@@ -43,8 +39,6 @@ struct WizardFlags
 
     bool isShown(WizardFlag flag) const { return shown[static_cast<int>(flag)]; }
     void set(WizardFlag flag, bool value) { shown[static_cast<int>(flag)] = value; }
-    // Shown, and so is every frame around it.
-    bool isOnScreen(WizardFlag flag) const;
 
     bool operator==(const WizardFlags&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
+#include "support/ParameterCodes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -127,7 +128,8 @@ void WriteAndReadBack(Input& in)
 
     const auto parameters = ReadParameterFile(bytes);
     Require(parameters.value.has_value(), "a written variable.txt reads back");
-    Require(*parameters.value == ParameterFileOf(request), "variable.txt reads back as written");
+    Require(
+        *parameters.value == test_support::ParameterFileOf(request), "variable.txt reads back as written");
     const auto states = ReadStateListFile(StateListFileBytes(request));
     Require(states.value.has_value(), "a written getstate.txt reads back");
     Require(*states.value == StateCodeList(request), "getstate.txt reads back as written");

@@ -168,7 +168,7 @@ void FrmMainFirstShowTest::panelMadeByItsBuilderTakesTheTablesFlags()
     const WizardFlags expected = InitialFlags();
     for (int f = 0; f < kWizardFlagCount; ++f) {
         const auto flag = static_cast<WizardFlag>(f);
-        const QString name = QString::fromLatin1(WizardFlagName(flag).data(), WizardFlagName(flag).size());
+        const QString name = WizardFlagName(flag);
         const auto* control = window.findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(!control->isHidden() == expected.isShown(flag), qPrintable(name));

@@ -5,6 +5,7 @@
 // Runs on two offscreen screens side by side: A at ratio 1 and B, right of
 // it, at ratio 2. The main window opens on B.
 
+#include "support/PlanningRegions.h"
 #include "support/TestSupport.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/frmMain.h"
@@ -102,10 +103,10 @@ void PlanningMapHiDpiTest::bordersHaveNoBlur()
     const QColor border(64, 64, 64);
     int checked = 0;
     for (const wizard::MapTile& tile : wizard::PlanningMapTiles()) {
-        const auto region = wizard::PlanningRegionOf(tile.stateBox);
-        if (!region || wizard::PlanningRegionHatch(*region))
+        const auto region = test_support::PlanningRegionOf(tile.stateBox);
+        if (!region || test_support::PlanningRegionHatch(*region))
             continue;
-        const QColor fill = wizard::PlanningRegionColour(*region);
+        const QColor fill = test_support::PlanningRegionColour(*region);
         const QRect rect = wizard::PlanningMapTileRect(tile);
         const int y = (rect.top() + 2) * kRatio;
         int x = (rect.left() + 2) * kRatio;

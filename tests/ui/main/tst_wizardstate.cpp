@@ -21,6 +21,8 @@ Q_DECLARE_METATYPE(wizard::WizardEvent)
 using namespace wizard;
 using test_support::ApplyEvent;
 using test_support::InitialFlags;
+using test_support::IsOnScreen;
+using test_support::WizardFlagName;
 
 namespace {
 
@@ -31,8 +33,7 @@ QString Describe(const std::vector<WizardChange>& changes)
 {
     QStringList parts;
     for (const WizardChange& change : changes) {
-        const QString name = QString::fromLatin1(
-            WizardFlagName(change.flag).data(), static_cast<int>(WizardFlagName(change.flag).size()));
+        const QString name = WizardFlagName(change.flag);
         switch (change.kind) {
         case WizardChange::Kind::Show:
             parts << QLatin1Char('+') + name;
@@ -105,7 +106,7 @@ std::vector<WizardEvent> PossibleEvents(const State& state)
     const WizardFlags& f = state.flags;
     std::vector<WizardEvent> events { { K::TabClicked } };
     auto when = [&](F where, WizardEvent event) {
-        if (f.isOnScreen(where))
+        if (IsOnScreen(f, where))
             events.push_back(event);
     };
     for (const ReportKindRow& row : ReportKinds())
@@ -279,8 +280,8 @@ void WizardStateTest::initialStateShowsOnlyStepOne()
     QStringList onScreen;
     for (int i = 0; i < kWizardFlagCount; ++i) {
         const auto flag = static_cast<WizardFlag>(i);
-        if (initial.isOnScreen(flag))
-            onScreen << QString::fromLatin1(WizardFlagName(flag).data());
+        if (IsOnScreen(initial, flag))
+            onScreen << WizardFlagName(flag);
     }
     QCOMPARE(onScreen, QStringList({ "Frame1", "FrmStep1" }));
     QCOMPARE(initial.viewInventoryFamily, std::nullopt);
@@ -325,7 +326,7 @@ void WizardStateTest::inventoryPanelReopensOnFirstFrameAfterSecond()
     QVERIFY(flags.isShown(F::SecondInventoryFrame));
     QVERIFY(!flags.isShown(F::FirstInventoryFrame));
     flags = ApplyEvent(flags, { K::ViewInventory, 3 });
-    QVERIFY(flags.isOnScreen(F::FirstInventoryFrame));
+    QVERIFY(IsOnScreen(flags, F::FirstInventoryFrame));
     QVERIFY(!flags.isShown(F::SecondInventoryFrame));
 }
 
