@@ -2,6 +2,7 @@
 // the engine's codes, and the rules that pick which selections count.
 
 #include "query/QueryRequest.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@ Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
 using test_support::Q;
+using test_support::UnusedQueryCode;
 
 namespace {
 
@@ -928,7 +930,7 @@ void CodeTablesTest::lookupsByCode()
     QCOMPARE(FindReportKindByQueryCode(11)->index, 9);
     QCOMPARE(FindReportKindByQueryCode(1)->index, 3);
     QVERIFY(!FindReportKindByQueryCode(0));
-    QVERIFY(!FindReportKindByQueryCode(14));
+    QVERIFY(!FindReportKindByQueryCode(UnusedQueryCode()));
     QCOMPARE(FindGeographyModeByCode(2)->index, 1);
     QVERIFY(!FindGeographyModeByCode(3));
     QCOMPARE(FindInventoryByCode(InventoryPicker::First, 8)->index, 12);

@@ -172,8 +172,10 @@ void EngineFileReaderTest::rejectsMalformedParameterFile_data()
     QTest::newRow("letter") << replaced("Mode           2 ", "Mode           2a ") << 2 << "bad integer";
     QTest::newRow("huge") << replaced("Calc           16 ", "Calc           99999999999 ") << 3
                           << "bad integer";
-    QTest::newRow("Query code 14") << replaced("Query          11 ", "Query          14 ") << 1
-                                   << "Query code 14 is not the code of a report kind";
+    const QByteArray unusedCode = QByteArray::number(test_support::UnusedQueryCode());
+    QTest::newRow("Query code of no report kind")
+        << QByteArray(kExample).replace("Query          11 ", "Query          " + unusedCode + " ") << 1
+        << QStringLiteral("Query code %1 is not the code of a report kind").arg(QLatin1String(unusedCode));
     QTest::newRow("Mode code 3") << replaced("Mode           2 ", "Mode           3 ") << 2
                                  << "Mode code 3 is not";
     QTest::newRow("unused inventory code 12") << replaced("Calc           16 ", "Calc           12 ") << 3

@@ -1,6 +1,9 @@
 #include "support/EngineFileFixtures.h"
 
+#include "query/CodeTables.h"
 #include "query/Windows1252.h"
+
+#include <algorithm>
 
 namespace test_support {
 
@@ -228,6 +231,14 @@ std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind()
         add("a title with quotes, keys and signs", request);
     }
     return requests;
+}
+
+int UnusedQueryCode()
+{
+    int highest = 0;
+    for (const ReportKindRow& row : ReportKinds())
+        highest = std::max(highest, row.queryCode);
+    return highest + 1;
 }
 
 } // namespace test_support

@@ -40,4 +40,7 @@ std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind();
 // cannot keep.
 std::string EveryWindows1252Character();
 
+// A query code no report kind has: one past the highest of the table's.
+int UnusedQueryCode();
+
 } // namespace test_support

@@ -1,6 +1,7 @@
 #include "windows/EngineFileChecks.h"
 
 #include "query/CodePage.h"
+#include "query/CodeTables.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/RequestDescription.h"
@@ -46,7 +47,7 @@ std::string RandomTitle(std::mt19937& random)
 QueryRequest RandomRequest(std::mt19937& random)
 {
     QueryRequest request;
-    request.reportKind = MaybeBelow(random, 13);
+    request.reportKind = MaybeBelow(random, static_cast<int>(ReportKinds().size()));
     request.inventoryFamily = MaybeBelow(random, 4);
     request.vistasInventory = MaybeBelow(random, 5);
     request.samiInventory = MaybeBelow(random, 11);

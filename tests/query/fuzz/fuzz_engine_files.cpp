@@ -2,6 +2,7 @@
 // writers on any request and title, and the readers on written files with
 // damage done to them. Plain C++ over the core, no Qt.
 
+#include "query/CodeTables.h"
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "support/ParameterCodes.h"
@@ -73,7 +74,7 @@ int CountLines(std::string_view bytes)
 QueryRequest RequestFrom(Input& in)
 {
     QueryRequest request;
-    request.reportKind = in.choice(14);
+    request.reportKind = in.choice(static_cast<int>(ReportKinds().size()) + 1);
     request.inventoryFamily = in.choice(5);
     request.vistasInventory = in.choice(6);
     request.samiInventory = in.choice(12);

@@ -1,8 +1,8 @@
-// What a screen reader is told of the main window: the thirteen report
-// kinds by their column heading and caption, the menu bar without its
-// blank entries (and a keyboard that stops only where it reads), no trace
-// of the Iowa box below its frame's edge, and accessible actions that do
-// what clicks do.
+// What a screen reader is told of the main window: every report kind by
+// its column heading and caption, the menu bar without its blank entries
+// (and a keyboard that stops only where it reads), no trace of the Iowa
+// box below its frame's edge, and accessible actions that do what clicks
+// do.
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
