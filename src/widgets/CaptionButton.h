@@ -1,5 +1,7 @@
 #pragma once
 
+// The buttons, options and check boxes of the windows.
+
 #include "widgets/Captions.h"
 #include "widgets/FixedBackground.h"
 

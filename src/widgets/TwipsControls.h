@@ -1,7 +1,8 @@
 #pragma once
 
-// The kinds of controls the windows are made of, laid out in twips as the
-// code tables give them.
+// The frames, labels and buttons the windows are made of, each made with
+// its objectName and caption and placed in twips as the code tables and
+// the design give them.
 
 #include "query/CodeTables.h"
 #include "widgets/CaptionButton.h"
