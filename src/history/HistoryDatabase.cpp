@@ -8,11 +8,13 @@
 #include <QLibrary>
 #include <QMutex>
 
+namespace history {
+
 namespace {
 
 struct StoreLibrary
 {
-    history_store::Entry entry = nullptr;
+    store::Entry entry = nullptr;
     QString error;
 };
 
@@ -47,7 +49,7 @@ const StoreLibrary& Library()
             failures << file.errorString();
             continue;
         }
-        library.entry = reinterpret_cast<history_store::Entry>(file.resolve(history_store::kEntry));
+        library.entry = reinterpret_cast<store::Entry>(file.resolve(store::kEntry));
         if (library.entry)
             return library;
         failures << file.errorString();
@@ -147,3 +149,5 @@ QString HistoryDatabase::integrityCheck() const
 {
     return m_store ? m_store->integrityCheck() : m_problem;
 }
+
+} // namespace history

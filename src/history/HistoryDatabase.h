@@ -15,11 +15,13 @@
 #include <optional>
 #include <vector>
 
+namespace history {
+
 class HistoryDatabase
 {
 public:
-    static constexpr int kSchemaVersion = history_store::kSchemaVersion;
-    static constexpr int kMaxPresses = history_store::kMaxPresses;
+    static constexpr int kSchemaVersion = store::kSchemaVersion;
+    static constexpr int kMaxPresses = store::kMaxPresses;
 
     enum class Mode {
         Existing, // read what is there; nothing is made
@@ -74,3 +76,9 @@ private:
     HistoryStore::Opened m_opened;
     QString m_problem; // when there is no store
 };
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::HistoryDatabase;

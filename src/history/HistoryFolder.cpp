@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+namespace history {
+
 namespace {
 
 QMutex& FolderMutex()
@@ -40,3 +42,5 @@ void SetHistoryFolder(const QString& folder)
     const QMutexLocker lock(&FolderMutex());
     ChosenFolder() = folder;
 }
+
+} // namespace history

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace history {
+
 inline constexpr char kHistoryFileName[] = "history.sqlite";
 
 // The per-user data folder, or the folder set below.
@@ -15,3 +17,11 @@ QString HistoryFile(const QString& folder);
 // their own in place of the user's. An empty folder gives the user's
 // back.
 void SetHistoryFolder(const QString& folder);
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::HistoryFile;
+using history::HistoryFolder;
+using history::SetHistoryFolder;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace history {
+
 HistoryNotices* HistoryNotices::instance()
 {
     static HistoryNotices* notices = new HistoryNotices();
@@ -60,3 +62,5 @@ void HistoryNotices::tell(const QString& text)
     }
     emit notice(text);
 }
+
+} // namespace history

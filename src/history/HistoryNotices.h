@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace history {
+
 class HistoryNotices : public QObject
 {
     Q_OBJECT
@@ -41,3 +43,9 @@ private:
     bool m_newerTold = false;
     QStringList m_told;
 };
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::HistoryNotices;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace history {
+
 class HistoryStore
 {
 public:
@@ -44,13 +46,15 @@ public:
     virtual QString integrityCheck() const = 0;
 };
 
+} // namespace history
+
 extern "C" {
 // A store of the history file in folder, not yet open, for the thread
 // that asks; the caller owns it.
-Q_DECL_EXPORT HistoryStore* VentoriumCreateHistoryStore(const QString* folder, const QString* file);
+Q_DECL_EXPORT history::HistoryStore* VentoriumCreateHistoryStore(const QString* folder, const QString* file);
 }
 
-namespace history_store {
+namespace history::store {
 
 inline constexpr char kEntry[] = "VentoriumCreateHistoryStore";
 using Entry = decltype(&VentoriumCreateHistoryStore);
@@ -60,4 +64,4 @@ using Entry = decltype(&VentoriumCreateHistoryStore);
 inline constexpr int kSchemaVersion = 1;
 inline constexpr int kMaxPresses = 10000;
 
-} // namespace history_store
+} // namespace history::store

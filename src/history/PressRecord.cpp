@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace history {
+
 namespace {
 
 // The names the history stores, which stay when the steps are renumbered.
@@ -62,3 +64,5 @@ QString ProgramVersion()
         .arg(ventorium::build::kVersionMinor)
         .arg(ventorium::build::kVersionPatch);
 }
+
+} // namespace history

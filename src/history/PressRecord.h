@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace history {
+
 // How an attempt failed: its step by name and the sentence of
 // DescribeHandOffFailure.
 struct AttemptFailure
@@ -59,3 +61,13 @@ struct PressRecord
 
 // "1.0.0", the version the About box shows.
 QString ProgramVersion();
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::AttemptFailure;
+using history::FailureOf;
+using history::OutcomeSummary;
+using history::PressRecord;
+using history::ProgramVersion;

@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace history {
+
 // The recording thread's side: its connection and the last presses'
 // records, for their further attempts.
 class PressRecorder::Worker
@@ -194,3 +196,5 @@ void PressRecorder::run()
         }
     }
 }
+
+} // namespace history

@@ -21,6 +21,8 @@
 #include <optional>
 #include <thread>
 
+namespace history {
+
 // What a press did, as it hands it over.
 struct PressDraft
 {
@@ -84,3 +86,9 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::PressRecorder;

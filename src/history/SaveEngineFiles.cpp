@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace history {
+
 namespace {
 
 constexpr const char* kNames[] = { kParameterFileName, kStateListFileName };
@@ -53,3 +55,5 @@ QString SaveEngineFiles(
     }
     return {};
 }
+
+} // namespace history

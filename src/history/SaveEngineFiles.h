@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace history {
+
 // The engine files that stand in folder already, by name.
 QStringList EngineFilesIn(const QString& folder);
 
@@ -16,3 +18,9 @@ QStringList EngineFilesIn(const QString& folder);
 // replace is false, neither is written. The reason, empty on success.
 QString SaveEngineFiles(
     const QString& folder, const QByteArray& parameterFile, const QByteArray& stateListFile, bool replace);
+
+} // namespace history
+
+// Named without their namespace by the start-up module, the benchmarks and
+// the app's tests, until they say history::.
+using history::SaveEngineFiles;

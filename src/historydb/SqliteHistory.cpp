@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace history {
+
 namespace {
 
 // SQLite's primary result codes that say the file is no database, or a
@@ -318,11 +320,6 @@ QString NewConnectionName()
 
 } // namespace
 
-HistoryStore* VentoriumCreateHistoryStore(const QString* folder, const QString* file)
-{
-    return new SqliteHistory(*folder, *file);
-}
-
 SqliteHistory::SqliteHistory(QString folder, QString file)
     : m_folder(std::move(folder))
     , m_file(std::move(file))
@@ -478,7 +475,7 @@ SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
         return failed(QStringLiteral("cannot be read"));
     const int version = query.value(0).toInt();
     query.finish();
-    if (version > history_store::kSchemaVersion) {
+    if (version > store::kSchemaVersion) {
         m_newer = true;
         m_problem = QStringLiteral("%1 was written by a newer version of the program").arg(shownFile);
         if (!readOnly) {
@@ -505,7 +502,7 @@ SqliteHistory::Connected SqliteHistory::connect(bool readOnly, bool create)
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return failed(QStringLiteral("cannot be written"));
         if (!query.exec(QLatin1String(kCreateTable))
-            || !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(history_store::kSchemaVersion))
+            || !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(store::kSchemaVersion))
             || !query.exec(QStringLiteral("COMMIT"))) {
             const Connected result = failed(QStringLiteral("cannot be written"));
             return result;
@@ -585,7 +582,7 @@ std::optional<qint64> SqliteHistory::insert(const PressRecord& record)
     const qint64 number = query.lastInsertId().toLongLong();
     query.prepare(QStringLiteral("DELETE FROM presses WHERE number < "
                                  "(SELECT number FROM presses ORDER BY number DESC LIMIT 1 OFFSET ?)"));
-    query.addBindValue(history_store::kMaxPresses - 1);
+    query.addBindValue(store::kMaxPresses - 1);
     if (!query.exec() || !query.exec(QStringLiteral("COMMIT")))
         return failed(QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(m_file)));
     return number;
@@ -695,4 +692,11 @@ QString SqliteHistory::integrityCheck() const
     while (query.next())
         lines << query.value(0).toString();
     return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace history
+
+history::HistoryStore* VentoriumCreateHistoryStore(const QString* folder, const QString* file)
+{
+    return new history::SqliteHistory(*folder, *file);
 }

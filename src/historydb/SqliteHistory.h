@@ -8,6 +8,8 @@
 
 #include "history/HistoryStore.h"
 
+namespace history {
+
 class SqliteHistory final : public HistoryStore
 {
 public:
@@ -45,3 +47,5 @@ private:
     bool m_newer = false;
     mutable QString m_problem;
 };
+
+} // namespace history

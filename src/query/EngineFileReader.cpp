@@ -1,7 +1,6 @@
 #include "query/EngineFileReader.h"
 
 #include "query/EngineFileFormat.h"
-#include "query/EngineFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -365,28 +364,4 @@ EngineFileResult<std::vector<int>> ReadStateListFile(std::string_view bytes)
     }
     result.value = std::move(codes);
     return result;
-}
-
-ParameterFile ParameterFileOf(const QueryRequest& request)
-{
-    ParameterFile file;
-    file.queryCode = QueryCode(request);
-    file.modeCode = ModeCode(request);
-    file.calcCode = CalcCode(request);
-    file.calcDiffCode = CalcDiffCode(request);
-    const auto owned = [](const std::vector<std::string_view>& codes) {
-        return std::vector<std::string>(codes.begin(), codes.end());
-    };
-    switch (ListKind(request)) {
-    case CategoryListKind::None:
-        break;
-    case CategoryListKind::Tier1:
-        file.tier1Codes = owned(Tier1CodeList(request));
-        break;
-    case CategoryListKind::Tier2:
-        file.tier2Codes = owned(Tier2CodeList(request));
-        break;
-    }
-    file.title = EncodeTitle(request.reportTitle);
-    return file;
 }

@@ -48,7 +48,3 @@ EngineFileResult<ParameterFile> ReadParameterFile(std::string_view bytes);
 
 // The state codes of getstate.txt in file order; an empty file is an empty list.
 EngineFileResult<std::vector<int>> ReadStateListFile(std::string_view bytes);
-
-// What the writer puts into variable.txt for the request, as codes, to
-// compare with what was read.
-ParameterFile ParameterFileOf(const QueryRequest& request);

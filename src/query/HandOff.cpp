@@ -272,20 +272,30 @@ EngineStart StartEngine(const std::string& workingDirectory, const std::vector<E
     return { std::nullopt, start.processId, start.wine };
 }
 
+namespace {
+
+// The engine starts once both files are in place.
+template<class Files>
+EngineStart FilesThenEngine(
+    const std::string& workingDirectory, const Files& files, const std::vector<EngineVariable>& variables)
+{
+    if (std::optional<HandOffFailure> failure = WriteEngineFiles(workingDirectory, files))
+        return { std::move(failure), 0 };
+    return StartEngine(workingDirectory, variables);
+}
+
+} // namespace
+
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
     const std::vector<EngineVariable>& variables)
 {
-    if (std::optional<HandOffFailure> failure = WriteEngineFiles(workingDirectory, readRequest))
-        return { std::move(failure), 0 };
-    return StartEngine(workingDirectory, variables);
+    return FilesThenEngine(workingDirectory, readRequest, variables);
 }
 
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const EngineFileBytes& files,
     const std::vector<EngineVariable>& variables)
 {
-    if (std::optional<HandOffFailure> failure = WriteEngineFiles(workingDirectory, files))
-        return { std::move(failure), 0 };
-    return StartEngine(workingDirectory, variables);
+    return FilesThenEngine(workingDirectory, files, variables);
 }
 
 std::string DescribeHandOffFailure(const HandOffFailure& failure)

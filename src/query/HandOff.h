@@ -129,7 +129,8 @@ struct EngineStart
 EngineStart StartEngine(
     const std::string& workingDirectory, const std::vector<EngineVariable>& variables = {});
 
-// All the steps: the files, then the engine when they are in place.
+// All the steps, as a press and the command line run them: the files,
+// then the engine when they are in place.
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const QueryRequestSource& readRequest,
     const std::vector<EngineVariable>& variables = {});
 EngineStart RunHandOffSteps(const std::string& workingDirectory, const EngineFileBytes& files,

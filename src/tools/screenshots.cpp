@@ -44,6 +44,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace history;
+
 namespace {
 
 QTextStream& Err()

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace history;
+
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
@@ -28,7 +30,7 @@ int main(int argc, char* argv[])
     }
     const std::string workdir = argv[2];
     for (int number = 0;; ++number) {
-        QueryRequest request = testsupport::NumberedRequest(number);
+        QueryRequest request = test_support::NumberedRequest(number);
         const EngineFileBytes files { ParameterFileBytes(request), StateListFileBytes(request) };
         if (WriteEngineFiles(workdir, files)) {
             std::fprintf(stderr, "press %d failed\n", number);

@@ -34,7 +34,8 @@
 #include <random>
 #include <sys/stat.h>
 
-using namespace testsupport;
+using namespace history;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(PressRecord)
 

@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Ventorium Tool"));
     window.show();
     QMenu menu(&window);
-    BuildHelpMenu(&menu, &window);
+    dialogs::BuildHelpMenu(&menu, &window);
     auto* contents = menu.findChild<QAction*>(QStringLiteral("mnuHelpContents"));
     if (!contents) {
         Out() << "no Help > Contents\n";

@@ -2,6 +2,7 @@
 // the engine's codes, and the rules that pick which selections count.
 
 #include "query/QueryRequest.h"
+#include "support/EngineFileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -15,7 +16,8 @@ Q_DECLARE_METATYPE(std::optional<InventoryPicker>)
 Q_DECLARE_METATYPE(CategoryListKind)
 Q_DECLARE_METATYPE(std::optional<int>)
 
-using testsupport::Q;
+using test_support::Q;
+using test_support::UnusedQueryCode;
 
 namespace {
 
@@ -34,7 +36,7 @@ class CodeTablesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void reportKinds_data();
     void reportKinds();
@@ -928,7 +930,7 @@ void CodeTablesTest::lookupsByCode()
     QCOMPARE(FindReportKindByQueryCode(11)->index, 9);
     QCOMPARE(FindReportKindByQueryCode(1)->index, 3);
     QVERIFY(!FindReportKindByQueryCode(0));
-    QVERIFY(!FindReportKindByQueryCode(14));
+    QVERIFY(!FindReportKindByQueryCode(UnusedQueryCode()));
     QCOMPARE(FindGeographyModeByCode(2)->index, 1);
     QVERIFY(!FindGeographyModeByCode(3));
     QCOMPARE(FindInventoryByCode(InventoryPicker::First, 8)->index, 12);

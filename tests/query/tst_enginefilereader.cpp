@@ -6,6 +6,7 @@
 #include "query/EngineFiles.h"
 #include "query/RequestDescription.h"
 #include "support/EngineFileFixtures.h"
+#include "support/ParameterCodes.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ namespace {
 const char* const kTier1Codes[]
     = { "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14" };
 
-const QByteArray kExample = testsupport::WorkedExampleParameterFile();
+const QByteArray kExample = test_support::WorkedExampleParameterFile();
 
 std::string_view View(const QByteArray& bytes)
 {
@@ -55,7 +56,7 @@ class EngineFileReaderTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void readsTheExample();
     void randomRequestsRoundTrip();
@@ -82,7 +83,7 @@ void EngineFileReaderTest::readsTheExample()
     QCOMPARE(read.value->tier2Codes, std::nullopt);
     QCOMPARE(read.value->title, std::string("Sulfur dioxide by county"));
 
-    const auto states = ReadStateListFile(testsupport::WorkedExampleStateListFile().toStdString());
+    const auto states = ReadStateListFile(test_support::WorkedExampleStateListFile().toStdString());
     QVERIFY2(states, states.error.message.c_str());
     QCOMPARE(*states.value, std::vector<int>({ 19, 37, 51 }));
     const auto empty = ReadStateListFile("");
@@ -98,18 +99,18 @@ void EngineFileReaderTest::randomRequestsRoundTrip()
     const QString parametersPath = dir.filePath("variable.txt"), statesPath = dir.filePath("getstate.txt");
     std::mt19937 random(20240611);
     for (int round = 0; round < 1000; ++round) {
-        const QueryRequest request = testsupport::RandomRequest(random);
+        const QueryRequest request = test_support::RandomRequest(random);
         QVERIFY(WriteFile(parametersPath, WriteParameterFile, request));
         QVERIFY(WriteFile(statesPath, WriteStateListFile, request));
-        const QByteArray parameterBytes = testsupport::ReadAll(parametersPath);
-        const QByteArray stateBytes = testsupport::ReadAll(statesPath);
+        const QByteArray parameterBytes = test_support::ReadAll(parametersPath);
+        const QByteArray stateBytes = test_support::ReadAll(statesPath);
 
         const auto parameters = ReadParameterFile(View(parameterBytes));
         QVERIFY2(parameters,
             qPrintable(
                 QString("round %1: %2").arg(round).arg(parameters.error.describe("variable.txt").c_str())));
         const ParameterFile& file = *parameters.value;
-        QCOMPARE(file, ParameterFileOf(request));
+        QCOMPARE(file, test_support::ParameterFileOf(request));
 
         // The codes lead back to the selections.
         if (request.reportKind)
@@ -171,8 +172,10 @@ void EngineFileReaderTest::rejectsMalformedParameterFile_data()
     QTest::newRow("letter") << replaced("Mode           2 ", "Mode           2a ") << 2 << "bad integer";
     QTest::newRow("huge") << replaced("Calc           16 ", "Calc           99999999999 ") << 3
                           << "bad integer";
-    QTest::newRow("Query code 14") << replaced("Query          11 ", "Query          14 ") << 1
-                                   << "Query code 14 is not the code of a report kind";
+    const QByteArray unusedCode = QByteArray::number(test_support::UnusedQueryCode());
+    QTest::newRow("Query code of no report kind")
+        << QByteArray(kExample).replace("Query          11 ", "Query          " + unusedCode + " ") << 1
+        << QStringLiteral("Query code %1 is not the code of a report kind").arg(QLatin1String(unusedCode));
     QTest::newRow("Mode code 3") << replaced("Mode           2 ", "Mode           3 ") << 2
                                  << "Mode code 3 is not";
     QTest::newRow("unused inventory code 12") << replaced("Calc           16 ", "Calc           12 ") << 3
@@ -270,7 +273,7 @@ void EngineFileReaderTest::describesRequest_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
 
-    QueryRequest r = testsupport::WorkedExampleRequest();
+    QueryRequest r = test_support::WorkedExampleRequest();
     r.tier2Categories[3] = true;
     QTest::newRow("tier 1 kind") << r
                                  << QStringList { "Tabular  Report and Spatial Database",

@@ -13,7 +13,7 @@
 
 #include <random>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

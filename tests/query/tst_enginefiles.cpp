@@ -15,7 +15,7 @@
 
 Q_DECLARE_METATYPE(QueryRequest)
 
-using testsupport::Bytes;
+using test_support::Bytes;
 
 namespace {
 
@@ -32,7 +32,7 @@ QByteArray WriteThroughFile(const QString& path, Writer writer, const QueryReque
     const bool closed = std::fclose(out) == 0;
     if (error || !closed)
         return "write failed";
-    return testsupport::ReadAll(path);
+    return test_support::ReadAll(path);
 }
 
 QList<QByteArray> Lines(const QByteArray& bytes)
@@ -49,7 +49,7 @@ class EngineFilesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void parameterFileExample();
     void stateListFileExample();
@@ -74,18 +74,18 @@ private:
 void EngineFilesTest::parameterFileExample()
 {
     QVERIFY(m_dir.isValid());
-    const QByteArray expected = testsupport::WorkedExampleParameterFile();
+    const QByteArray expected = test_support::WorkedExampleParameterFile();
     QCOMPARE(expected.size(), 153);
     const QByteArray written = WriteThroughFile(
-        m_dir.filePath("variable.txt"), WriteParameterFile, testsupport::WorkedExampleRequest());
+        m_dir.filePath("variable.txt"), WriteParameterFile, test_support::WorkedExampleRequest());
     QCOMPARE(written, expected);
-    QCOMPARE(Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest())), expected);
+    QCOMPARE(Bytes(ParameterFileBytes(test_support::WorkedExampleRequest())), expected);
 }
 
 void EngineFilesTest::stateListFileExample()
 {
-    const QueryRequest request = testsupport::WorkedExampleRequest();
-    const QByteArray expected = testsupport::WorkedExampleStateListFile();
+    const QueryRequest request = test_support::WorkedExampleRequest();
+    const QByteArray expected = test_support::WorkedExampleStateListFile();
     QCOMPARE(expected.size(), 18);
     QCOMPARE(WriteThroughFile(m_dir.filePath("getstate.txt"), WriteStateListFile, request), expected);
     QCOMPARE(Bytes(StateListFileBytes(request)), expected);
@@ -227,13 +227,13 @@ void EngineFilesTest::stateLists()
 void EngineFilesTest::rewriteLeavesNothingOfTheEarlierFile()
 {
     const QString path = m_dir.filePath("variable.txt");
-    QueryRequest first = testsupport::WorkedExampleRequest();
+    QueryRequest first = test_support::WorkedExampleRequest();
     first.reportTitle = std::string(300, 'l');
     QVERIFY(WriteThroughFile(path, WriteParameterFile, first).size() > 400);
-    QueryRequest second = testsupport::WorkedExampleRequest();
+    QueryRequest second = test_support::WorkedExampleRequest();
     second.reportKind = 0;
     QCOMPARE(WriteThroughFile(path, WriteParameterFile, second), Bytes(ParameterFileBytes(second)));
-    QVERIFY(testsupport::ReadAll(path).startsWith("Query          2 \r\n"));
+    QVERIFY(test_support::ReadAll(path).startsWith("Query          2 \r\n"));
 }
 
 void EngineFilesTest::titleEncoding_data()
@@ -323,7 +323,7 @@ void EngineFilesTest::fullDiskShowsAtCloseWhenBuffered()
     std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
     QVERIFY(out);
     const std::error_code error
-        = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
+        = (parameters ? WriteParameterFile : WriteStateListFile)(out, test_support::WorkedExampleRequest());
     QVERIFY2(!error, error.message().c_str());
     errno = 0;
     QCOMPARE(std::fclose(out), EOF);
@@ -344,7 +344,7 @@ void EngineFilesTest::fullDiskShowsAtTheWriteWhenUnbuffered()
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
     const std::error_code error
-        = (parameters ? WriteParameterFile : WriteStateListFile)(out, testsupport::WorkedExampleRequest());
+        = (parameters ? WriteParameterFile : WriteStateListFile)(out, test_support::WorkedExampleRequest());
     std::fclose(out);
     QVERIFY2(error == std::errc::no_space_on_device, error.message().c_str());
 }
@@ -358,7 +358,7 @@ void EngineFilesTest::writerStopsAtTheFailingLine()
     QVERIFY(out);
     QCOMPARE(std::setvbuf(out, nullptr, _IONBF, 0), 0);
 
-    const QByteArray whole = Bytes(ParameterFileBytes(testsupport::WorkedExampleRequest()));
+    const QByteArray whole = Bytes(ParameterFileBytes(test_support::WorkedExampleRequest()));
     const int firstThreeLines = 20 + 19 + 20;
     rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -366,13 +366,13 @@ void EngineFilesTest::writerStopsAtTheFailingLine()
     rlimit limited = saved;
     limited.rlim_cur = firstThreeLines;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const std::error_code error = WriteParameterFile(out, testsupport::WorkedExampleRequest());
+    const std::error_code error = WriteParameterFile(out, test_support::WorkedExampleRequest());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     std::fclose(out);
 
     QVERIFY2(error == std::errc::file_too_large, error.message().c_str());
-    QCOMPARE(testsupport::ReadAll(path), whole.left(firstThreeLines));
+    QCOMPARE(test_support::ReadAll(path), whole.left(firstThreeLines));
 }
 
 QTEST_GUILESS_MAIN(EngineFilesTest)

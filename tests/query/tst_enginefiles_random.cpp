@@ -4,6 +4,7 @@
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "support/EngineFileFixtures.h"
+#include "support/ParameterCodes.h"
 
 #include <QTest>
 
@@ -70,7 +71,7 @@ void EngineFilesRandomTest::hostileTitlesStayOnTheirLine()
     QFETCH(unsigned, seed);
     std::mt19937 rng(seed);
     for (int round = 0; round < 20; ++round) {
-        QueryRequest request = testsupport::RandomRequest(rng);
+        QueryRequest request = test_support::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, static_cast<std::size_t>(length));
         const std::string bytes = ParameterFileBytes(request);
 
@@ -92,11 +93,11 @@ void EngineFilesRandomTest::randomRequestsRoundTrip()
 {
     std::mt19937 rng(20261218);
     for (int round = 0; round < 2000; ++round) {
-        QueryRequest request = testsupport::RandomRequest(rng);
+        QueryRequest request = test_support::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, round % 40);
         const auto parameters = ReadParameterFile(ParameterFileBytes(request));
         QVERIFY2(parameters, parameters.error.describe("variable.txt").c_str());
-        QVERIFY(*parameters.value == ParameterFileOf(request));
+        QVERIFY(*parameters.value == test_support::ParameterFileOf(request));
 
         const auto states = ReadStateListFile(StateListFileBytes(request));
         QVERIFY2(states, states.error.describe("getstate.txt").c_str());
@@ -118,7 +119,7 @@ void EngineFilesRandomTest::damagedFilesAreRefusedWithALine()
     std::uniform_int_distribution<int> byte(0, 255);
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
-        QueryRequest request = testsupport::RandomRequest(rng);
+        QueryRequest request = test_support::RandomRequest(rng);
         request.reportTitle = RandomUtf8Title(rng, 10);
         std::string bytes = parameterFile ? ParameterFileBytes(request) : StateListFileBytes(request);
         // One to four random damages: flip, insert, delete, or cut short.

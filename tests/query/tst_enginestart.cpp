@@ -3,19 +3,17 @@
 // closed terminal) leaves it running.
 
 #include "query/HandOff.h"
-#include "support/ChildProcesses.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 class EngineStartTest : public QObject
 {
@@ -23,33 +21,20 @@ class EngineStartTest : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_scratch.enter(); }
+    void cleanup() { m_scratch.leave(); }
 
     void engineHasASessionOfItsOwn();
 
 private:
-    QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    QString workdir() const { return m_scratch.workdir(); }
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
 };
 
 void EngineStartTest::initTestCase()
 {
     IsolateSettings();
-}
-
-void EngineStartTest::init()
-{
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-}
-
-void EngineStartTest::cleanup()
-{
-    // Every engine a test started has ended and been collected.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
-    m_base.reset();
 }
 
 void EngineStartTest::engineHasASessionOfItsOwn()

@@ -9,6 +9,7 @@
 #include "query/HandOff.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestSupport.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -38,7 +38,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 
@@ -183,7 +183,7 @@ class HandOffFilesTest : public QObject
 
 private slots:
     void initTestCase();
-    void init();
+    void init() { m_scratch.enter(); }
     void cleanup();
 
     void pressWritesBothFilesAndStartsTheEngine_data();
@@ -202,9 +202,9 @@ private slots:
     void nothingThatIsNoFileHoldsAPress();
 
 private:
-    QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    QString workdir() const { return m_scratch.workdir(); }
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
     std::unique_ptr<SmallFileSystem> m_disk;
 };
 
@@ -213,18 +213,12 @@ void HandOffFilesTest::initTestCase()
     IsolateSettings();
 }
 
-void HandOffFilesTest::init()
-{
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-}
-
 void HandOffFilesTest::cleanup()
 {
-    // Every engine a test started has ended and been collected.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
+    // The small disk goes once no engine runs on it.
+    WaitForNoChildProcesses();
     m_disk.reset();
-    m_base.reset();
+    m_scratch.leave();
 }
 
 void HandOffFilesTest::pressWritesBothFilesAndStartsTheEngine_data()
@@ -262,7 +256,7 @@ void HandOffFilesTest::pressWritesBothFilesAndStartsTheEngine()
     QCOMPARE(runs[0].argumentCount, QByteArray("0"));
     QCOMPARE(runs[0].currentDirectory, QFile::encodeName(QDir::currentPath()));
     QCOMPARE(runs[0].self, QFile::encodeName(WorkdirFile(workdir(), kEngineFileName)));
-    QVERIFY(OpenFilesUnder(m_base->path()).isEmpty());
+    QVERIFY(OpenFilesUnder(m_scratch.path()).isEmpty());
 }
 
 void HandOffFilesTest::storedBytesReachTheEngineByteForByte()
@@ -282,14 +276,14 @@ void HandOffFilesTest::storedBytesReachTheEngineByteForByte()
     QCOMPARE(runs[0].parameterFile, Bytes(files.parameterFile));
     QCOMPARE(runs[0].stateListFile, Bytes(files.stateListFile));
     QCOMPARE(Leftovers(workdir()), QStringList());
-    QVERIFY(OpenFilesUnder(m_base->path()).isEmpty());
+    QVERIFY(OpenFilesUnder(m_scratch.path()).isEmpty());
 }
 
 void HandOffFilesTest::pathCharactersAreTakenLiterally()
 {
     // Quotes, blanks, a dollar, a semicolon, a glob and a backquote would
     // all change what a shell does; none of them may matter here.
-    const QString odd = m_base->path() + QStringLiteral("/it's \"odd\" $HOME; *`true` dir");
+    const QString odd = m_scratch.path() + QStringLiteral("/it's \"odd\" $HOME; *`true` dir");
     MakeFolder(odd);
     QVERIFY(!WriteCopyingEngine(odd).isEmpty());
     const EngineStart start
@@ -343,7 +337,7 @@ void HandOffFilesTest::faultStopsTheHandOffAtItsStep()
     CheckFileState(WorkdirFile(workdir(), kStateListFileName), c.stateListFile, request, false);
     if (QFileInfo(workdir()).isDir())
         QCOMPARE(Leftovers(workdir()), QStringList());
-    QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
+    QCOMPARE(OpenFilesUnder(m_scratch.path()), QStringList());
     QVERIFY(ChildProcesses().isEmpty()); // a failed exec leaves no child behind
     QVERIFY(EngineRuns(workdir()).isEmpty());
 }
@@ -389,7 +383,7 @@ void HandOffFilesTest::linkAtAFixedNameIsReplacedNotFollowed()
     QFETCH(QString, name);
     QFETCH(bool, targetExists);
     MakeFault(Fault::None, workdir());
-    const QString elsewhere = m_base->path() + QStringLiteral("/elsewhere");
+    const QString elsewhere = m_scratch.path() + QStringLiteral("/elsewhere");
     MakeFolder(elsewhere);
     const QString target = elsewhere + QStringLiteral("/precious.txt");
     const QByteArray precious = "someone else's file\n";
@@ -445,7 +439,7 @@ void HandOffFilesTest::readOnlyFileIsAFaultForAnOrdinaryUser()
     const QString readOnly = workdir() + QLatin1Char('/') + name;
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // The user's own folder, which every folder above lets it reach.
-    QVERIFY(QFile::setPermissions(m_base->path(),
+    QVERIFY(QFile::setPermissions(m_scratch.path(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
             | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(GiveTo(workdir(), user, group));
@@ -518,8 +512,8 @@ void HandOffFilesTest::nothingThatIsNoFileHoldsAPress()
         MakeLink(QStringLiteral("/dev/null"), path);
         break;
     case Planted::LinkToFile:
-        QVERIFY(WriteFile(m_base->path() + QStringLiteral("/elsewhere"), "someone's\n"));
-        MakeLink(m_base->path() + QStringLiteral("/elsewhere"), path);
+        QVERIFY(WriteFile(m_scratch.path() + QStringLiteral("/elsewhere"), "someone's\n"));
+        MakeLink(m_scratch.path() + QStringLiteral("/elsewhere"), path);
         break;
     }
 
@@ -559,7 +553,7 @@ void HandOffFilesTest::nothingThatIsNoFileHoldsAPress()
     CheckFileState(WorkdirFile(workdir(), kParameterFileName), state, CountyRequest(), true);
     CheckFileState(WorkdirFile(workdir(), kStateListFileName), state, CountyRequest(), false);
     QCOMPARE(Leftovers(workdir()), QStringList());
-    QCOMPARE(OpenFilesUnder(m_base->path()), QStringList());
+    QCOMPARE(OpenFilesUnder(m_scratch.path()), QStringList());
     QVERIFY(ChildProcesses().isEmpty());
 }
 

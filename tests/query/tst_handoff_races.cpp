@@ -6,22 +6,20 @@
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/HandOffError.h"
-#include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -30,7 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace testsupport;
+using namespace test_support;
 
 class HandOffRacesTest : public QObject
 {
@@ -38,35 +36,22 @@ class HandOffRacesTest : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_scratch.enter(); }
+    void cleanup() { m_scratch.leave(); }
 
     void pressesFromTwoProcessesNeverShowAPartialFile();
     void pressesOfTwoProcessesNeverLeaveAMixedPair();
     void lockHeldElsewhereFailsThePressInTime();
 
 private:
-    QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    QString workdir() const { return m_scratch.workdir(); }
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
 };
 
 void HandOffRacesTest::initTestCase()
 {
     IsolateSettings();
-}
-
-void HandOffRacesTest::init()
-{
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-}
-
-void HandOffRacesTest::cleanup()
-{
-    // Every engine a test started has ended and been collected.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
-    m_base.reset();
 }
 
 void HandOffRacesTest::pressesFromTwoProcessesNeverShowAPartialFile()

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

@@ -9,6 +9,7 @@
 #include "query/HandOffError.h"
 #include "query/WineLoader.h"
 #include "support/ChildProcesses.h"
+#include "support/EngineScratch.h"
 #include "support/TestSupport.h"
 #include "support/WineFixtures.h"
 
@@ -25,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -93,7 +94,7 @@ void WineLoaderTest::init()
 void WineLoaderTest::cleanup()
 {
     // Wine's own processes leave on their own; the engine is our child.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 60000);
+    WaitForNoChildProcesses(60000);
     m_wine.leave();
 }
 

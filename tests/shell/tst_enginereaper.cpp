@@ -6,19 +6,19 @@
 #include "query/HandOff.h"
 #include "shell/EngineReaper.h"
 #include "support/ChildProcesses.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class EngineReaperTest : public QObject
 {
@@ -26,34 +26,21 @@ class EngineReaperTest : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_scratch.enter(); }
+    void cleanup() { m_scratch.leave(); }
 
     void collectsEveryEngine_data();
     void collectsEveryEngine();
 
 private:
-    QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    QString workdir() const { return m_scratch.workdir(); }
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
 };
 
 void EngineReaperTest::initTestCase()
 {
     IsolateSettings();
-}
-
-void EngineReaperTest::init()
-{
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-}
-
-void EngineReaperTest::cleanup()
-{
-    // Every engine a test started has ended and been collected.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
-    m_base.reset();
 }
 
 void EngineReaperTest::collectsEveryEngine_data()

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

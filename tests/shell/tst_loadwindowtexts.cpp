@@ -209,7 +209,7 @@ private slots:
 
 void LoadWindowTextsTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
 }
 
 void LoadWindowTextsTest::stringTable_data()

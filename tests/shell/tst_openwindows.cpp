@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-using namespace testsupport;
+using namespace test_support;
 
 class OpenWindowsTest : public QObject
 {

@@ -56,7 +56,7 @@ private:
 
 void PlacementTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // A store of this run's own: other test programs running beside this
     // one share the isolated folder.
     QVERIFY(m_store.isValid());
@@ -67,7 +67,7 @@ void PlacementTest::initTestCase()
 
 void PlacementTest::init()
 {
-    testsupport::ClearPlacementTexts();
+    test_support::ClearPlacementTexts();
 }
 
 void PlacementTest::firstRunOpensAtTheDefaults()
@@ -76,7 +76,7 @@ void PlacementTest::firstRunOpensAtTheDefaults()
     // 1000 twips are 66.7 pixels, 6500 twips 433.3.
     QTRY_COMPARE(window->frameGeometry(), QRect(67, 67, 433, 433));
     QVERIFY(!window->isMaximized());
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "", "", "", "" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "", "", "", "" }));
 }
 
 void PlacementTest::savedPlacementIsFoundAtTheNextStart()
@@ -89,7 +89,7 @@ void PlacementTest::savedPlacementIsFoundAtTheNextStart()
         QTRY_COMPARE(window->frameGeometry(), QRect(120, 90, 500, 400));
         SaveWindowPlacement(window.get());
     }
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1800", "1350", "7500", "6000" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "1800", "1350", "7500", "6000" }));
 
     const auto next = OpenWindow();
     QTRY_COMPARE(next->frameGeometry(), QRect(120, 90, 500, 400));
@@ -99,19 +99,19 @@ void PlacementTest::savedSizeIsTheOuterSize()
 {
     // Saved and restored again and again, the window must not grow by its
     // frame at every start.
-    testsupport::StorePlacementTexts({ "3000", "3000", "6000", "4500" });
+    test_support::StorePlacementTexts({ "3000", "3000", "6000", "4500" });
     for (int start = 0; start < 3; ++start) {
         const auto window = OpenWindow();
         QTRY_COMPARE(window->frameGeometry(), QRect(200, 200, 400, 300));
         QCOMPARE(window->size(), QSize(396, 296));
         SaveWindowPlacement(window.get());
-        QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "3000", "3000", "6000", "4500" }));
+        QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "3000", "3000", "6000", "4500" }));
     }
 }
 
 void PlacementTest::minimizedWindowSavesNothing()
 {
-    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
+    test_support::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     const auto window = OpenWindow();
     window->move(300, 300);
     window->showMinimized();
@@ -119,19 +119,19 @@ void PlacementTest::minimizedWindowSavesNothing()
 
     SaveWindowPlacement(window.get());
 
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "1500", "1500", "4500", "4500" }));
 }
 
 void PlacementTest::maximizedWindowSavesItsMaximizedGeometry()
 {
-    testsupport::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
+    test_support::StorePlacementTexts({ "1500", "1500", "4500", "4500" });
     {
         const auto window = OpenWindow();
         window->showMaximized();
         QTRY_COMPARE(window->frameGeometry(), QRect(0, 0, 800, 600));
         SaveWindowPlacement(window.get());
     }
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "0", "0", "12000", "9000" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "0", "0", "12000", "9000" }));
 
     const auto next = OpenWindow();
     QTRY_COMPARE(next->frameGeometry(), QRect(0, 0, 800, 600));
@@ -225,23 +225,23 @@ void PlacementTest::storedPlacement()
     QFETCH(QStringList, stored);
     QFETCH(QRect, opens);
 
-    testsupport::StorePlacementTexts(stored);
+    test_support::StorePlacementTexts(stored);
     const auto window = OpenWindow();
     QTRY_COMPARE(window->frameGeometry(), opens);
 }
 
 void PlacementTest::placementMovedOnScreenIsNotStoredUntilSaved()
 {
-    testsupport::StorePlacementTexts({ "30000", "1500", "4500", "3000" });
+    test_support::StorePlacementTexts({ "30000", "1500", "4500", "3000" });
     const auto window = OpenWindow();
     QTRY_COMPARE(window->frameGeometry(), QRect(250, 200, 300, 200));
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "30000", "1500", "4500", "3000" }));
 }
 
 int main(int argc, char* argv[])
 {
     // Two screens side by side.
-    return testsupport::RunOnOffscreenScreens(
+    return test_support::RunOnOffscreenScreens(
         R"({"windowFrameMargins": true, "screens": [)"
         R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
         R"({"name": "B", "x": 800, "y": 0, "width": 640, "height": 480}]})",

@@ -3,18 +3,16 @@
 
 #include "query/HandOff.h"
 #include "shell/ProgramEnvironment.h"
-#include "support/ChildProcesses.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <sys/wait.h>
 
-using namespace testsupport;
+using namespace test_support;
 
 class ProgramEnvironmentTest : public QObject
 {
@@ -22,33 +20,20 @@ class ProgramEnvironmentTest : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void init() { m_scratch.enter(); }
+    void cleanup() { m_scratch.leave(); }
 
     void engineHasTheUsersEnvironment();
 
 private:
-    QString workdir() const { return m_base->path() + QStringLiteral("/ventorium"); }
+    QString workdir() const { return m_scratch.workdir(); }
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
 };
 
 void ProgramEnvironmentTest::initTestCase()
 {
     IsolateSettings();
-}
-
-void ProgramEnvironmentTest::init()
-{
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
-}
-
-void ProgramEnvironmentTest::cleanup()
-{
-    // Every engine a test started has ended and been collected.
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
-    m_base.reset();
 }
 
 void ProgramEnvironmentTest::engineHasTheUsersEnvironment()

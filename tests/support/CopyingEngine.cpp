@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -42,4 +42,4 @@ QList<EngineRun> EngineRuns(const QString& dir)
     return runs;
 }
 
-} // namespace testsupport
+} // namespace test_support

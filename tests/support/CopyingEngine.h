@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace testsupport {
+namespace test_support {
 
 // Writes the copying engine as vistas_query.exe into dir; its full path.
 QString WriteCopyingEngine(const QString& dir);
@@ -25,4 +25,4 @@ struct EngineRun
 // The runs that have finished copying, ordered by process id text.
 QList<EngineRun> EngineRuns(const QString& dir);
 
-} // namespace testsupport
+} // namespace test_support

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace testsupport {
+namespace test_support {
 
 QString Native(const QString& path)
 {
@@ -19,4 +19,4 @@ QStringList Subfolders(const widgets::DirectoryListBox* list)
     return names;
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -9,7 +9,7 @@ namespace widgets {
 class DirectoryListBox;
 }
 
-namespace testsupport {
+namespace test_support {
 
 // A path as the list shows it: native separators, no "." or "..".
 QString Native(const QString& path);
@@ -17,4 +17,4 @@ QString Native(const QString& path);
 // The names of the items under the present directory.
 QStringList Subfolders(const widgets::DirectoryListBox* list);
 
-} // namespace testsupport
+} // namespace test_support

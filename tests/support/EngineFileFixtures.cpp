@@ -1,8 +1,11 @@
 #include "support/EngineFileFixtures.h"
 
+#include "query/CodeTables.h"
 #include "query/Windows1252.h"
 
-namespace testsupport {
+#include <algorithm>
+
+namespace test_support {
 
 QByteArray WorkedExampleParameterFile()
 {
@@ -230,4 +233,12 @@ std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind()
     return requests;
 }
 
-} // namespace testsupport
+int UnusedQueryCode()
+{
+    int highest = 0;
+    for (const ReportKindRow& row : ReportKinds())
+        highest = std::max(highest, row.queryCode);
+    return highest + 1;
+}
+
+} // namespace test_support

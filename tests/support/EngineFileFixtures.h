@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 // The worked example's variable.txt, all 153 bytes, and its getstate.txt, all 18.
 QByteArray WorkedExampleParameterFile();
@@ -40,4 +40,7 @@ std::vector<std::pair<std::string, QueryRequest>> RequestsOfEveryKind();
 // cannot keep.
 std::string EveryWindows1252Character();
 
-} // namespace testsupport
+// A query code no report kind has: one past the highest of the table's.
+int UnusedQueryCode();
+
+} // namespace test_support

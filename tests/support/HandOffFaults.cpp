@@ -13,7 +13,7 @@
 
 #include <cerrno>
 
-namespace testsupport {
+namespace test_support {
 
 QueryRequest CountyRequest(const std::string& title)
 {
@@ -279,4 +279,4 @@ void CheckFileState(const QString& path, FileState state, const QueryRequest& re
     }
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace testsupport {
+namespace test_support {
 
 // The worked example, with a title of the test's choice.
 QueryRequest CountyRequest(const std::string& title = "Sulfur dioxide by county");
@@ -95,4 +95,4 @@ void RemoveFault(Fault fault, const QString& workdir);
 
 void CheckFileState(const QString& path, FileState state, const QueryRequest& request, bool parameterFile);
 
-} // namespace testsupport
+} // namespace test_support

@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
 
-namespace testsupport {
+namespace test_support {
 
 HeldKey::HeldKey(Qt::Key key, int repeats, int interval, QObject* parent)
     : QObject(parent)
@@ -39,4 +39,4 @@ void HeldKey::send(bool press, bool repeat) const
     qt_handleKeyEvent(window, press ? QEvent::KeyPress : QEvent::KeyRelease, m_key, modifiers, text, repeat);
 }
 
-} // namespace testsupport
+} // namespace test_support

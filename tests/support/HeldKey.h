@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace testsupport {
+namespace test_support {
 
 // The key's press at once, then repeats auto-repeated presses interval
 // milliseconds apart, each after an auto-repeated release (as X11 sends
@@ -29,4 +29,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace testsupport
+} // namespace test_support

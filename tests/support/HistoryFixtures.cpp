@@ -11,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-namespace testsupport {
+using namespace history;
+
+namespace test_support {
 
 PressRecord PressOf(const QueryRequest& request, const QDateTime& pressedAt)
 {
@@ -78,4 +80,4 @@ QString MakeUnwritableHistory(
     return QStringLiteral("no such fault: %1").arg(fault);
 }
 
-} // namespace testsupport
+} // namespace test_support

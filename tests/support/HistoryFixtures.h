@@ -11,11 +11,11 @@
 
 #include <memory>
 
-namespace testsupport {
+namespace test_support {
 
 // A press of the request that started the engine, its files as the
 // writers make them, at 09:30 UTC on 18 December 2026 unless told.
-PressRecord PressOf(const QueryRequest& request,
+history::PressRecord PressOf(const QueryRequest& request,
     const QDateTime& pressedAt = QDateTime(QDate(2026, 12, 18), QTime(9, 30), Qt::UTC));
 
 // Bytes no program wrote, the same for the same seed.
@@ -39,4 +39,4 @@ class SmallFileSystem;
 QString MakeUnwritableHistory(
     const QString& fault, const QString& folder, std::unique_ptr<SmallFileSystem>& disk, bool* skip);
 
-} // namespace testsupport
+} // namespace test_support

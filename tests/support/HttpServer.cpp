@@ -4,7 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -194,4 +194,4 @@ void HttpServer::sendHeld()
     }
 }
 
-} // namespace testsupport
+} // namespace test_support

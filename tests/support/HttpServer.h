@@ -14,7 +14,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-namespace testsupport {
+namespace test_support {
 
 class HttpServer : public QObject
 {
@@ -84,4 +84,4 @@ private:
     QTimer m_holdLimit;
 };
 
-} // namespace testsupport
+} // namespace test_support

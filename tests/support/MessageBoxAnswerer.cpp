@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-namespace testsupport {
+namespace test_support {
 
 MessageBoxAnswerer::MessageBoxAnswerer(QObject* parent)
     : MessageBoxAnswerer(QMessageBox::Ok, parent)
@@ -26,4 +26,4 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer, QObje
     m_poll.start(10);
 }
 
-} // namespace testsupport
+} // namespace test_support

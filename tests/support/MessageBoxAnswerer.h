@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace testsupport {
+namespace test_support {
 
 // What a message box showed before it was answered.
 struct SeenMessageBox
@@ -36,4 +36,4 @@ private:
     QTimer m_poll;
 };
 
-} // namespace testsupport
+} // namespace test_support

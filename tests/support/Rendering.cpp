@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace testsupport {
+namespace test_support {
 
 double Contrast(const QColor& a, const QColor& b)
 {
@@ -133,4 +133,4 @@ PaletteForTheTest::~PaletteForTheTest()
     QApplication::setPalette(m_saved);
 }
 
-} // namespace testsupport
+} // namespace test_support

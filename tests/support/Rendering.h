@@ -11,7 +11,7 @@ class QAbstractButton;
 class QColor;
 class QWidget;
 
-namespace testsupport {
+namespace test_support {
 
 // The WCAG 2 contrast ratio of two colours, 1 to 21.
 double Contrast(const QColor& a, const QColor& b);
@@ -48,4 +48,4 @@ private:
     QPalette m_saved;
 };
 
-} // namespace testsupport
+} // namespace test_support

@@ -9,7 +9,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool SmallFileSystem::makeRoom()
     return QFile::remove(QDir(m_folder).filePath(QStringLiteral("filler")));
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace testsupport {
+namespace test_support {
 
 class SmallFileSystem
 {
@@ -31,4 +31,4 @@ private:
     QString m_reason;
 };
 
-} // namespace testsupport
+} // namespace test_support

@@ -11,7 +11,7 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
-namespace testsupport {
+namespace test_support {
 
 void IsolateSettings()
 {
@@ -24,7 +24,7 @@ void IsolateSettings()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
     // The history of presses too.
-    SetHistoryFolder(root + QStringLiteral("/data"));
+    history::SetHistoryFolder(root + QStringLiteral("/data"));
 }
 
 QString WriteScriptEngine(const QString& dir, const QByteArray& body)
@@ -136,4 +136,4 @@ int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int
     return runTests();
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -17,7 +17,7 @@
 class QAbstractItemModel;
 class QWidget;
 
-namespace testsupport {
+namespace test_support {
 
 // Points QSettings, QStandardPaths and the history of presses at folders
 // of the test's own, so no test reads or writes the user's settings or
@@ -62,4 +62,14 @@ QList<QByteArray> StatFields(const QByteArray& stat);
 // result, or 1 when the configuration cannot be written.
 int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int()>& runTests);
 
+} // namespace test_support
+
+// The helpers' former namespace: ChildProcesses.h and WindowProbes.h still
+// declare theirs there, and the tests of the app and the browser still use
+// it. Each namespace reaches the other's names until they are one.
+namespace testsupport {
+using namespace test_support;
 } // namespace testsupport
+namespace test_support {
+using namespace testsupport;
+} // namespace test_support

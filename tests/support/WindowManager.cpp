@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace testsupport {
+namespace test_support {
 
 void WindowManager::start()
 {
@@ -34,4 +34,4 @@ void WindowManager::stop()
     m_process.waitForFinished(5000);
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -5,7 +5,7 @@
 
 #include <QProcess>
 
-namespace testsupport {
+namespace test_support {
 
 class WindowManager
 {
@@ -21,4 +21,4 @@ private:
     QProcess m_process;
 };
 
-} // namespace testsupport
+} // namespace test_support

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace test_support {
 
 QByteArray WindowsFile(quint16 characteristics)
 {
@@ -121,4 +121,4 @@ void WineScratch::useLoaderScript()
     SetWineLoaderCandidates({ "/nonexistent/wine64", loader.toStdString() });
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace testsupport {
+namespace test_support {
 
 inline constexpr QFileDevice::Permissions kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
     | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
@@ -76,4 +76,4 @@ private:
     std::unique_ptr<QTemporaryDir> m_base;
 };
 
-} // namespace testsupport
+} // namespace test_support

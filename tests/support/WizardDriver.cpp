@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace testsupport {
+namespace test_support {
 
 QAction* BarEntry(QMainWindow& window, const char* name)
 {
@@ -42,7 +42,7 @@ bool ShowWizard(frmMain& window)
 
 void BuildPickerPanels(frmMain& window)
 {
-    for (WizardFlag panel : kTopLevelPanels)
+    for (wizard::WizardFlag panel : wizard::kTopLevelPanels)
         window.buildPickerPanel(panel);
 }
 
@@ -270,7 +270,7 @@ QStringList Snapshot(const frmMain& window)
 
 QueryRequest ReadQueryRequest(const frmMain& window)
 {
-    return ::ReadQueryRequest(window.controls());
+    return wizard::ReadQueryRequest(window.controls());
 }
 
-} // namespace testsupport
+} // namespace test_support

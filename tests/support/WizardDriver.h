@@ -18,7 +18,7 @@ class QAction;
 class QMainWindow;
 class QWidget;
 
-namespace testsupport {
+namespace test_support {
 
 // The menu bar's entry of that objectName, or null.
 QAction* BarEntry(QMainWindow& window, const char* name);
@@ -76,4 +76,4 @@ QueryRequest ReadQueryRequest(const frmMain& window);
 // controls, for telling whether anything changed.
 QStringList Snapshot(const frmMain& window);
 
-} // namespace testsupport
+} // namespace test_support

@@ -1,6 +1,6 @@
 #include "support/WorkedExample.h"
 
-namespace testsupport {
+namespace test_support {
 
 QueryRequest WorkedExampleRequest()
 {
@@ -15,4 +15,4 @@ QueryRequest WorkedExampleRequest()
     return request;
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -5,10 +5,10 @@
 
 #include "query/QueryRequest.h"
 
-namespace testsupport {
+namespace test_support {
 
 // Report kind 9, VISTAS 2002 Base Case, individual states (boxes 37, 51 and
 // 57), tier 1 boxes 0 and 10, the title "Sulfur dioxide by county".
 QueryRequest WorkedExampleRequest();
 
-} // namespace testsupport
+} // namespace test_support

@@ -15,8 +15,8 @@
 
 namespace {
 
-using testsupport::Native;
-using testsupport::Subfolders;
+using test_support::Native;
+using test_support::Subfolders;
 using widgets::DirectoryListBox;
 
 } // namespace
@@ -44,7 +44,7 @@ private:
 
 void DirectoryListBoxTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_startDirectory = QDir::currentPath();
 }
 
@@ -56,7 +56,7 @@ void DirectoryListBoxTest::init()
     QVERIFY(m_tree->isValid());
     for (const char* folder : { "alpha/inner", "alpha/second", "Beta", "gamma" })
         QVERIFY(QDir(m_tree->path()).mkpath(QLatin1String(folder)));
-    QVERIFY(testsupport::WriteFile(m_tree->path() + QStringLiteral("/a-file"), "no folder\n"));
+    QVERIFY(test_support::WriteFile(m_tree->path() + QStringLiteral("/a-file"), "no folder\n"));
     QVERIFY(QDir::setCurrent(m_tree->path()));
     m_list = std::make_unique<DirectoryListBox>();
 }

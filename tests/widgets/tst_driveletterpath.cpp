@@ -14,7 +14,7 @@ class DriveLetterPathTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void drivePathsOnThisMachine_data();
     void drivePathsOnThisMachine();

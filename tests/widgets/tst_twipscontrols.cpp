@@ -5,7 +5,11 @@
 
 #include "support/Rendering.h"
 #include "support/TestSupport.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/Captions.h"
+#include "widgets/FixedBackground.h"
 #include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +48,7 @@ class TwipsControlsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void placesFollowTheFont();
     void naturalSizeWhereThePlaceGivesNone();

@@ -1,6 +1,7 @@
-#include "EngineFileChecks.h"
+#include "windows/EngineFileChecks.h"
 
 #include "query/CodePage.h"
+#include "query/CodeTables.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/RequestDescription.h"
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+namespace test_support {
 
 namespace {
 
@@ -44,7 +47,7 @@ std::string RandomTitle(std::mt19937& random)
 QueryRequest RandomRequest(std::mt19937& random)
 {
     QueryRequest request;
-    request.reportKind = MaybeBelow(random, 13);
+    request.reportKind = MaybeBelow(random, static_cast<int>(ReportKinds().size()));
     request.inventoryFamily = MaybeBelow(random, 4);
     request.vistasInventory = MaybeBelow(random, 5);
     request.samiInventory = MaybeBelow(random, 11);
@@ -122,7 +125,7 @@ bool WriteCodePage(const std::filesystem::path& folder)
 
 int Files(const std::filesystem::path& folder, int count, unsigned seed)
 {
-    if (!WriteCase(folder / "example", testsupport::WorkedExampleRequest()) || !WriteCodePage(folder))
+    if (!WriteCase(folder / "example", test_support::WorkedExampleRequest()) || !WriteCodePage(folder))
         return 1;
     std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
@@ -138,7 +141,7 @@ int Files(const std::filesystem::path& folder, int count, unsigned seed)
 // folder, and the portable condition of the system's reason.
 int HandOff(const std::string& folder)
 {
-    const EngineStart start = RunHandOffSteps(folder, [] { return testsupport::WorkedExampleRequest(); });
+    const EngineStart start = RunHandOffSteps(folder, [] { return test_support::WorkedExampleRequest(); });
     if (!start.failure) {
         std::printf("started\n");
         return 0;
@@ -164,3 +167,5 @@ int RunChecks(const std::vector<std::string>& arguments)
     std::fprintf(stderr, "usage: files FOLDER COUNT SEED | handoff FOLDER\n");
     return 2;
 }
+
+} // namespace test_support

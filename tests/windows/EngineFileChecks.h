@@ -12,5 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 // Arguments as UTF-8, without the program's name. Returns the exit code.
 int RunChecks(const std::vector<std::string>& arguments);
+
+} // namespace test_support

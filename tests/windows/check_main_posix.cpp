@@ -1,6 +1,6 @@
-#include "EngineFileChecks.h"
+#include "windows/EngineFileChecks.h"
 
 int main(int argc, char** argv)
 {
-    return RunChecks(std::vector<std::string>(argv + 1, argv + argc));
+    return test_support::RunChecks(std::vector<std::string>(argv + 1, argv + argc));
 }

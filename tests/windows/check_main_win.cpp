@@ -1,4 +1,4 @@
-#include "EngineFileChecks.h"
+#include "windows/EngineFileChecks.h"
 
 #include <windows.h>
 
@@ -12,5 +12,5 @@ int wmain(int argc, wchar_t** argv)
         utf8.resize(utf8.size() - 1);
         arguments.push_back(utf8);
     }
-    return RunChecks(arguments);
+    return test_support::RunChecks(arguments);
 }

@@ -5,9 +5,9 @@
 
 #include <QColor>
 
-namespace design {
+namespace dialogs::design {
 
 // Step 1's frame; "Default Values" stands in the same green.
 inline constexpr QRgb kLightGreen = qRgb(128, 255, 128);
 
-} // namespace design
+} // namespace dialogs::design

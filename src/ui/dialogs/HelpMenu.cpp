@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace dialogs {
+
 namespace {
 
 // Title of message boxes that name none of their own.
@@ -203,3 +205,5 @@ void ShowAbout(QWidget* mainWindow)
         AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
             ventorium::build::kVersionPatch));
 }
+
+} // namespace dialogs

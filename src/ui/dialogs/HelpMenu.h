@@ -8,6 +8,8 @@
 class QMenu;
 class QWidget;
 
+namespace dialogs {
+
 // Fills mnuHelp with Contents, Search ..., Web Site ... and About, wired to
 // their commands. mainWindow owns the message boxes and gives the caption
 // of the no-help message. The help file is the build's HelpFile setting.
@@ -50,3 +52,16 @@ QString BrowserEndedText(BrowserProcess::End why, const QString& detail);
 // "Version 1.0.0" for 1, 0, 0.
 QString AboutText(int major, int minor, int patch);
 void ShowAbout(QWidget* mainWindow);
+
+} // namespace dialogs
+
+// Named without their namespace by the command line and the tests of the
+// app, the browser and this menu, until they say dialogs::.
+using dialogs::AboutText;
+using dialogs::BuildHelpMenu;
+using dialogs::HelpCommand;
+using dialogs::OpenWebSite;
+using dialogs::ResolveHelpFile;
+using dialogs::RunHelpCommand;
+using dialogs::ShowAbout;
+using dialogs::ShowHelpPage;

@@ -2,9 +2,11 @@
 
 #include "shell/Accessibility.h"
 #include "ui/dialogs/DesignColours.h"
+#include "widgets/CaptionButton.h"
 #include "widgets/DirectoryListBox.h"
 #include "widgets/DriveLetterPath.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/FixedBackground.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -46,46 +48,47 @@ frmDefault::frmDefault(QWidget* parent)
     // Only the window's own background role is set, so the list, the text
     // box and the buttons keep the toolkit's colours.
     QPalette green = palette();
-    green.setColor(QPalette::Window, QColor(design::kLightGreen));
+    green.setColor(QPalette::Window, QColor(dialogs::design::kLightGreen));
     setPalette(green);
     setAutoFillBackground(true);
     // The focus of the controls on the green shows whatever the theme.
     widgets::MarkFocusOnFixedBackground(this);
 
     const widgets::TwipsScale scale = widgets::TwipsScale::forFont(font());
-    m_label1 = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this), "Label1",
-        FromTwips(scale, 360, 240, 4095, 255));
-    m_label1->setAutoFillBackground(true);
+    m_pathLabel = Place(new QLabel(QStringLiteral("Default directory (path) for the software:"), this),
+        "Label1", FromTwips(scale, 360, 240, 4095, 255));
+    m_pathLabel->setAutoFillBackground(true);
     // Black on the light green under any desktop theme.
-    QPalette labelColours = m_label1->palette();
+    QPalette labelColours = m_pathLabel->palette();
     labelColours.setColor(QPalette::WindowText, Qt::black);
-    m_label1->setPalette(labelColours);
+    m_pathLabel->setPalette(labelColours);
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPointSizeF(9.75);
     labelFont.setBold(true);
-    m_label1->setFont(labelFont);
+    m_pathLabel->setFont(labelFont);
 
-    m_text1
+    m_pathBox
         = Place(new QLineEdit(QStringLiteral("Text1"), this), "Text1", FromTwips(scale, 480, 600, 3855, 285));
-    m_dir1 = Place(new DirectoryListBox(this), "Dir1", FromTwips(scale, 480, 1080, 2175, 1890));
+    m_folderList = Place(new DirectoryListBox(this), "Dir1", FromTwips(scale, 480, 1080, 2175, 1890));
     // The one label names the path and the list it is the path of.
-    m_label1->setBuddy(m_text1);
-    m_text1->setAccessibleName(m_label1->text());
-    m_dir1->setAccessibleName(m_label1->text());
+    m_pathLabel->setBuddy(m_pathBox);
+    m_pathBox->setAccessibleName(m_pathLabel->text());
+    m_folderList->setAccessibleName(m_pathLabel->text());
     // Breaks its caption onto two lines where one is too wide for it.
-    m_command1 = Place(new widgets::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
-    m_command1->setText(QStringLiteral("Default for Tamsgrove"));
-    m_command2 = Place(
+    m_tamsgroveButton
+        = Place(new widgets::CommandButton(this), "Command1", FromTwips(scale, 3000, 1320, 1455, 495));
+    m_tamsgroveButton->setText(QStringLiteral("Default for Tamsgrove"));
+    m_closeButton = Place(
         new QPushButton(QStringLiteral("Close"), this), "Command2", FromTwips(scale, 3120, 2280, 1215, 495));
 
     // Return and the keypad's Enter press the focused button, as on every
     // dialog.
-    for (QPushButton* button : { m_command1, m_command2 })
+    for (QPushButton* button : { m_tamsgroveButton, m_closeButton })
         button->setAutoDefault(true);
 
-    connect(m_dir1, &DirectoryListBox::pathChanged, this, &frmDefault::Dir1_Change);
-    connect(m_command1, &QPushButton::clicked, this, &frmDefault::Command1_Click);
-    connect(m_command2, &QPushButton::clicked, this, &frmDefault::Command2_Click);
+    connect(m_folderList, &DirectoryListBox::pathChanged, this, &frmDefault::Dir1_Change);
+    connect(m_tamsgroveButton, &QPushButton::clicked, this, &frmDefault::Command1_Click);
+    connect(m_closeButton, &QPushButton::clicked, this, &frmDefault::Command2_Click);
 
     QRect place(QPoint(), FromTwips(scale, 0, 0, 4680, 3195).size());
     if (const QScreen* display = screen())
@@ -102,7 +105,7 @@ void frmDefault::showAsItIs()
 
 void frmDefault::showWithPresentDirectory()
 {
-    m_text1->setText(m_dir1->path());
+    m_pathBox->setText(m_folderList->path());
     showAsItIs();
 }
 
@@ -126,7 +129,7 @@ void frmDefault::keyPressEvent(QKeyEvent* event)
 void frmDefault::Command1_Click()
 {
     // A preset that is not on this machine leaves the list where it is.
-    m_dir1->setPath(LocalPathForDrivePath(QString::fromLatin1(kTamsgroveDirectory)));
+    m_folderList->setPath(LocalPathForDrivePath(QString::fromLatin1(kTamsgroveDirectory)));
 }
 
 void frmDefault::Command2_Click()
@@ -137,5 +140,5 @@ void frmDefault::Command2_Click()
 
 void frmDefault::Dir1_Change(const QString& path)
 {
-    m_text1->setText(path);
+    m_pathBox->setText(path);
 }

@@ -40,9 +40,9 @@ private:
     void Command2_Click();
     void Dir1_Change(const QString& path);
 
-    QLabel* m_label1 = nullptr;
-    QLineEdit* m_text1 = nullptr;
-    widgets::DirectoryListBox* m_dir1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    QLineEdit* m_pathBox = nullptr;
+    widgets::DirectoryListBox* m_folderList = nullptr;
+    QPushButton* m_tamsgroveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace help_viewer {
+
 namespace {
 
 // The class name of the pages, once they are read as documents.
@@ -147,3 +149,5 @@ void HelpPageTitleChanged(QTextBrowser* page)
     QAccessibleEvent event(page, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
+
+} // namespace help_viewer

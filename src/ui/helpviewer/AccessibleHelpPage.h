@@ -7,9 +7,13 @@
 struct QMetaObject;
 class QTextBrowser;
 
+namespace help_viewer {
+
 // Once per program (later calls do nothing): every text browser of the
 // class pageClass made after it is read so.
 void ReadHelpPagesAsDocuments(const QMetaObject& pageClass);
 
 // To be called when the page shows another document: its name changed.
 void HelpPageTitleChanged(QTextBrowser* page);
+
+} // namespace help_viewer

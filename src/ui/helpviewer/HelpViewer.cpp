@@ -39,6 +39,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace help_viewer {
+
 namespace {
 
 // The first size: wide enough for the manual's pictures of the main
@@ -118,7 +120,7 @@ void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* 
     }
     if (box && box->isClearButtonEnabled()) {
         for (QToolButton* clear : box->findChildren<QToolButton*>())
-            clear->setAccessibleName(HelpViewer::tr("Clear"));
+            clear->setAccessibleName(QStringLiteral("Clear"));
     }
     for (QToolButton* arrow : query->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (arrow->text().isEmpty() && arrow->accessibleName().isEmpty())
@@ -134,8 +136,8 @@ void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* 
             pages.append(button);
     }
     const QString pageNames[]
-        = { HelpViewer::tr("First page of results"), HelpViewer::tr("Previous page of results"),
-              HelpViewer::tr("Next page of results"), HelpViewer::tr("Last page of results") };
+        = { QStringLiteral("First page of results"), QStringLiteral("Previous page of results"),
+              QStringLiteral("Next page of results"), QStringLiteral("Last page of results") };
     if (pages.size() == int(std::size(pageNames))) {
         for (int i = 0; i < pages.size(); ++i) {
             pages[i]->setAccessibleName(pageNames[i]);
@@ -143,7 +145,7 @@ void NameSearchControls(QHelpSearchQueryWidget* query, QHelpSearchResultWidget* 
         }
     }
     for (QTextBrowser* list : results->findChildren<QTextBrowser*>())
-        list->setAccessibleName(HelpViewer::tr("Search results"));
+        list->setAccessibleName(QStringLiteral("Search results"));
 }
 
 } // namespace
@@ -198,7 +200,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
     SetAccessibleRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Help"));
+    setWindowTitle(QStringLiteral("Help"));
     QSize first = kFirstSize;
     if (const QScreen* display = screen())
         first = first.boundedTo(display->availableSize());
@@ -227,8 +229,8 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
         QHelpContentWidget* contents = m_engine->contentWidget();
         contents->setObjectName(QStringLiteral("helpContents"));
-        contents->setAccessibleName(tr("Contents"));
-        m_tabs->addTab(contents, tr("&Contents"));
+        contents->setAccessibleName(QStringLiteral("Contents"));
+        m_tabs->addTab(contents, QStringLiteral("&Contents"));
         connect(contents, &QHelpContentWidget::linkActivated, m_page,
             [this](const QUrl& url) { m_page->setSource(url); });
         connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
@@ -241,17 +243,17 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
 
         m_indexTab = new QWidget(m_tabs);
         auto* indexLayout = new QVBoxLayout(m_indexTab);
-        auto* lookForLabel = new QLabel(tr("&Look for:"), m_indexTab);
+        auto* lookForLabel = new QLabel(QStringLiteral("&Look for:"), m_indexTab);
         m_lookFor = new QLineEdit(m_indexTab);
         m_lookFor->setObjectName(QStringLiteral("helpLookFor"));
         lookForLabel->setBuddy(m_lookFor);
         QHelpIndexWidget* index = m_engine->indexWidget();
         index->setObjectName(QStringLiteral("helpIndex"));
-        index->setAccessibleName(tr("Index"));
+        index->setAccessibleName(QStringLiteral("Index"));
         indexLayout->addWidget(lookForLabel);
         indexLayout->addWidget(m_lookFor);
         indexLayout->addWidget(index);
-        m_tabs->addTab(m_indexTab, tr("&Index"));
+        m_tabs->addTab(m_indexTab, QStringLiteral("&Index"));
         connect(m_lookFor, &QLineEdit::textChanged, index,
             [index](const QString& text) { index->filterIndices(text); });
         connect(m_lookFor, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
@@ -262,7 +264,7 @@ HelpViewer::HelpViewer(const QString& collectionFile, QWidget* parent)
         connect(index, &QHelpIndexWidget::documentsActivated, this, &HelpViewer::openLinks);
 
         m_searchTab = makeSearchTab();
-        m_tabs->addTab(m_searchTab, tr("&Search"));
+        m_tabs->addTab(m_searchTab, QStringLiteral("&Search"));
 
         const QString title = m_engine->customValue(QStringLiteral("WindowTitle")).toString();
         if (!title.isEmpty())
@@ -276,16 +278,17 @@ bool HelpViewer::openCollection()
 {
     const QFileInfo info(m_collectionFile);
     if (m_collectionFile.isEmpty() || !info.exists()) {
-        m_error = tr("The help file \"%1\" does not exist.").arg(m_collectionFile);
+        m_error = QStringLiteral("The help file \"%1\" does not exist.").arg(m_collectionFile);
         return false;
     }
     if (!info.isFile()) {
-        m_error = tr("The help file \"%1\" is not a file.").arg(m_collectionFile);
+        m_error = QStringLiteral("The help file \"%1\" is not a file.").arg(m_collectionFile);
         return false;
     }
     QFile file(m_collectionFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = tr("The help file \"%1\" cannot be read: %2").arg(m_collectionFile, file.errorString());
+        m_error = QStringLiteral("The help file \"%1\" cannot be read: %2")
+                      .arg(m_collectionFile, file.errorString());
         return false;
     }
     file.close();
@@ -302,10 +305,10 @@ bool HelpViewer::openCollection()
         warnings.prepend(m_engine->error());
     // A file that is no help collection at all opens as an empty one.
     if (setUp && m_engine->registeredDocumentations().isEmpty())
-        warnings.append(tr("It holds no help."));
+        warnings.append(QStringLiteral("It holds no help."));
     if (!setUp || m_engine->registeredDocumentations().isEmpty()) {
         warnings.removeAll(QString());
-        m_error = tr("The help file \"%1\" cannot be opened: %2")
+        m_error = QStringLiteral("The help file \"%1\" cannot be opened: %2")
                       .arg(m_collectionFile, warnings.join(QLatin1Char(' ')));
         return false;
     }
@@ -318,8 +321,9 @@ bool HelpViewer::openCollection()
             missing.append(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)));
     }
     if (!missing.isEmpty()) {
-        m_error = tr("The help file \"%1\" cannot be shown: its pages are kept in %2, which cannot be "
-                     "found. Installing the program again brings them back.")
+        m_error = QStringLiteral(
+            "The help file \"%1\" cannot be shown: its pages are kept in %2, which cannot be "
+            "found. Installing the program again brings them back.")
                       .arg(m_collectionFile, missing.join(QStringLiteral(", ")));
         return false;
     }
@@ -431,7 +435,7 @@ QWidget* HelpViewer::makeSearchTab()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
         + QStringLiteral("/manual-search/") + QString::fromLatin1(key);
     if (const QString failure = openSearchCollection(folder); !failure.isEmpty()) {
-        m_searchNote->setText(tr("The manual cannot be searched: %1").arg(failure));
+        m_searchNote->setText(QStringLiteral("The manual cannot be searched: %1").arg(failure));
         m_searchNote->show();
         layout->addWidget(m_searchNote);
         layout->addStretch();
@@ -459,12 +463,12 @@ QWidget* HelpViewer::makeSearchTab()
 QString HelpViewer::openSearchCollection(const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        return tr("the folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+        return QStringLiteral("the folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
     // Another instance opening the search at the same moment waits here
     // while this one makes the copy, and then takes it as it is.
     QLockFile lock(QDir(folder).filePath(QStringLiteral("copy.lock")));
     if (!lock.tryLock(kCopyLockWaitMs))
-        return tr("the folder %1 is held by another instance of the program.")
+        return QStringLiteral("the folder %1 is held by another instance of the program.")
             .arg(QDir::toNativeSeparators(folder));
 
     const QFileInfo source(m_collectionFile);
@@ -541,7 +545,7 @@ void HelpViewer::searchIndexMade()
     }
     m_indexComplete = true;
     if (!fault.isEmpty()) {
-        m_searchNote->setText(tr("The manual cannot be searched: its index %1 cannot be made: %2")
+        m_searchNote->setText(QStringLiteral("The manual cannot be searched: its index %1 cannot be made: %2")
                                   .arg(QDir::toNativeSeparators(searchIndexFile()), fault));
         m_searchNote->show();
         return;
@@ -558,7 +562,7 @@ void HelpViewer::search(const QString& words)
     m_search->search(m_lastSearch);
     if (!m_indexComplete) {
         m_searchNote->setText(
-            tr("The manual is still being indexed; the search is made again when it is done."));
+            QStringLiteral("The manual is still being indexed; the search is made again when it is done."));
         m_searchNote->show();
     }
 }
@@ -583,8 +587,10 @@ void HelpViewer::openLinks(const QList<QHelpLink>& links)
         m_page->setSource(links.first().url);
 }
 
+} // namespace help_viewer
+
 HelpViewerWindow* VentoriumCreateHelpViewer(const QString* collectionFile)
 {
     // Owned by itself: it deletes itself when closed.
-    return new HelpViewer(*collectionFile);
+    return new help_viewer::HelpViewer(*collectionFile);
 }

@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
+namespace help_viewer {
+
 // Shows pages of the help collection (qthelp: addresses). A picture is
 // shown at the size its file declares (a PNG of 192 dots per inch holds
 // two pixels a point), never wider than maxPictureWidth, drawn from
@@ -101,3 +103,5 @@ private:
     bool m_indexRebuilt = false;
     QString m_lastSearch;
 };
+
+} // namespace help_viewer

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace help_viewer {
+
 namespace {
 
 // SQLite's primary result codes for a database another connection holds.
@@ -97,3 +99,5 @@ QString SearchIndexFault(const QString& indexFile, IndexExpected expected)
     QSqlDatabase::removeDatabase(connection);
     return fault;
 }
+
+} // namespace help_viewer

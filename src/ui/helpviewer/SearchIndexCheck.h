@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace help_viewer {
+
 enum class IndexExpected {
     // Before indexing: an index not made yet (no file, no tables) is none
     // the worse.
@@ -18,3 +20,5 @@ enum class IndexExpected {
 // when it is sound, and while another process holds it to write: that is
 // no damage.
 QString SearchIndexFault(const QString& indexFile, IndexExpected expected = IndexExpected::MadeOrToCome);
+
+} // namespace help_viewer

@@ -8,6 +8,10 @@
 #include <array>
 #include <iterator>
 
+using namespace history;
+
+namespace history_window {
+
 namespace {
 
 QString Utf8(std::string_view text)
@@ -318,3 +322,5 @@ void PressTable::sort(int column, Qt::SortOrder order)
     arrange();
     endResetModel();
 }
+
+} // namespace history_window

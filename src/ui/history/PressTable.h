@@ -8,6 +8,8 @@
 #include <bitset>
 #include <vector>
 
+namespace history_window {
+
 // The presses of the history as the history window lists them: one row a
 // press, newest first unless sorted otherwise, and only those that hold
 // every word of the filter: in one of their columns, or in a caption of
@@ -23,11 +25,11 @@ public:
     ~PressTable() override;
 
     // The presses newest first, without their files' bytes.
-    void setPresses(const std::vector<PressRecord>& presses);
+    void setPresses(const std::vector<history::PressRecord>& presses);
     // Newer presses, newest first, put in front.
-    void addNewer(const std::vector<PressRecord>& presses);
+    void addNewer(const std::vector<history::PressRecord>& presses);
     // The press of that number as it is now, or its removal.
-    void replace(const PressRecord& press);
+    void replace(const history::PressRecord& press);
     void remove(qint64 number);
 
     void setFilter(const QString& words);
@@ -63,7 +65,7 @@ private:
     };
     struct WordMatch;
 
-    static Row RowOf(const PressRecord& press);
+    static Row RowOf(const history::PressRecord& press);
     bool matches(const Row& row, const WordMatch& word) const;
     bool matches(const Row& row) const;
     void arrange();
@@ -75,3 +77,5 @@ private:
     int m_sortColumn = Number;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
 };
+
+} // namespace history_window

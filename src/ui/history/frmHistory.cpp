@@ -26,6 +26,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace history;
+using history_window::PressTable;
+
 namespace {
 
 QString Utf8(const std::string& text)

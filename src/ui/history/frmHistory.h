@@ -7,14 +7,19 @@
 #include <memory>
 #include <optional>
 
-class HistoryDatabase;
-class PressRecorder;
-class PressTable;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+
+namespace history {
+class HistoryDatabase;
+class PressRecorder;
+} // namespace history
+namespace history_window {
+class PressTable;
+} // namespace history_window
 
 // The history window: every press on record, newest first, a filter over
 // all their words, the selected press told in words and its two files as
@@ -27,7 +32,8 @@ class frmHistory : public QWidget
 public:
     // The history in folder; the recorder, where given, tells of the
     // presses it records meanwhile.
-    explicit frmHistory(QString folder, PressRecorder* recorder = nullptr, QWidget* parent = nullptr);
+    explicit frmHistory(
+        QString folder, history::PressRecorder* recorder = nullptr, QWidget* parent = nullptr);
     ~frmHistory() override;
 
     // Reads the whole history again; done when the window is first shown
@@ -35,7 +41,7 @@ public:
     void reload();
 
     // The selected press with its files' bytes, or none.
-    std::optional<PressRecord> selectedPress() const;
+    std::optional<history::PressRecord> selectedPress() const;
     bool selectPress(qint64 number);
 
     // The commands of its buttons and keys.
@@ -49,7 +55,7 @@ public:
 
 signals:
     void loadRequested(const QueryRequest& request);
-    void runAgainRequested(const PressRecord& press);
+    void runAgainRequested(const history::PressRecord& press);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,8 +70,8 @@ private:
     void tell(const QString& text);
     bool ask(const QString& question);
 
-    std::unique_ptr<HistoryDatabase> m_history;
-    PressTable* m_table = nullptr;
+    std::unique_ptr<history::HistoryDatabase> m_history;
+    history_window::PressTable* m_table = nullptr;
     bool m_read = false;
     qint64 m_dataVersion = -1;
 

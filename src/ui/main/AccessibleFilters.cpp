@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace wizard {
+
 namespace {
 
 constexpr char kLeftOut[] = "ventoriumLeftOutOfAccessibility";
@@ -246,3 +248,5 @@ void InstallAccessibleFilters()
     }();
     Q_UNUSED(installed);
 }
+
+} // namespace wizard

@@ -11,6 +11,8 @@ class QAction;
 class QMenuBar;
 class QObject;
 
+namespace wizard {
+
 // Leaves a widget or a menu bar's action out of what a screen reader is
 // told. Set before the window is first read.
 void LeaveOutOfAccessibility(QObject* object);
@@ -24,3 +26,5 @@ int AccessibleIndexOf(const QMenuBar* bar, const QAction* entry);
 
 // Once per program: the accessible interfaces that honour it.
 void InstallAccessibleFilters();
+
+} // namespace wizard

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+namespace wizard {
+
 QString HandOffWarningText(const HandOffFailure& failure)
 {
     QString text = QStringLiteral("The query could not be handed to the query engine.\n\n")
@@ -71,29 +73,30 @@ void HandOffAttempts::start()
 std::optional<HandOffFailure> HandOffAttempts::attempt(From from, bool further)
 {
     HandOffAttemptEnd end { m_generation, further, std::nullopt, std::nullopt };
-    const auto ended = [&](std::optional<HandOffFailure> failure) {
-        end.failure = std::move(failure);
-        emit attemptEnded(end);
-        return end.failure;
-    };
-    if (from == From::FileSteps) {
-        std::optional<HandOffFailure> failure = m_stored ? WriteEngineFiles(m_workingDirectory, *m_stored)
-                                                         : WriteEngineFiles(m_workingDirectory, [&] {
-                                                               end.request = m_readRequest();
-                                                               return *end.request;
-                                                           });
-        if (failure)
-            return ended(std::move(failure));
+    const std::vector<EngineVariable> variables = EngineVariables();
+    EngineStart start;
+    if (from == From::Start)
+        start = StartEngine(m_workingDirectory, variables);
+    else if (m_stored)
+        start = RunHandOffSteps(m_workingDirectory, *m_stored, variables);
+    else
+        start = RunHandOffSteps(
+            m_workingDirectory,
+            [&] {
+                end.request = m_readRequest();
+                return *end.request;
+            },
+            variables);
+    if (!start.failure) {
+        EngineReaper::instance()->watch(start.processId);
+        emit engineStarted(start.processId);
+        if (start.wine)
+            emit engineStartingThroughWine(
+                start.processId, FromHandOffPath(start.wine->prefix), start.wine->preparingPrefix);
     }
-    const EngineStart start = StartEngine(m_workingDirectory, EngineVariables());
-    if (start.failure)
-        return ended(start.failure);
-    EngineReaper::instance()->watch(start.processId);
-    emit engineStarted(start.processId);
-    if (start.wine)
-        emit engineStartingThroughWine(
-            start.processId, FromHandOffPath(start.wine->prefix), start.wine->preparingPrefix);
-    return ended(std::nullopt);
+    end.failure = start.failure;
+    emit attemptEnded(end);
+    return end.failure;
 }
 
 void HandOffAttempts::offerRetry(const HandOffFailure& failure)
@@ -131,3 +134,5 @@ void HandOffAttempts::warn(const HandOffFailure& failure)
     QMessageBox::warning(m_window, QLatin1String(identity::kTitle), text);
     emit gaveUp(text);
 }
+
+} // namespace wizard

@@ -12,6 +12,8 @@
 class frmDefault;
 class QWidget;
 
+namespace wizard {
+
 // How one attempt of a press ended, for a record of presses.
 struct HandOffAttemptEnd
 {
@@ -83,3 +85,5 @@ private:
 
 // The text of the warning after the further attempt failed too.
 QString HandOffWarningText(const HandOffFailure& failure);
+
+} // namespace wizard

@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace wizard {
+
 std::string HandOffPath(const QString& path);
 // A path or message from the hand-off, back into text.
 QString FromHandOffPath(const std::string& text);
+
+} // namespace wizard

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+namespace wizard {
+
 std::string HandOffPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
@@ -11,3 +13,5 @@ QString FromHandOffPath(const std::string& text)
 {
     return QFile::decodeName(QByteArray::fromStdString(text));
 }
+
+} // namespace wizard

@@ -1,5 +1,7 @@
 #include "ui/main/HandOffPath.h"
 
+namespace wizard {
+
 std::string HandOffPath(const QString& path)
 {
     return path.toStdString();
@@ -9,3 +11,5 @@ QString FromHandOffPath(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+} // namespace wizard

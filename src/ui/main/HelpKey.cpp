@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+namespace wizard {
+
 namespace {
 
 struct HelpTopic
@@ -82,6 +84,8 @@ void InstallHelpKey(QWidget* mainWindow)
     key->setAutoRepeat(false);
     QObject::connect(key, &QShortcut::activated, mainWindow, [mainWindow] {
         const QWidget* focus = QApplication::focusWidget();
-        ShowHelpPage(mainWindow, HelpPageFor(focus ? focus : QApplication::activeWindow()));
+        dialogs::ShowHelpPage(mainWindow, HelpPageFor(focus ? focus : QApplication::activeWindow()));
     });
 }
+
+} // namespace wizard

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace wizard {
+
 // The manual's page (file and anchor) for the step, panel or window that
 // holds widget, the innermost one the manual has a page for; the first
 // page for anything else.
@@ -18,3 +20,5 @@ QStringList HelpPages();
 // the focus (or the active window). mainWindow owns the key and the
 // messages of the help; F1 held down opens it once.
 void InstallHelpKey(QWidget* mainWindow);
+
+} // namespace wizard

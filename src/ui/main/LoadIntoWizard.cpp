@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QWidget>
 
+namespace wizard {
+
 namespace {
 
 class Loader
@@ -113,9 +115,9 @@ private:
         }
         choose(OptionGroup::ReportKind, KindOpening(CategoryListKind::Tier2));
         setBoxes(controls().check2, m_request.tier2Categories, 0, firstPageEnd);
-        click(design::kCommand5.name);
+        click(design::kViewTier2SecondPage.name);
         setBoxes(controls().check2, m_request.tier2Categories, firstPageEnd, kTier2Count);
-        click(design::kCommand10.name);
+        click(design::kReturnFromTier2SecondPage.name);
     }
 
     void loadTier1Categories()
@@ -124,7 +126,7 @@ private:
             return;
         choose(OptionGroup::ReportKind, KindOpening(CategoryListKind::Tier1));
         setBoxes(controls().checkT1, m_request.tier1Categories, 0, kTier1Count);
-        click(design::kCommand3.name);
+        click(design::kReturnFromTier1.name);
     }
 
     void loadReportKind()
@@ -138,9 +140,9 @@ private:
             if (row.index != *m_request.reportKind)
                 continue;
             if (row.listKind == CategoryListKind::Tier1)
-                click(design::kCommand3.name);
+                click(design::kReturnFromTier1.name);
             else if (row.listKind == CategoryListKind::Tier2)
-                click(design::kCommand9.name);
+                click(design::kReturnFromTier2FirstPage.name);
         }
     }
 
@@ -199,9 +201,9 @@ private:
         for (std::size_t i = 0; i < boxes.size(); ++i)
             unchecking = unchecking || (boxes[i] && boxes[i]->isChecked() && !m_request.stateBoxes[i]);
         if (unchecking)
-            click(design::kCommand2.name);
+            click(design::kClearStates.name);
         setBoxes(controls().check1, m_request.stateBoxes, 0, boxes.size());
-        click(design::kCommand12.name);
+        click(design::kReturnFromStates.name);
     }
 
     static int IndexOpening(GeographyPanel panel)
@@ -222,7 +224,7 @@ private:
         choose(OptionGroup::GeographyMode, *m_request.geographyMode);
         for (const GeographyModeRow& row : GeographyModes()) {
             if (row.index == *m_request.geographyMode && row.panel == GeographyPanel::States)
-                click(design::kCommand12.name);
+                click(design::kReturnFromStates.name);
         }
     }
 
@@ -237,3 +239,5 @@ void LoadIntoWizard(QWidget& window, const MainWindowControls& controls, const Q
 {
     Loader(window, controls, request).run();
 }
+
+} // namespace wizard

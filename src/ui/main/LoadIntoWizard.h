@@ -2,8 +2,11 @@
 
 #include "query/QueryRequest.h"
 
-struct MainWindowControls;
 class QWidget;
+
+namespace wizard {
+
+struct MainWindowControls;
 
 // Sets every control of the wizard as the request has it, through the
 // events a user's clicks make: each option and box that differs is
@@ -14,3 +17,5 @@ class QWidget;
 // lets go of a preset; a disabled option is never chosen.
 // controls are the window's own, made as the panels are shown.
 void LoadIntoWizard(QWidget& window, const MainWindowControls& controls, const QueryRequest& request);
+
+} // namespace wizard

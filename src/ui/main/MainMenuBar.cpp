@@ -17,6 +17,8 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
+namespace wizard {
+
 namespace {
 
 // The keyboard stops only at the entries a screen reader is told of, so
@@ -238,5 +240,7 @@ void BuildMainMenuBar(
     QMenu* mnuHelp = bar->addMenu(QStringLiteral("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelp->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-    BuildHelpMenu(mnuHelp, &window);
+    dialogs::BuildHelpMenu(mnuHelp, &window);
 }
+
+} // namespace wizard

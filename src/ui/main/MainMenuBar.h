@@ -5,6 +5,8 @@
 class QMainWindow;
 class frmDefault;
 
+namespace wizard {
+
 // What the Requests menu's entries do; an entry without one does nothing.
 struct RequestsCommands
 {
@@ -18,3 +20,5 @@ struct RequestsCommands
 // defaultDialog gives; without one it does nothing.
 void BuildMainMenuBar(
     QMainWindow& window, std::function<frmDefault*()> defaultDialog = {}, RequestsCommands requests = {});
+
+} // namespace wizard

@@ -10,6 +10,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace wizard {
+
 // The option arrays of the main window, Option1 to Option9 in order.
 enum class OptionGroup {
     ReportKind,
@@ -64,3 +66,5 @@ struct MainWindowControls
     QButtonGroup* options(OptionGroup group) const { return optionGroups[static_cast<std::size_t>(group)]; }
     QButtonGroup*& options(OptionGroup group) { return optionGroups[static_cast<std::size_t>(group)]; }
 };
+
+} // namespace wizard

@@ -1,7 +1,7 @@
 #include "ui/main/PlanningMap.h"
 
 #include "query/CodeTables.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/Captions.h"
 
 #include <QFont>
 #include <QPainter>
@@ -94,15 +94,6 @@ const PresetRow* RegionHolding(std::span<const PresetRow> presets, int stateBox)
     return nullptr;
 }
 
-const PresetRow* RegionByIndex(int region)
-{
-    for (const PresetRow& preset : Presets()) {
-        if (preset.index == region && preset.region)
-            return &preset;
-    }
-    return nullptr;
-}
-
 void FillRegion(QPainter& painter, const QRect& rect, const PresetRow* region)
 {
     painter.fillRect(rect, ToColour(region ? region->region->fill : kNoRegion));
@@ -128,27 +119,6 @@ QRect PlanningMapTileRect(const MapTile& tile)
     return { kGridLeft + tile.column * kTileSize, kGridTop + tile.row * kTileSize, kTileSize, kTileSize };
 }
 
-std::optional<int> PlanningRegionOf(int stateBox)
-{
-    if (const PresetRow* region = RegionHolding(Presets(), stateBox))
-        return region->index;
-    return std::nullopt;
-}
-
-QColor PlanningRegionColour(int region)
-{
-    const PresetRow* row = RegionByIndex(region);
-    return ToColour(row ? row->region->fill : kNoRegion);
-}
-
-std::optional<QColor> PlanningRegionHatch(int region)
-{
-    const PresetRow* row = RegionByIndex(region);
-    if (row && row->region->hatch)
-        return ToColour(*row->region->hatch);
-    return std::nullopt;
-}
-
 QPixmap PaintPlanningMap(qreal devicePixelRatio)
 {
     return PaintPlanningMap(Presets(), devicePixelRatio);
@@ -172,7 +142,7 @@ QPixmap PaintPlanningMap(std::span<const PresetRow> presets, qreal devicePixelRa
     QFont small;
     small.setPixelSize(8);
     painter.setFont(small);
-    for (const MapTile& tile : kTiles) {
+    for (const MapTile& tile : PlanningMapTiles()) {
         const QRect rect = PlanningMapTileRect(tile).adjusted(0, 0, -1, -1);
         const PresetRow* region = RegionHolding(presets, tile.stateBox);
         FillRegion(painter, rect, region);

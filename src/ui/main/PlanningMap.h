@@ -6,12 +6,10 @@
 
 #include "query/CodeTables.h"
 
-#include <QColor>
 #include <QLabel>
 #include <QPixmap>
 #include <QRect>
 
-#include <optional>
 #include <span>
 
 namespace wizard {
@@ -29,14 +27,6 @@ inline constexpr int kPlanningMapHeight = 192;
 
 std::span<const MapTile> PlanningMapTiles();
 QRect PlanningMapTileRect(const MapTile& tile);
-
-// The preset (its Option9 index) of the planning region whose boxes hold
-// the state; the preset rows say which presets are regions.
-std::optional<int> PlanningRegionOf(int stateBox);
-// The colours of a region, as its preset's row gives them: its fill, and
-// for a hatched one the hatch.
-QColor PlanningRegionColour(int region);
-std::optional<QColor> PlanningRegionHatch(int region);
 
 // The map at kPlanningMapWidth x kPlanningMapHeight device-independent
 // pixels, drawn for a device of the given pixel ratio, with the regions

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+namespace wizard {
+
 namespace {
 
 // Option ids are the array indices; -1 when nothing is selected.
@@ -43,3 +45,5 @@ QueryRequest ReadQueryRequest(const MainWindowControls& controls)
         request.reportTitle = controls.text1->text().toUtf8().toStdString();
     return request;
 }
+
+} // namespace wizard

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 
+namespace wizard {
+
 WineStartNotice::WineStartNotice(QLabel* panel, int longestMs, QObject* parent)
     : QObject(parent)
     , m_panel(panel)
@@ -45,3 +47,5 @@ void WineStartNotice::end()
     if (m_panel)
         m_panel->setText(m_restingText);
 }
+
+} // namespace wizard

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace wizard {
+
 // What the status bar's "Status" panel says while Wine starts the engine:
 // that Wine starts it, and on the first start in a prefix that Wine is
 // preparing that folder, which shows nothing of the program for some
@@ -33,3 +35,5 @@ private:
     QTimer m_longest;
     long long m_processId = 0;
 };
+
+} // namespace wizard

@@ -2,51 +2,76 @@
 
 #include "query/CodeTables.h"
 
+#include <initializer_list>
+
+namespace wizard {
+
 namespace {
 
-constexpr std::string_view kNames[] = {
-    "Frame1",
-    "Frame4",
-    "fraTier1",
-    "fraTier2a",
-    "fraTier2b",
-    "Frame10",
-    "FrmStep1",
-    "FrmStep2",
-    "FrmStep3",
-    "FrmStep4",
-    "Tier1But",
-    "Tier2But",
-    "EmissBut",
-    "StatesBut",
-    "Frame6",
-    "Frame7",
-    "Frame8",
-    "Frame9",
-    "Frame13",
-    "Frame11",
-    "Frame12",
-};
-static_assert(std::size(kNames) == kWizardFlagCount, "every flag has the name of its control");
-
 using F = WizardFlag;
+using K = WizardEventKind;
+
+constexpr WizardChange Show(F flag)
+{
+    return { WizardChange::Kind::Show, flag };
+}
+
+constexpr WizardChange Hide(F flag)
+{
+    return { WizardChange::Kind::Hide, flag };
+}
+
+// The events whose changes are the same whatever was chosen before, each
+// with its changes in their order.
+struct FixedEvent
+{
+    WizardEventKind kind;
+    std::initializer_list<WizardChange> changes;
+};
+
+constexpr FixedEvent kFixedEvents[] = {
+    { K::Load,
+        { Show(F::ReportKindStep), Hide(F::InventoryStep), Hide(F::GeographyStep), Hide(F::ExecuteStep),
+            Hide(F::InventoryPanel), Hide(F::StatesPanel), Hide(F::Tier1Panel), Hide(F::Tier2FirstPage),
+            Hide(F::Tier2SecondPage), Hide(F::SamiFrame), Hide(F::VistasFrame), Hide(F::FirstInventoryFrame),
+            Hide(F::SecondInventoryFrame), Hide(F::PresetsFrame), Hide(F::StateBoxesFrame),
+            Hide(F::CairFrame), Hide(F::ViewTier1Button), Hide(F::ViewTier2Button), Hide(F::ViewStatesButton),
+            Hide(F::ViewInventoryButton) } },
+    { K::InventorySelected, { Hide(F::InventoryPanel), Show(F::StepsPanel) } },
+    { K::FirstInventorySelected, { Hide(F::FirstInventoryFrame), Show(F::SecondInventoryFrame) } },
+    { K::SecondInventorySelected, { Hide(F::InventoryPanel), Show(F::StepsPanel) } },
+    { K::ReturnToFirstInventory, { Hide(F::SecondInventoryFrame), Show(F::FirstInventoryFrame) } },
+    { K::ViewTier1, { Hide(F::StepsPanel), Show(F::Tier1Panel) } },
+    { K::ViewTier2, { Hide(F::StepsPanel), Show(F::Tier2FirstPage) } },
+    { K::ReturnFromTier1, { Hide(F::Tier1Panel), Show(F::StepsPanel) } },
+    { K::ReturnFromTier2FirstPage, { Hide(F::Tier2FirstPage), Show(F::StepsPanel) } },
+    { K::ReturnFromTier2SecondPage, { Hide(F::Tier2SecondPage), Show(F::StepsPanel) } },
+    { K::ViewTier2SecondPage, { Hide(F::Tier2FirstPage), Show(F::Tier2SecondPage) } },
+    { K::ViewTier2FirstPage, { Hide(F::Tier2SecondPage), Show(F::Tier2FirstPage) } },
+    { K::ViewStates,
+        { Show(F::StatesPanel), Show(F::PresetsFrame), Show(F::StateBoxesFrame), Hide(F::StepsPanel) } },
+    { K::ReturnFromStates, { Hide(F::StatesPanel), Show(F::StepsPanel) } },
+    { K::TabClicked,
+        { Show(F::StepsPanel), Hide(F::InventoryPanel), Hide(F::StatesPanel), Hide(F::Tier1Panel),
+            Hide(F::Tier2FirstPage), Hide(F::Tier2SecondPage) } },
+};
 
 class ChangeList
 {
 public:
     ChangeList& show(F flag)
     {
-        m_changes.push_back({ WizardChange::Kind::Show, flag });
+        m_changes.push_back(Show(flag));
         return *this;
     }
     ChangeList& hide(F flag)
     {
-        m_changes.push_back({ WizardChange::Kind::Hide, flag });
+        m_changes.push_back(Hide(flag));
         return *this;
     }
     ChangeList& caption(int family)
     {
-        m_changes.push_back({ WizardChange::Kind::SetCaption, F::EmissBut, family });
+        m_changes.push_back({ WizardChange::Kind::SetCaption, F::ViewInventoryButton, family });
         return *this;
     }
     std::vector<WizardChange> take() { return std::move(m_changes); }
@@ -55,12 +80,17 @@ private:
     std::vector<WizardChange> m_changes;
 };
 
-// Frame4 opened on the frame of a family, EmissBut captioned for it. A
-// family outside the table (none chosen) opens on no frame.
+// The inventory panel opened on the frame of a family, its view button
+// captioned for it. A family outside the table (none chosen) opens on no
+// frame.
 void OpenInventoryPanel(ChangeList& changes, int family)
 {
-    changes.hide(F::Frame1).show(F::Frame4);
-    changes.hide(F::Frame6).hide(F::Frame7).hide(F::Frame8).hide(F::Frame9).hide(F::Frame13);
+    changes.hide(F::StepsPanel).show(F::InventoryPanel);
+    changes.hide(F::SamiFrame)
+        .hide(F::VistasFrame)
+        .hide(F::FirstInventoryFrame)
+        .hide(F::SecondInventoryFrame)
+        .hide(F::CairFrame);
     for (const InventoryFamilyRow& row : InventoryFamilies()) {
         if (row.index != family)
             continue;
@@ -81,154 +111,76 @@ CategoryListKind ReportListKind(int reportKind)
     return CategoryListKind::None;
 }
 
-} // namespace
-
-std::string_view WizardFlagName(WizardFlag flag)
-{
-    return kNames[static_cast<int>(flag)];
-}
-
-std::optional<WizardFlag> WizardFlagByName(std::string_view name)
-{
-    for (int i = 0; i < kWizardFlagCount; ++i) {
-        if (kNames[i] == name)
-            return static_cast<WizardFlag>(i);
-    }
-    return std::nullopt;
-}
-
-std::optional<WizardFlag> WizardFlagParent(WizardFlag flag)
-{
-    switch (flag) {
-    case F::FrmStep1:
-    case F::FrmStep2:
-    case F::FrmStep3:
-    case F::FrmStep4:
-        return F::Frame1;
-    case F::Tier1But:
-    case F::Tier2But:
-        return F::FrmStep1;
-    case F::EmissBut:
-        return F::FrmStep2;
-    case F::StatesBut:
-        return F::FrmStep3;
-    case F::Frame6:
-    case F::Frame7:
-    case F::Frame8:
-    case F::Frame9:
-    case F::Frame13:
-        return F::Frame4;
-    case F::Frame11:
-    case F::Frame12:
-        return F::Frame10;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool WizardFlags::isOnScreen(WizardFlag flag) const
-{
-    for (std::optional<WizardFlag> f = flag; f; f = WizardFlagParent(*f)) {
-        if (!isShown(*f))
-            return false;
-    }
-    return true;
-}
-
-std::vector<WizardChange> WizardChanges(const WizardEvent& event)
+// The changes of the events that depend on what is chosen.
+std::vector<WizardChange> ChoiceChanges(const WizardEvent& event)
 {
     ChangeList changes;
     switch (event.kind) {
-    case WizardEventKind::Load:
-        changes.show(F::FrmStep1).hide(F::FrmStep2).hide(F::FrmStep3).hide(F::FrmStep4);
-        changes.hide(F::Frame4).hide(F::Frame10).hide(F::fraTier1).hide(F::fraTier2a).hide(F::fraTier2b);
-        changes.hide(F::Frame6).hide(F::Frame7).hide(F::Frame8).hide(F::Frame9);
-        changes.hide(F::Frame11).hide(F::Frame12).hide(F::Frame13);
-        changes.hide(F::Tier1But).hide(F::Tier2But).hide(F::StatesBut).hide(F::EmissBut);
-        break;
-    case WizardEventKind::ReportKindSelected:
-        changes.hide(F::Tier1But).hide(F::Tier2But).show(F::FrmStep2);
+    case K::ReportKindSelected:
+        changes.hide(F::ViewTier1Button).hide(F::ViewTier2Button).show(F::InventoryStep);
         // A kind that reports on chosen categories opens their picker.
         switch (ReportListKind(event.index)) {
         case CategoryListKind::Tier1:
-            changes.hide(F::Frame1).show(F::fraTier1).show(F::Tier1But);
+            changes.hide(F::StepsPanel).show(F::Tier1Panel).show(F::ViewTier1Button);
             break;
         case CategoryListKind::Tier2:
-            changes.hide(F::Frame1).show(F::fraTier2a).show(F::Tier2But);
+            changes.hide(F::StepsPanel).show(F::Tier2FirstPage).show(F::ViewTier2Button);
             break;
         case CategoryListKind::None:
             break;
         }
         break;
-    case WizardEventKind::FamilySelected:
-        changes.show(F::EmissBut).show(F::FrmStep3);
+    case K::FamilySelected:
+        changes.show(F::ViewInventoryButton).show(F::GeographyStep);
         OpenInventoryPanel(changes, event.index);
         break;
-    case WizardEventKind::EmissButPressed:
+    case K::ViewInventory:
         OpenInventoryPanel(changes, event.index);
         break;
-    case WizardEventKind::InventorySelected:
-    case WizardEventKind::SecondInventorySelected:
-        changes.hide(F::Frame4).show(F::Frame1);
-        break;
-    case WizardEventKind::FirstInventorySelected:
-        changes.hide(F::Frame8).show(F::Frame9);
-        break;
-    case WizardEventKind::Command1Pressed:
-        changes.hide(F::Frame9).show(F::Frame8);
-        break;
-    case WizardEventKind::Tier1ButPressed:
-        changes.hide(F::Frame1).show(F::fraTier1);
-        break;
-    case WizardEventKind::Tier2ButPressed:
-        changes.hide(F::Frame1).show(F::fraTier2a);
-        break;
-    case WizardEventKind::Command3Pressed:
-        changes.hide(F::fraTier1).show(F::Frame1);
-        break;
-    case WizardEventKind::Command9Pressed:
-        changes.hide(F::fraTier2a).show(F::Frame1);
-        break;
-    case WizardEventKind::Command10Pressed:
-        changes.hide(F::fraTier2b).show(F::Frame1);
-        break;
-    case WizardEventKind::Command5Pressed:
-        changes.hide(F::fraTier2a).show(F::fraTier2b);
-        break;
-    case WizardEventKind::Command6Pressed:
-        changes.hide(F::fraTier2b).show(F::fraTier2a);
-        break;
-    case WizardEventKind::GeographyModeSelected:
-        changes.show(F::FrmStep4);
+    case K::GeographyModeSelected:
+        changes.show(F::ExecuteStep);
         // A mode outside the table opens and closes nothing.
         for (const GeographyModeRow& row : GeographyModes()) {
             if (row.index != event.index)
                 continue;
             switch (row.panel) {
             case GeographyPanel::States:
-                changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1).show(F::StatesBut);
+                changes.show(F::StatesPanel)
+                    .show(F::PresetsFrame)
+                    .show(F::StateBoxesFrame)
+                    .hide(F::StepsPanel)
+                    .show(F::ViewStatesButton);
                 break;
             case GeographyPanel::None:
-                changes.hide(F::Frame11).hide(F::Frame12).hide(F::StatesBut);
+                changes.hide(F::PresetsFrame).hide(F::StateBoxesFrame).hide(F::ViewStatesButton);
                 break;
             }
         }
         break;
-    case WizardEventKind::StatesButPressed:
-        changes.show(F::Frame10).show(F::Frame11).show(F::Frame12).hide(F::Frame1);
-        break;
-    case WizardEventKind::Command12Pressed:
-        changes.hide(F::Frame10).show(F::Frame1);
-        break;
-    case WizardEventKind::TabClicked:
-        changes.show(F::Frame1).hide(F::Frame4).hide(F::Frame10);
-        changes.hide(F::fraTier1).hide(F::fraTier2a).hide(F::fraTier2b);
-        break;
-    case WizardEventKind::ExecButPressed:
-    case WizardEventKind::PickerEdited:
+    default:
         break;
     }
     return changes.take();
+}
+
+} // namespace
+
+std::optional<WizardFlag> WizardFlagByName(std::string_view name)
+{
+    for (const design::FlagControl& row : design::kFlagControls) {
+        if (row.name == name)
+            return row.flag;
+    }
+    return std::nullopt;
+}
+
+std::vector<WizardChange> WizardChanges(const WizardEvent& event)
+{
+    for (const FixedEvent& row : kFixedEvents) {
+        if (row.kind == event.kind)
+            return row.changes;
+    }
+    return ChoiceChanges(event);
 }
 
 WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& changes)
@@ -242,16 +194,11 @@ WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& cha
             flags.set(change.flag, false);
             break;
         case WizardChange::Kind::SetCaption:
-            flags.emissButFamily = change.family;
+            flags.viewInventoryFamily = change.family;
             break;
         }
     }
     return flags;
-}
-
-WizardFlags ApplyEvent(const WizardFlags& flags, const WizardEvent& event)
-{
-    return ApplyChanges(flags, WizardChanges(event));
 }
 
 WizardFlags DesignFlags()
@@ -261,7 +208,4 @@ WizardFlags DesignFlags()
     return flags;
 }
 
-WizardFlags InitialFlags()
-{
-    return ApplyEvent(DesignFlags(), { WizardEventKind::Load });
-}
+} // namespace wizard

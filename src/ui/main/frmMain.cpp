@@ -17,6 +17,7 @@
 #include "ui/main/HandOffAttempts.h"
 #include "ui/main/HandOffPath.h"
 #include "ui/main/HelpKey.h"
+#include "ui/main/KeyboardFocus.h"
 #include "ui/main/LoadIntoWizard.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowDesign.h"
@@ -24,6 +25,9 @@
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/WineStartNotice.h"
 #include "ui/main/WizardLayout.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/Captions.h"
+#include "widgets/FixedBackground.h"
 #include "widgets/TwipsControls.h"
 
 #include <QApplication>
@@ -38,7 +42,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -49,6 +52,7 @@
 #include <filesystem>
 #include <vector>
 
+using namespace history;
 using namespace widgets;
 using namespace wizard;
 
@@ -137,81 +141,13 @@ int TwoLineWidth(const QCheckBox* box)
     return box->sizeHint().width();
 }
 
-bool IsStepFrame(WizardFlag flag)
-{
-    return flag == WizardFlag::FrmStep2 || flag == WizardFlag::FrmStep3 || flag == WizardFlag::FrmStep4;
-}
-
 bool IsTopLevelPanel(WizardFlag flag)
 {
-    return std::find(kTopLevelPanels.begin(), kTopLevelPanels.end(), flag) != kTopLevelPanels.end();
+    return !WizardFlagParent(flag);
 }
 
-constexpr std::array kInventoryFrames
-    = { WizardFlag::Frame6, WizardFlag::Frame7, WizardFlag::Frame8, WizardFlag::Frame9, WizardFlag::Frame13 };
-
-// Brings a control into view vertically, its top first; across, the view
-// stays where it is, so the steps' left column keeps its place.
-void ScrollDownTo(QScrollArea* scroller, const QWidget* control)
-{
-    const QRect place(control->mapTo(scroller->widget(), QPoint(0, 0)), control->size());
-    QScrollBar* bar = scroller->verticalScrollBar();
-    const int view = scroller->viewport()->height();
-    bar->setValue(std::min(place.top(), std::max(bar->value(), place.bottom() + 1 - view)));
-}
-
-// The first control Tab reaches inside a panel; in an option group with a
-// choice made, the chosen option, where Tab would stop too.
-void FocusFirstControl(QWidget* panel)
-{
-    QWidget* window = panel->window();
-    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
-        if (!panel->isAncestorOf(w))
-            continue;
-        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (auto* option = qobject_cast<QAbstractButton*>(w); option && option->group()) {
-            if (QAbstractButton* chosen = option->group()->checkedButton(); chosen && chosen->isEnabled())
-                w = chosen;
-        }
-        w->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
-
-// The member of the option's group that an arrow key leads to: the
-// nearest one in that direction, those in line with the option first;
-// disabled and hidden members are passed over.
-QAbstractButton* NextInDirection(QAbstractButton* from, int key)
-{
-    const QRect here(from->mapToGlobal(QPoint(0, 0)), from->size());
-    const QPoint goal = here.center();
-    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
-    QAbstractButton* best = nullptr;
-    qint64 bestScore = 0;
-    for (QAbstractButton* button : from->group()->buttons()) {
-        if (button == from || !button->isEnabled() || button->isHidden())
-            continue;
-        const QRect there(button->mapToGlobal(QPoint(0, 0)), button->size());
-        const QPoint p = there.center();
-        const bool ahead = (key == Qt::Key_Up && p.y() < goal.y())
-            || (key == Qt::Key_Down && p.y() > goal.y()) || (key == Qt::Key_Left && p.x() < goal.x())
-            || (key == Qt::Key_Right && p.x() > goal.x());
-        if (!ahead)
-            continue;
-        const qint64 dx = std::abs(p.x() - goal.x());
-        const qint64 dy = std::abs(p.y() - goal.y());
-        const bool inLine = vertical ? there.left() <= here.right() && here.left() <= there.right()
-                                     : there.top() <= here.bottom() && here.top() <= there.bottom();
-        const qint64 score = inLine ? (vertical ? dy : dx) * 65536 + (vertical ? dx : dy)
-                                    : (qint64(1) << 40) + dx * dx + dy * dy;
-        if (!best || score < bestScore) {
-            best = button;
-            bestScore = score;
-        }
-    }
-    return best;
-}
+// The inventory panel's frames, which take each other's place.
+constexpr design::FlagList kInventoryFrames = design::FlagsHeldBy(WizardFlag::InventoryPanel);
 
 } // namespace
 
@@ -249,13 +185,14 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
 
     // The picker panels are made when the state table first shows them
     // (buildPickerPanel): at start only the steps are seen.
-    buildSteps(client);
+    buildSteps();
     SizeClientArea(client, m_layout.scale());
     buildStatusBar();
     BuildMainMenuBar(*this, [this] { return defaultDialog(); },
         { [this] { showHistory(); }, [this] { chooseEngineFolder(); } });
     InstallHelpKey(this);
-    prepareKeyboard();
+    m_keyboard = new KeyboardFocus(m_scroller, flagControl(WizardFlag::StepsPanel));
+    m_keyboard->prepareKeys(this);
     m_handOffAttempts = new HandOffAttempts(
         m_workingDirectory, [this] { return ReadQueryRequest(m_controls); },
         [this] { return defaultDialog(); }, this, this);
@@ -313,24 +250,23 @@ void frmMain::buildPickerPanel(WizardFlag flag)
     WizardFlag panel = flag;
     while (const std::optional<WizardFlag> around = WizardFlagParent(panel))
         panel = *around;
-    if (panel == WizardFlag::Frame1 || m_flagControls[static_cast<int>(panel)])
+    if (panel == WizardFlag::StepsPanel || flagControl(panel))
         return;
     const std::array<QWidget*, kWizardFlagCount> before = m_flagControls;
-    QWidget* client = m_scroller->widget();
     switch (panel) {
-    case WizardFlag::Frame4:
-        buildInventoryPanel(client);
+    case WizardFlag::InventoryPanel:
+        buildInventoryPanel();
         break;
-    case WizardFlag::fraTier1:
-        buildTier1Panel(client);
+    case WizardFlag::Tier1Panel:
+        buildTier1Panel();
         break;
-    case WizardFlag::fraTier2a:
-    case WizardFlag::fraTier2b:
-        buildTier2Panels(client);
+    case WizardFlag::Tier2FirstPage:
+    case WizardFlag::Tier2SecondPage:
+        buildTier2Panels();
         layOutTier2Boxes();
         break;
-    case WizardFlag::Frame10:
-        buildStatesPanel(client);
+    case WizardFlag::StatesPanel:
+        buildStatesPanel();
         break;
     default:
         return;
@@ -339,7 +275,7 @@ void frmMain::buildPickerPanel(WizardFlag flag)
     for (int f = 0; f < kWizardFlagCount; ++f) {
         if (m_flagControls[f] && !before[f]) {
             if (IsTopLevelPanel(static_cast<WizardFlag>(f)))
-                prepareKeys(m_flagControls[f]);
+                m_keyboard->prepareKeys(m_flagControls[f]);
             m_flagControls[f]->setVisible(m_flags.isShown(static_cast<WizardFlag>(f)));
         }
     }
@@ -485,46 +421,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    // An arrow key in an option group moves the focus and chooses nothing;
-    // Space or a click chooses.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        auto* option = qobject_cast<QRadioButton*>(watched);
-        if (option && option->group()
-            && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
-            if (QAbstractButton* next = NextInDirection(option, key))
-                next->setFocus(
-                    key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void frmMain::prepareKeyboard()
-{
-    prepareKeys(this);
-    // A scroll area brings a control into view only when Tab moves the
-    // focus between its own controls, not when the focus comes from the
-    // tab strip above it or from an arrow key, so the window keeps a
-    // control that gets the focus from the keyboard in view itself; a
-    // click needs nothing brought into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_scroller->widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
-            m_scroller->ensureWidgetVisible(now);
-    });
-}
-
-void frmMain::prepareKeys(QWidget* controls)
-{
-    for (QRadioButton* option : controls->findChildren<QRadioButton*>()) {
-        if (option->group())
-            option->installEventFilter(this);
-    }
-    // Enter presses the focused button, as on the desktops this program
-    // comes from; a push button does that only where it is auto-default.
-    for (QPushButton* button : controls->findChildren<QPushButton*>())
-        button->setAutoDefault(true);
 }
 
 void frmMain::makeOptionGroups()
@@ -585,16 +482,28 @@ QPushButton* frmMain::makeCommand(QWidget* parent, const design::Control& contro
     return button;
 }
 
-QGroupBox* frmMain::makeFrame(QWidget* parent, const design::Frame& frame)
+QGroupBox* frmMain::makeFrame(WizardFlag flag)
 {
-    QGroupBox* box = MakeFrame(
-        m_layout, parent, ToQString(WizardFlagName(frame.flag)), Caption(frame.caption), frame.place);
-    if (frame.background)
-        SetBackground(box, QColor(*frame.background));
-    if (frame.text)
-        SetForeground(box, QColor(*frame.text));
-    m_flagControls[static_cast<int>(frame.flag)] = box;
+    const design::FlagControl& row = design::ControlOf(flag);
+    QWidget* parent = row.parent ? flagControl(*row.parent) : m_scroller->widget();
+    QGroupBox* box = MakeFrame(m_layout, parent, QLatin1String(row.name), Caption(row.caption), row.place);
+    if (row.background)
+        SetBackground(box, QColor(*row.background));
+    if (row.text)
+        SetForeground(box, QColor(*row.text));
+    m_flagControls[static_cast<int>(flag)] = box;
     return box;
+}
+
+QPushButton* frmMain::makeViewButton(WizardFlag flag, std::optional<WizardEventKind> press)
+{
+    const design::FlagControl& row = design::ControlOf(flag);
+    QPushButton* button = MakeButton<QPushButton>(
+        m_layout, flagControl(*row.parent), QLatin1String(row.name), Caption(row.caption), row.place);
+    if (press)
+        connect(button, &QPushButton::clicked, this, [this, kind = *press] { handle({ kind }); });
+    m_flagControls[static_cast<int>(flag)] = button;
+    return button;
 }
 
 void frmMain::buildTabStrip(QWidget* central)
@@ -613,16 +522,16 @@ void frmMain::buildTabStrip(QWidget* central)
     });
 }
 
-void frmMain::buildSteps(QWidget* client)
+void frmMain::buildSteps()
 {
-    QGroupBox* frame1 = makeFrame(client, design::kFrame1);
-    std::array<QGroupBox*, std::size(design::kSteps)> frames {};
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        frames[i] = makeFrame(frame1, design::kSteps[i]);
+    makeFrame(WizardFlag::StepsPanel);
+    QGroupBox* step1 = makeFrame(WizardFlag::ReportKindStep);
+    QGroupBox* step2 = makeFrame(WizardFlag::InventoryStep);
+    QGroupBox* step3 = makeFrame(WizardFlag::GeographyStep);
+    QGroupBox* step4 = makeFrame(WizardFlag::ExecuteStep);
 
     // Step 1: two group headings over five columns of report kinds. The
     // design places every heading the rows have.
-    QGroupBox* step1 = frames[0];
     QList<QObject*> lines;
     const auto groupHeadings = ReportGroupHeadings();
     for (std::size_t i = 0; i < groupHeadings.size(); ++i) {
@@ -652,55 +561,52 @@ void frmMain::buildSteps(QWidget* client)
         option->setAccessibleName(
             QStringLiteral("%1: %2").arg(ToQString(row.columnHeading), ToQString(row.caption)));
     }
-    m_flagControls[static_cast<int>(WizardFlag::Tier1But)]
-        = makeCommand(step1, design::kTier1But, WizardEventKind::Tier1ButPressed);
-    m_flagControls[static_cast<int>(WizardFlag::Tier2But)]
-        = makeCommand(step1, design::kTier2But, WizardEventKind::Tier2ButPressed);
+    makeViewButton(WizardFlag::ViewTier1Button, WizardEventKind::ViewTier1);
+    makeViewButton(WizardFlag::ViewTier2Button, WizardEventKind::ViewTier2);
 
     // Step 2: the families stand in the order of their places, not indices.
     for (const InventoryFamilyRow& row : ColumnsFirst(InventoryFamilies()))
-        makeOption(frames[1], OptionGroup::InventoryFamily, row.index, row.caption, row.place);
-    m_controls.emissBut = makeCommand(frames[1], design::kEmissBut);
-    m_flagControls[static_cast<int>(WizardFlag::EmissBut)] = m_controls.emissBut;
+        makeOption(step2, OptionGroup::InventoryFamily, row.index, row.caption, row.place);
+    m_controls.emissBut = makeViewButton(WizardFlag::ViewInventoryButton);
     connect(m_controls.emissBut, &QPushButton::clicked, this, [this] {
-        handle({ WizardEventKind::EmissButPressed,
+        handle({ WizardEventKind::ViewInventory,
             m_controls.options(OptionGroup::InventoryFamily)->checkedId() });
     });
 
     // Step 3: the geography modes.
     for (const GeographyModeRow& row : ColumnsFirst(GeographyModes()))
-        makeOption(frames[2], OptionGroup::GeographyMode, row.index, row.caption, row.place);
-    m_flagControls[static_cast<int>(WizardFlag::StatesBut)]
-        = makeCommand(frames[2], design::kStatesBut, WizardEventKind::StatesButPressed);
+        makeOption(step3, OptionGroup::GeographyMode, row.index, row.caption, row.place);
+    makeViewButton(WizardFlag::ViewStatesButton, WizardEventKind::ViewStates);
 
     // Step 4: the title and the query.
-    m_controls.text1 = new QLineEdit(Caption(design::kText1.caption), frames[3]);
-    m_controls.text1->setObjectName(QLatin1String(design::kText1.name));
-    m_controls.text1->setAccessibleName(QLatin1String(design::kText1Name));
-    m_layout.place(m_controls.text1, design::kText1.place);
-    QPushButton* execBut = makeCommand(frames[3], design::kExecBut);
+    m_controls.text1 = new QLineEdit(Caption(design::kTitleBox.caption), step4);
+    m_controls.text1->setObjectName(QLatin1String(design::kTitleBox.name));
+    m_controls.text1->setAccessibleName(QLatin1String(design::kTitleBoxName));
+    m_layout.place(m_controls.text1, design::kTitleBox.place);
+    QPushButton* execBut = makeCommand(step4, design::kExecuteButton);
     connect(execBut, &QPushButton::clicked, this, [this] { RunQueryHandOff(); });
 }
 
-void frmMain::buildInventoryPanel(QWidget* client)
+void frmMain::buildInventoryPanel()
 {
-    QGroupBox* frame4 = makeFrame(client, design::kFrame4);
+    makeFrame(WizardFlag::InventoryPanel);
 
+    // Made in this order: the last stands on top.
     struct Picker
     {
-        const design::Frame& frame;
+        WizardFlag frame;
         InventoryPicker picker;
     };
-    const Picker pickers[] = {
-        { design::kFrame7, InventoryPicker::Vistas },
-        { design::kFrame6, InventoryPicker::Sami },
-        { design::kFrame13, InventoryPicker::Cair },
-        { design::kFrame8, InventoryPicker::First },
-        { design::kFrame9, InventoryPicker::Second },
+    constexpr Picker pickers[] = {
+        { WizardFlag::VistasFrame, InventoryPicker::Vistas },
+        { WizardFlag::SamiFrame, InventoryPicker::Sami },
+        { WizardFlag::CairFrame, InventoryPicker::Cair },
+        { WizardFlag::FirstInventoryFrame, InventoryPicker::First },
+        { WizardFlag::SecondInventoryFrame, InventoryPicker::Second },
     };
     for (const Picker& picker : pickers) {
-        QGroupBox* frame = makeFrame(frame4, picker.frame);
-        if (!picker.frame.background)
+        QGroupBox* frame = makeFrame(picker.frame);
+        if (!design::ControlOf(picker.frame).background)
             KeepSystemBackground(frame);
         for (const InventoryRow& row : Inventories(picker.picker)) {
             QRadioButton* option
@@ -708,21 +614,21 @@ void frmMain::buildInventoryPanel(QWidget* client)
             option->setEnabled(row.enabled);
         }
         if (picker.picker == InventoryPicker::Second)
-            makeCommand(frame, design::kCommand1, WizardEventKind::Command1Pressed);
+            makeCommand(frame, design::kReturnToFirstInventory, WizardEventKind::ReturnToFirstInventory);
     }
 }
 
-void frmMain::buildTier1Panel(QWidget* client)
+void frmMain::buildTier1Panel()
 {
-    QGroupBox* panel = makeFrame(client, design::kFraTier1);
+    QGroupBox* panel = makeFrame(WizardFlag::Tier1Panel);
     for (const Tier1Row& row : Tier1Categories()) {
         if (row.index < 0 || row.index >= kTier1Count)
             continue;
         m_controls.checkT1[row.index] = MakeButton<QCheckBox>(
             m_layout, panel, MemberName("CheckT1", row.index), ToQString(row.caption), row.place);
     }
-    makeCommand(panel, design::kCommand3, WizardEventKind::Command3Pressed);
-    connect(makeCommand(panel, design::kCommand4), &QPushButton::clicked, this, [this] {
+    makeCommand(panel, design::kReturnFromTier1, WizardEventKind::ReturnFromTier1);
+    connect(makeCommand(panel, design::kClearTier1), &QPushButton::clicked, this, [this] {
         for (QCheckBox* box : m_controls.checkT1) {
             if (box)
                 box->setChecked(false);
@@ -730,10 +636,10 @@ void frmMain::buildTier1Panel(QWidget* client)
     });
 }
 
-void frmMain::buildTier2Panels(QWidget* client)
+void frmMain::buildTier2Panels()
 {
-    QGroupBox* first = makeFrame(client, design::kFraTier2a);
-    QGroupBox* second = makeFrame(client, design::kFraTier2b);
+    QGroupBox* first = makeFrame(WizardFlag::Tier2FirstPage);
+    QGroupBox* second = makeFrame(WizardFlag::Tier2SecondPage);
     const std::array<QGroupBox*, 2> pages = { first, second };
 
     for (const Tier2GroupRow& group : Tier2Groups()) {
@@ -760,14 +666,14 @@ void frmMain::buildTier2Panels(QWidget* client)
         }
     }
 
-    makeCommand(first, design::kCommand9, WizardEventKind::Command9Pressed);
-    connect(
-        makeCommand(first, design::kCommand7), &QPushButton::clicked, this, [this] { clearTier2Page(0); });
-    makeCommand(first, design::kCommand5, WizardEventKind::Command5Pressed);
-    makeCommand(second, design::kCommand10, WizardEventKind::Command10Pressed);
-    connect(
-        makeCommand(second, design::kCommand8), &QPushButton::clicked, this, [this] { clearTier2Page(1); });
-    makeCommand(second, design::kCommand6, WizardEventKind::Command6Pressed);
+    makeCommand(first, design::kReturnFromTier2FirstPage, WizardEventKind::ReturnFromTier2FirstPage);
+    connect(makeCommand(first, design::kClearTier2FirstPage), &QPushButton::clicked, this,
+        [this] { clearTier2Page(0); });
+    makeCommand(first, design::kViewTier2SecondPage, WizardEventKind::ViewTier2SecondPage);
+    makeCommand(second, design::kReturnFromTier2SecondPage, WizardEventKind::ReturnFromTier2SecondPage);
+    connect(makeCommand(second, design::kClearTier2SecondPage), &QPushButton::clicked, this,
+        [this] { clearTier2Page(1); });
+    makeCommand(second, design::kViewTier2FirstPage, WizardEventKind::ViewTier2FirstPage);
 }
 
 void frmMain::layOutTier2Boxes()
@@ -797,16 +703,16 @@ void frmMain::layOutTier2Boxes()
     }
 }
 
-void frmMain::buildStatesPanel(QWidget* client)
+void frmMain::buildStatesPanel()
 {
-    QGroupBox* frame10 = makeFrame(client, design::kFrame10);
-    QGroupBox* frame11 = makeFrame(frame10, design::kFrame11);
-    auto* picture = new PlanningMapPicture(frame11);
-    picture->setObjectName(QLatin1String(design::kPicture1.name));
+    QGroupBox* panel = makeFrame(WizardFlag::StatesPanel);
+    QGroupBox* presets = makeFrame(WizardFlag::PresetsFrame);
+    auto* picture = new PlanningMapPicture(presets);
+    picture->setObjectName(QLatin1String(design::kPlanningMap.name));
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setAlignment(Qt::AlignCenter);
-    m_layout.place(picture, design::kPicture1.place);
+    m_layout.place(picture, design::kPlanningMap.place);
 
     // The headings stand between the options, in reading order.
     const std::span<const design::Control> headings = design::kPresetHeadings;
@@ -815,18 +721,18 @@ void frmMain::buildStatesPanel(QWidget* client)
         while (nextHeading < headings.size() && headings[nextHeading].place.top < row.place.top) {
             const design::Control& heading = headings[nextHeading++];
             MakeLabel(
-                m_layout, frame11, QLatin1String(heading.name), Caption(heading.caption), heading.place);
+                m_layout, presets, QLatin1String(heading.name), Caption(heading.caption), heading.place);
         }
-        makeOption(frame11, OptionGroup::Preset, row.index, row.caption, row.place);
+        makeOption(presets, OptionGroup::Preset, row.index, row.caption, row.place);
     }
 
-    QGroupBox* frame12 = makeFrame(frame10, design::kFrame12);
+    QGroupBox* stateBoxes = makeFrame(WizardFlag::StateBoxesFrame);
     // Read down the columns, Iowa's visible box in its alphabetical place.
     for (const StateRow& row : ColumnsFirst(States())) {
         if (!HasStateBox(row.index))
             continue;
         auto* box = MakeButton<QCheckBox>(
-            m_layout, frame12, MemberName("Check1", row.index), ToQString(row.caption), row.place);
+            m_layout, stateBoxes, MemberName("Check1", row.index), ToQString(row.caption), row.place);
         if (row.index == kHiddenIowaBox) {
             // Below the frame's edge: out of the user's reach and sight.
             box->setFocusPolicy(Qt::NoFocus);
@@ -834,9 +740,10 @@ void frmMain::buildStatesPanel(QWidget* client)
         }
         m_controls.check1[row.index] = box;
     }
-    connect(makeCommand(frame12, design::kCommand2), &QPushButton::clicked, this, &frmMain::clearStates);
+    connect(
+        makeCommand(stateBoxes, design::kClearStates), &QPushButton::clicked, this, &frmMain::clearStates);
 
-    makeCommand(frame10, design::kCommand12, WizardEventKind::Command12Pressed);
+    makeCommand(panel, design::kReturnFromStates, WizardEventKind::ReturnFromStates);
 }
 
 void frmMain::buildStatusBar()
@@ -865,9 +772,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::handle(const WizardEvent& event)
 {
-    QWidget* frame1 = m_flagControls[static_cast<int>(WizardFlag::Frame1)];
-    const bool stepsWereShown = !frame1->isHidden();
-    QWidget* focusBefore = focusWidget();
+    m_keyboard->beginChanges();
     QWidget* panelShown = nullptr;
     for (const WizardChange& change : WizardChanges(event)) {
         m_flags = ApplyChanges(m_flags, { change });
@@ -878,11 +783,11 @@ void frmMain::handle(const WizardEvent& event)
             if (show && IsTopLevelPanel(change.flag))
                 buildPickerPanel(change.flag);
             // A frame of a panel not yet made takes its flag when it is made.
-            QWidget* control = m_flagControls[static_cast<int>(change.flag)];
+            QWidget* control = flagControl(change.flag);
             if (!control)
                 break;
-            if (show && control->isHidden() && IsStepFrame(change.flag))
-                m_stepToShow = control;
+            if (show && control->isHidden() && WizardFlagParent(change.flag) == WizardFlag::StepsPanel)
+                m_keyboard->frameRevealed(control);
             control->setVisible(show);
             if (show && IsTopLevelPanel(change.flag))
                 panelShown = control;
@@ -896,39 +801,10 @@ void frmMain::handle(const WizardEvent& event)
             break;
         }
     }
-    if (!panelShown)
-        panelShown = frame1->isHidden() ? nullptr : frame1;
-    const bool stepsShown = !frame1->isHidden();
-    // The picker opened from the steps hands the focus back when it closes.
-    if (stepsWereShown && !stepsShown && focusBefore && isAncestorOf(focusBefore))
-        m_opener = focusBefore;
-
-    if (panelShown && (panelShown != frame1 || !stepsWereShown)) {
-        // A panel that takes another's place is read from its top left corner.
-        m_scroller->horizontalScrollBar()->setValue(0);
-        m_scroller->verticalScrollBar()->setValue(0);
-    }
-    if (stepsShown && m_stepToShow) {
-        ScrollDownTo(m_scroller, m_stepToShow);
-        m_stepToShow = nullptr;
-    }
-    if (stepsShown && !stepsWereShown) {
-        if (m_opener && m_opener->isVisibleTo(this) && m_opener->isEnabled()) {
-            m_opener->setFocus(Qt::OtherFocusReason);
-            m_scroller->ensureWidgetVisible(m_opener, 0, 0);
-        }
-        m_opener = nullptr;
-    } else if (!stepsShown && panelShown) {
-        FocusFirstControl(panelShown);
-    } else if (!stepsShown) {
-        // A frame of the inventory panel took another's place.
-        for (WizardFlag flag : kInventoryFrames) {
-            QWidget* frame = m_flagControls[static_cast<int>(flag)];
-            if (frame && !frame->isHidden() && focusBefore && !frame->isAncestorOf(focusBefore)
-                && !focusBefore->isVisibleTo(this))
-                FocusFirstControl(frame);
-        }
-    }
+    std::array<QWidget*, kInventoryFrames.size()> inventoryFrames {};
+    std::transform(kInventoryFrames.begin(), kInventoryFrames.end(), inventoryFrames.begin(),
+        [this](WizardFlag flag) { return flagControl(flag); });
+    m_keyboard->endChanges(panelShown, inventoryFrames);
 }
 
 void frmMain::applyPreset()

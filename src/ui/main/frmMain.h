@@ -5,21 +5,18 @@
 #include "shell/WorkingDirectory.h"
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/WizardState.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-class HandOffAttempts;
-class PressRecorder;
 class frmDefault;
 class frmHistory;
-struct HandOffAttemptEnd;
-struct PressRecord;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -29,10 +26,18 @@ class QRadioButton;
 class QScrollArea;
 class QTabBar;
 
+namespace history {
+class PressRecorder;
+struct PressRecord;
+} // namespace history
+namespace wizard {
+class HandOffAttempts;
+class KeyboardFocus;
+struct HandOffAttemptEnd;
 namespace design {
 struct Control;
-struct Frame;
 } // namespace design
+} // namespace wizard
 
 // The wizard: four steps on the steps panel Frame1 and the five picker
 // panels that take its place while the user chooses. Every selection
@@ -47,7 +52,7 @@ public:
     QString workingDirectory() const;
 
     // The controls the selections are read from.
-    const MainWindowControls& controls() const { return m_controls; }
+    const wizard::MainWindowControls& controls() const { return m_controls; }
 
     // The "Default Values" dialog, made the first time it is needed and
     // anew when it was destroyed.
@@ -61,7 +66,7 @@ public:
     // the first time it shows the panel; until then the panel's controls do
     // not exist and the request reads the panel as nothing chosen. Anything
     // that reaches a panel's controls before a user opened it calls this.
-    void buildPickerPanel(WizardFlag flag);
+    void buildPickerPanel(wizard::WizardFlag flag);
 
     // Every control set as the request has it, through the events a user's
     // clicks make (LoadIntoWizard.h), ending on the steps panel.
@@ -73,13 +78,13 @@ public:
     bool openEngineFolder(const QString& folder);
     // "Run Again": the recorded bytes handed off as a press hands off, and
     // recorded as a new press naming the one it repeats.
-    void runAgain(const PressRecord& record);
+    void runAgain(const history::PressRecord& record);
 
     // Requests > History..., made the first time it is asked for.
     frmHistory* historyWindow();
     // Writes the history of this window's presses; recording may be
     // turned off (the benchmark's press without it).
-    PressRecorder* pressRecorder() const { return m_recorder; }
+    history::PressRecorder* pressRecorder() const { return m_recorder; }
     void setRecordingPresses(bool recording) { m_recording = recording; }
 
 protected:
@@ -89,32 +94,35 @@ protected:
 private:
     // Each control is connected where it is made.
     void makeOptionGroups();
-    QRadioButton* makeOption(
-        QWidget* parent, OptionGroup group, int index, std::string_view caption, const TwipsPlace& place);
-    QPushButton* makeCommand(QWidget* parent, const design::Control& control);
-    QPushButton* makeCommand(QWidget* parent, const design::Control& control, WizardEventKind press);
-    QGroupBox* makeFrame(QWidget* parent, const design::Frame& frame);
+    QRadioButton* makeOption(QWidget* parent, wizard::OptionGroup group, int index, std::string_view caption,
+        const TwipsPlace& place);
+    QPushButton* makeCommand(QWidget* parent, const wizard::design::Control& control);
+    QPushButton* makeCommand(
+        QWidget* parent, const wizard::design::Control& control, wizard::WizardEventKind press);
+    // The controls the wizard shows and hides, each in the frame that holds
+    // it (a top-level panel in the client area).
+    QGroupBox* makeFrame(wizard::WizardFlag flag);
+    QPushButton* makeViewButton(wizard::WizardFlag flag, std::optional<wizard::WizardEventKind> press = {});
+    QWidget* flagControl(wizard::WizardFlag flag) const { return m_flagControls[static_cast<int>(flag)]; }
     void buildTabStrip(QWidget* client);
-    void buildSteps(QWidget* client);
-    void buildInventoryPanel(QWidget* client);
-    void buildTier1Panel(QWidget* client);
-    void buildTier2Panels(QWidget* client);
-    void buildStatesPanel(QWidget* client);
+    void buildSteps();
+    void buildInventoryPanel();
+    void buildTier1Panel();
+    void buildTier2Panels();
+    void buildStatesPanel();
     void buildStatusBar();
     void layOutTier2Boxes();
-    void prepareKeyboard();
-    void prepareKeys(QWidget* controls);
     void loadStep();
     // What "Execute Database Query" does: both engine files written into
     // the working directory, then the engine started there. On failure the
     // "Default Values" dialog is shown; closing it tries the failed step
     // once more.
     void RunQueryHandOff();
-    void recordAttempt(const HandOffAttemptEnd& end);
+    void recordAttempt(const wizard::HandOffAttemptEnd& end);
     void chooseEngineFolder();
     void showHistory();
 
-    void handle(const WizardEvent& event);
+    void handle(const wizard::WizardEvent& event);
     void applyPreset();
     void clearStates();
     void clearTier2Page(int page);
@@ -124,11 +132,11 @@ private:
     QPointer<frmDefault> m_defaultDialog;
     // Each press and its further attempt: a new press needs to know about
     // an attempt still waiting for the dialog.
-    HandOffAttempts* m_handOffAttempts = nullptr;
-    PressRecorder* m_recorder = nullptr;
+    wizard::HandOffAttempts* m_handOffAttempts = nullptr;
+    history::PressRecorder* m_recorder = nullptr;
     bool m_recording = true;
     // The recorded press a press of stored bytes repeats, while it is made.
-    const PressRecord* m_repeating = nullptr;
+    const history::PressRecord* m_repeating = nullptr;
     // The ticket of the last press recorded, for its further attempt.
     unsigned m_recordedPress = 0;
     quint64 m_recordedTicket = 0;
@@ -136,16 +144,13 @@ private:
     bool m_loaded = false;
     // What the state table has made of every flag, the flags of panels not
     // yet made included; a control exists once its panel is made.
-    WizardFlags m_flags = DesignFlags();
-    std::array<QWidget*, kWizardFlagCount> m_flagControls {};
+    wizard::WizardFlags m_flags = wizard::DesignFlags();
+    std::array<QWidget*, wizard::kWizardFlagCount> m_flagControls {};
 
     QTabBar* m_tabStrip = nullptr;
     QScrollArea* m_scroller = nullptr;
-    // The step frame the table last brought out, scrolled to when the steps
-    // are in view; the control that opened the picker now shown.
-    QPointer<QWidget> m_stepToShow;
-    QPointer<QWidget> m_opener;
-    MainWindowControls m_controls;
+    wizard::KeyboardFocus* m_keyboard = nullptr;
+    wizard::MainWindowControls m_controls;
     // A frame per row of Tier2Groups(), once the tier 2 pages are made.
     std::vector<QGroupBox*> m_tier2Frames;
 };

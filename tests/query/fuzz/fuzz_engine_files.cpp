@@ -2,8 +2,10 @@
 // writers on any request and title, and the readers on written files with
 // damage done to them. Plain C++ over the core, no Qt.
 
+#include "query/CodeTables.h"
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
+#include "support/ParameterCodes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +74,7 @@ int CountLines(std::string_view bytes)
 QueryRequest RequestFrom(Input& in)
 {
     QueryRequest request;
-    request.reportKind = in.choice(14);
+    request.reportKind = in.choice(static_cast<int>(ReportKinds().size()) + 1);
     request.inventoryFamily = in.choice(5);
     request.vistasInventory = in.choice(6);
     request.samiInventory = in.choice(12);
@@ -127,7 +129,8 @@ void WriteAndReadBack(Input& in)
 
     const auto parameters = ReadParameterFile(bytes);
     Require(parameters.value.has_value(), "a written variable.txt reads back");
-    Require(*parameters.value == ParameterFileOf(request), "variable.txt reads back as written");
+    Require(
+        *parameters.value == test_support::ParameterFileOf(request), "variable.txt reads back as written");
     const auto states = ReadStateListFile(StateListFileBytes(request));
     Require(states.value.has_value(), "a written getstate.txt reads back");
     Require(*states.value == StateCodeList(request), "getstate.txt reads back as written");

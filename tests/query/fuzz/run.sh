@@ -27,8 +27,8 @@ core=()
 for f in "$src"/query/*.cpp; do
   [[ $f == *_win.cpp ]] || core+=("$f")
 done
-clang++ "${flags[@]}" -I"$src" "$here/fuzz_engine_files.cpp" "${core[@]}" \
-    -o "$out/fuzz_engine_files"
+clang++ "${flags[@]}" -I"$src" -I"$here/../.." "$here/fuzz_engine_files.cpp" \
+    "$here/../../support/ParameterCodes.cpp" "${core[@]}" -o "$out/fuzz_engine_files"
 rm -rf "$out/corpus" && mkdir -p "$out/corpus"
 cd "$out"
 ./fuzz_engine_files -seed=1 -runs="$runs" -max_len=4096 -timeout=20 -print_final_stats=1 corpus

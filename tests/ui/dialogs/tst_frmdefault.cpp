@@ -4,8 +4,9 @@
 #include "support/DirectoryLists.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/frmDefault.h"
+#include "widgets/Captions.h"
 #include "widgets/DirectoryListBox.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/TwipsLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +23,8 @@
 
 namespace {
 
-using testsupport::Native;
-using testsupport::Subfolders;
+using test_support::Native;
+using test_support::Subfolders;
 using widgets::DirectoryListBox;
 
 enum class Opening { DoubleClick, EnterKey };
@@ -94,7 +95,7 @@ private:
 
 void FrmDefaultTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_startDirectory = QDir::currentPath();
     m_home = qgetenv("HOME");
     m_font = QApplication::font();

@@ -38,6 +38,9 @@
 #include <string>
 #include <sys/stat.h>
 
+using help_viewer::IndexExpected;
+using help_viewer::SearchIndexFault;
+
 namespace {
 
 constexpr int kTimeoutMs = 60000;
@@ -71,7 +74,7 @@ struct SearchOutcome
 SearchOutcome SearchTheManual(QWidget* mainWindow)
 {
     SearchOutcome outcome;
-    RunHelpCommand(mainWindow, Manual(), HelpCommand::Search, LazyModuleFolders());
+    dialogs::RunHelpCommand(mainWindow, Manual(), dialogs::HelpCommand::Search, LazyModuleFolders());
     QWidget* viewer = Viewer();
     if (!viewer) {
         outcome.note = QStringLiteral("no viewer");
@@ -189,7 +192,7 @@ private Q_SLOTS:
 
 void HelpViewerSearchTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     QVERIFY2(QFileInfo(Manual()).isFile(), qPrintable(Manual()));
 }
 
@@ -234,13 +237,13 @@ void HelpViewerSearchTest::indexCheck_tellsDamageFromAnIndexToCome()
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("fts"));
     if (!content.isNull())
-        QVERIFY(testsupport::WriteFile(file, content));
+        QVERIFY(test_support::WriteFile(file, content));
     QCOMPARE(!SearchIndexFault(file, IndexExpected::MadeOrToCome).isEmpty(), damagedBeforeIndexing);
     QCOMPARE(!SearchIndexFault(file, IndexExpected::Made).isEmpty(), damagedAfterIndexing);
     // The check reads; it leaves what it found as it was.
     QCOMPARE(QFileInfo::exists(file), !content.isNull());
     if (!content.isNull())
-        QCOMPARE(testsupport::ReadAll(file), content);
+        QCOMPARE(test_support::ReadAll(file), content);
 }
 
 void HelpViewerSearchTest::damagedIndex_isMadeAgainAndSearched_data()
@@ -249,8 +252,8 @@ void HelpViewerSearchTest::damagedIndex_isMadeAgainAndSearched_data()
     const auto index = [](const QString& folder) { return folder + QStringLiteral("/.ventorium/fts"); };
 
     QTest::newRow("random bytes in the index") << Damage([index](const QString& folder) {
-        return testsupport::WriteFile(index(folder), RandomBytes(65536)) ? QString()
-                                                                         : QStringLiteral("write");
+        return test_support::WriteFile(index(folder), RandomBytes(65536)) ? QString()
+                                                                          : QStringLiteral("write");
     });
     QTest::newRow("half an index") << Damage([index](const QString& folder) {
         QFile file(index(folder));
@@ -264,10 +267,10 @@ void HelpViewerSearchTest::damagedIndex_isMadeAgainAndSearched_data()
     QTest::newRow("a file where the index's folder goes") << Damage([](const QString& folder) {
         const QString indexFolder = folder + QStringLiteral("/.ventorium");
         QDir(indexFolder).removeRecursively();
-        return testsupport::WriteFile(indexFolder, "not a folder") ? QString() : QStringLiteral("write");
+        return test_support::WriteFile(indexFolder, "not a folder") ? QString() : QStringLiteral("write");
     });
     QTest::newRow("random bytes in the search's copy") << Damage([](const QString& folder) {
-        return testsupport::WriteFile(folder + QStringLiteral("/ventorium.qhc"), RandomBytes(94208))
+        return test_support::WriteFile(folder + QStringLiteral("/ventorium.qhc"), RandomBytes(94208))
             ? QString()
             : QStringLiteral("write");
     });
@@ -303,7 +306,7 @@ void HelpViewerSearchTest::indexHeldByAnotherWriter_isLeftAsItIs()
     QVERIFY2(first.found, qPrintable(first.note + first.results));
     const QString index = SearchFolder() + QStringLiteral("/.ventorium/fts");
     closeViewer();
-    const QByteArray before = testsupport::ReadAll(index);
+    const QByteArray before = test_support::ReadAll(index);
     // The same file, not one made anew.
     const auto inode = [&index] {
         struct stat status = {};
@@ -318,7 +321,7 @@ void HelpViewerSearchTest::indexHeldByAnotherWriter_isLeftAsItIs()
     QVERIFY(writer.open());
     QSqlQuery hold(writer);
     QVERIFY2(hold.exec(QStringLiteral("BEGIN IMMEDIATE")), qPrintable(hold.lastError().text()));
-    RunHelpCommand(m_mainWindow.get(), Manual(), HelpCommand::Search, LazyModuleFolders());
+    dialogs::RunHelpCommand(m_mainWindow.get(), Manual(), dialogs::HelpCommand::Search, LazyModuleFolders());
     QVERIFY(Viewer());
     QCOMPARE(inode(), madeAt);
     QVERIFY(hold.exec(QStringLiteral("COMMIT")));
@@ -331,7 +334,7 @@ void HelpViewerSearchTest::indexHeldByAnotherWriter_isLeftAsItIs()
     const SearchOutcome again = SearchTheManual(m_mainWindow.get());
     QVERIFY2(again.found, qPrintable(again.note + again.results));
     QCOMPARE(inode(), madeAt);
-    QCOMPARE(testsupport::ReadAll(index), before);
+    QCOMPARE(test_support::ReadAll(index), before);
 }
 
 void HelpViewerSearchTest::indexThatCannotBeMadeAgain_isTold()
@@ -341,7 +344,7 @@ void HelpViewerSearchTest::indexThatCannotBeMadeAgain_isTold()
     const QString cache
         = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/manual-search");
     QVERIFY(QDir().mkpath(cache));
-    testsupport::SmallFileSystem disk(cache, 1024);
+    test_support::SmallFileSystem disk(cache, 1024);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.reason()));
     const SearchOutcome first = SearchTheManual(m_mainWindow.get());
@@ -349,7 +352,7 @@ void HelpViewerSearchTest::indexThatCannotBeMadeAgain_isTold()
     const QString folder = SearchFolder();
     closeViewer();
     const QString index = folder + QStringLiteral("/.ventorium/fts");
-    QVERIFY(testsupport::WriteFile(index, RandomBytes(4096)));
+    QVERIFY(test_support::WriteFile(index, RandomBytes(4096)));
     QVERIFY(disk.fill(2));
 
     const SearchOutcome again = SearchTheManual(m_mainWindow.get());

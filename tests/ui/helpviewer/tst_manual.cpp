@@ -51,7 +51,10 @@
 
 #include <memory>
 
-using testsupport::Rows;
+using dialogs::ResolveHelpFile;
+using dialogs::ShowHelpPage;
+using test_support::Rows;
+using wizard::HelpPages;
 
 namespace {
 
@@ -184,7 +187,7 @@ private Q_SLOTS:
 
 void ManualTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_collection = QStringLiteral(VENTORIUM_TEST_MANUAL);
     QVERIFY2(QFileInfo(m_collection).isFile(), qPrintable(m_collection));
     m_engine = std::make_unique<QHelpEngine>(m_collection);
@@ -214,7 +217,7 @@ frmMain* ManualTest::mainWindow()
     if (!m_window) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_window = std::make_unique<frmMain>(m_dir->path());
-        if (!testsupport::ShowWizard(*m_window))
+        if (!test_support::ShowWizard(*m_window))
             return nullptr;
     }
     return m_window.get();
@@ -227,7 +230,7 @@ QWidget* ManualTest::openFromTheMenu(const char* command)
     auto* action = m_window->findChild<QAction*>(QLatin1String(command));
     if (!action)
         return nullptr;
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     action->trigger();
     const QList<QWidget*> viewers = HelpViewers();
     if (!answerer.seen.isEmpty() || viewers.size() != 1)
@@ -241,8 +244,8 @@ void ManualTest::contents_opensTheManualOnItsFirstPage()
         // Configured with -DVENTORIUM_HELP_FILE=: no help, in the words of old.
         m_dir = std::make_unique<QTemporaryDir>();
         m_window = std::make_unique<frmMain>(m_dir->path());
-        QVERIFY(testsupport::ShowWizard(*m_window));
-        testsupport::MessageBoxAnswerer answerer;
+        QVERIFY(test_support::ShowWizard(*m_window));
+        test_support::MessageBoxAnswerer answerer;
         m_window->findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
@@ -746,7 +749,7 @@ void ManualTest::workedExample_isWhatAPressWrites()
     const PageOutline outline = Outline(data);
     QVERIFY2(outline.parseError.isEmpty(), qPrintable(outline.parseError));
 
-    const QueryRequest request = testsupport::WorkedExampleRequest();
+    const QueryRequest request = test_support::WorkedExampleRequest();
     const struct
     {
         const char* id;
@@ -773,19 +776,19 @@ void ManualTest::relativeReports_landWhereTheManualSays()
     QTemporaryDir workingDirectory;
     QTemporaryDir startedFrom;
     QVERIFY(workingDirectory.isValid() && startedFrom.isValid());
-    testsupport::WriteScriptEngine(workingDirectory.path(), "echo report > report.txt\n");
+    test_support::WriteScriptEngine(workingDirectory.path(), "echo report > report.txt\n");
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(startedFrom.path()));
     {
         frmMain window(workingDirectory.path());
-        QVERIFY(testsupport::ShowWizard(window));
+        QVERIFY(test_support::ShowWizard(window));
         const QString clicked
-            = testsupport::ClickAll(window, "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut");
+            = test_support::ClickAll(window, "Option1_4 Option2_0 Option3_1 Option8_0 ExecBut");
         QDir::setCurrent(before);
         QCOMPARE(clicked, QString());
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(QDir(startedFrom.path()).filePath("report.txt")), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(testsupport::ChildProcesses().isEmpty(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(test_support::ChildProcesses().isEmpty(), kTimeoutMs);
     }
     QVERIFY(!QFileInfo::exists(QDir(workingDirectory.path()).filePath("report.txt")));
 
@@ -896,7 +899,7 @@ void ManualTest::f1_opensThePageForWhatHasTheFocus()
         QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
     frmMain* main = mainWindow();
     QVERIFY(main);
-    QCOMPARE(testsupport::ClickAll(*main, clicks), QString());
+    QCOMPARE(test_support::ClickAll(*main, clicks), QString());
     QWidget* holder = main;
     if (window == QLatin1String("frmDefault")) {
         holder = main->defaultDialog();
@@ -942,7 +945,7 @@ void ManualTest::helpPage_askedForByAnotherWindow()
     frmMain* main = mainWindow();
     QVERIFY(main);
     // What a browser window's F1 asks of the main window.
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     ShowHelpPage(main, QStringLiteral("browser.html"));
     QVERIFY(answerer.seen.isEmpty());
     QCOMPARE(HelpViewers().size(), 1);
@@ -960,7 +963,7 @@ void ManualTest::helpPage_askedForByAnotherWindow()
 int main(int argc, char* argv[])
 {
     qputenv("QT_SCREEN_SCALE_FACTORS", "A=1;B=2");
-    return testsupport::RunOnOffscreenScreens(
+    return test_support::RunOnOffscreenScreens(
         QStringLiteral(R"({"screens": [)"
                        R"({"name": "A", "x": 0, "y": 0, "width": %1, "height": 1024},)"
                        R"({"name": "B", "x": %1, "y": 0, "width": 2560, "height": 2048}]})")

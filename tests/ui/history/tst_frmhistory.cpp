@@ -39,7 +39,9 @@
 #include <algorithm>
 #include <memory>
 
-using namespace testsupport;
+using namespace history;
+using namespace test_support;
+using history_window::PressTable;
 
 namespace {
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     const std::string engine = std::string(argv[1]) + "/" + kEngineFileName;
-    const QString text = HandOffWarningText(
+    const QString text = wizard::HandOffWarningText(
         { HandOffStep::StartEngine, engine, std::make_error_code(std::errc::no_such_file_or_directory) });
     std::fputs(text.toUtf8().constData(), stdout);
     return 0;

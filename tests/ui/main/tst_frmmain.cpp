@@ -10,7 +10,7 @@
 #include "ui/dialogs/frmDefault.h"
 #include "ui/main/ClockPanel.h"
 #include "ui/main/frmMain.h"
-#include "widgets/TwipsControls.h"
+#include "widgets/Captions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +36,7 @@
 #include <cstdlib>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -1,8 +1,8 @@
-// What a screen reader is told of the main window: the thirteen report
-// kinds by their column heading and caption, the menu bar without its
-// blank entries (and a keyboard that stops only where it reads), no trace
-// of the Iowa box below its frame's edge, and accessible actions that do
-// what clicks do.
+// What a screen reader is told of the main window: every report kind by
+// its column heading and caption, the menu bar without its blank entries
+// (and a keyboard that stops only where it reads), no trace of the Iowa
+// box below its frame's edge, and accessible actions that do what clicks
+// do.
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -217,7 +217,7 @@ void FrmMainAccessibilityTest::hiddenIowaBoxIsNotRead()
 void FrmMainAccessibilityTest::childrenOfTheFilteredPartsLeadBackToTheirParent()
 {
     // The states panel as made, before anyone opened it.
-    m_window->buildPickerPanel(WizardFlag::Frame10);
+    m_window->buildPickerPanel(wizard::WizardFlag::StatesPanel);
     QAccessibleInterface* frame12
         = QAccessible::queryAccessibleInterface(m_window->findChild<QWidget*>("Frame12"));
     QVERIFY(frame12);

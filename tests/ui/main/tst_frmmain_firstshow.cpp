@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
+#include "support/WizardRules.h"
 #include "ui/main/frmMain.h"
 
 #include <QFile>
@@ -13,7 +14,8 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
+using namespace wizard;
 
 namespace {
 
@@ -166,7 +168,7 @@ void FrmMainFirstShowTest::panelMadeByItsBuilderTakesTheTablesFlags()
     const WizardFlags expected = InitialFlags();
     for (int f = 0; f < kWizardFlagCount; ++f) {
         const auto flag = static_cast<WizardFlag>(f);
-        const QString name = QString::fromLatin1(WizardFlagName(flag).data(), WizardFlagName(flag).size());
+        const QString name = WizardFlagName(flag);
         const auto* control = window.findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(!control->isHidden() == expected.isShown(flag), qPrintable(name));

@@ -23,7 +23,7 @@
 #include <cmath>
 #include <numbers>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <functional>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

@@ -36,7 +36,8 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace history;
+using namespace test_support;
 
 namespace {
 

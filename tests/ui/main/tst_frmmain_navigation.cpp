@@ -17,7 +17,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class FrmMainNavigationTest : public QObject
 {

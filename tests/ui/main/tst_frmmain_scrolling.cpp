@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class FrmMainScrollingTest : public QObject
 {

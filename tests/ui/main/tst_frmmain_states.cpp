@@ -1,6 +1,7 @@
 // The states panel: the planning-organisation presets, "Clear Selections",
 // the hidden Iowa box and the map of the organisations.
 
+#include "support/PlanningRegions.h"
 #include "support/TestSupport.h"
 #include "support/WizardDriver.h"
 #include "ui/main/PlanningMap.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -187,23 +188,23 @@ void FrmMainStatesTest::mapColoursEachStateByItsOrganisation()
         const QRect rect = wizard::PlanningMapTileRect(tile);
         QVERIFY(QRect(QPoint(0, 0), map.size()).contains(rect));
         const QColor pixel = map.pixelColor(rect.topLeft() + QPoint(2, 2));
-        const QColor fill = wizard::PlanningRegionColour(expected);
-        const auto hatch = wizard::PlanningRegionHatch(expected);
+        const QColor fill = test_support::PlanningRegionColour(expected);
+        const auto hatch = test_support::PlanningRegionHatch(expected);
         QVERIFY2(pixel == fill || (hatch && pixel == *hatch), tile.abbreviation);
     }
     QCOMPARE(drawn, ParseIndices(AllVisibleStates()));
     // Five distinct looks: red west, white centre, purple Midwest, yellow
     // north-east, hatched grey south-east.
-    const QColor west = wizard::PlanningRegionColour(4);
+    const QColor west = test_support::PlanningRegionColour(4);
     QVERIFY(west.red() > 180 && west.green() < 80 && west.blue() < 80);
-    QCOMPARE(wizard::PlanningRegionColour(1), QColor(Qt::white));
-    const QColor midwest = wizard::PlanningRegionColour(2);
+    QCOMPARE(test_support::PlanningRegionColour(1), QColor(Qt::white));
+    const QColor midwest = test_support::PlanningRegionColour(2);
     QVERIFY(midwest.red() > midwest.green() && midwest.blue() > midwest.green());
-    const QColor northEast = wizard::PlanningRegionColour(3);
+    const QColor northEast = test_support::PlanningRegionColour(3);
     QVERIFY(northEast.red() > 200 && northEast.green() > 200 && northEast.blue() < 80);
-    const QColor southEast = wizard::PlanningRegionColour(0);
+    const QColor southEast = test_support::PlanningRegionColour(0);
     QVERIFY(southEast.red() == southEast.green() && southEast.green() == southEast.blue());
-    QVERIFY(wizard::PlanningRegionHatch(0).has_value());
+    QVERIFY(test_support::PlanningRegionHatch(0).has_value());
 }
 
 void FrmMainStatesTest::mapFollowsThePresetRows()

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class FrmMainUnloadTest : public QObject
 {
@@ -40,7 +40,7 @@ private:
 
 void FrmMainUnloadTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // A store of this run's own: other test programs running beside this
     // one share the isolated folder.
     QVERIFY(m_store.isValid());

@@ -29,7 +29,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class FrmMainWineTest : public QObject
 {
@@ -128,7 +128,7 @@ void FrmMainWineTest::pressRunsTheWindowsStandInThroughWine()
     QVERIFY(QFile::setPermissions(m_wine.engine(), kExecutable));
     openWindow();
     // Chosen in the controls directly, every panel made as if opened.
-    testsupport::BuildPickerPanels(*m_window);
+    test_support::BuildPickerPanels(*m_window);
     for (const char* name : { "Option1_9", "Option2_0", "Option3_1", "Option8_1", "CheckT1_0", "CheckT1_10",
              "Check1_37", "Check1_51", "Check1_57" }) {
         auto* control = m_window->findChild<QAbstractButton*>(QLatin1String(name));

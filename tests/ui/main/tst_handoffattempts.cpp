@@ -33,7 +33,8 @@
 #include <cerrno>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
+using namespace wizard;
 
 Q_DECLARE_METATYPE(std::error_code)
 

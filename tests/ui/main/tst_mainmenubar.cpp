@@ -29,7 +29,8 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
+using namespace wizard;
 using widgets::DirectoryListBox;
 
 class MainMenuBarTest : public QObject

@@ -5,6 +5,7 @@
 // Runs on two offscreen screens side by side: A at ratio 1 and B, right of
 // it, at ratio 2. The main window opens on B.
 
+#include "support/PlanningRegions.h"
 #include "support/TestSupport.h"
 #include "ui/main/PlanningMap.h"
 #include "ui/main/frmMain.h"
@@ -59,11 +60,11 @@ private:
 
 void PlanningMapHiDpiTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     QVERIFY(m_dir.isValid());
     m_window = std::make_unique<frmMain>(m_dir.path());
     // Made on the first screen, then shown on the second.
-    m_window->buildPickerPanel(WizardFlag::Frame10);
+    m_window->buildPickerPanel(wizard::WizardFlag::StatesPanel);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->move(850, 20);
@@ -102,10 +103,10 @@ void PlanningMapHiDpiTest::bordersHaveNoBlur()
     const QColor border(64, 64, 64);
     int checked = 0;
     for (const wizard::MapTile& tile : wizard::PlanningMapTiles()) {
-        const auto region = wizard::PlanningRegionOf(tile.stateBox);
-        if (!region || wizard::PlanningRegionHatch(*region))
+        const auto region = test_support::PlanningRegionOf(tile.stateBox);
+        if (!region || test_support::PlanningRegionHatch(*region))
             continue;
-        const QColor fill = wizard::PlanningRegionColour(*region);
+        const QColor fill = test_support::PlanningRegionColour(*region);
         const QRect rect = wizard::PlanningMapTileRect(tile);
         const int y = (rect.top() + 2) * kRatio;
         int x = (rect.left() + 2) * kRatio;
@@ -144,7 +145,7 @@ int main(int argc, char* argv[])
     // Two screens side by side; B has twice the density, as Qt scales for
     // high-density screens.
     qputenv("QT_SCREEN_SCALE_FACTORS", "A=1;B=" + QByteArray::number(kRatio));
-    return testsupport::RunOnOffscreenScreens(
+    return test_support::RunOnOffscreenScreens(
         R"({"screens": [)"
         R"({"name": "A", "x": 0, "y": 0, "width": 800, "height": 600},)"
         R"({"name": "B", "x": 800, "y": 0, "width": 1600, "height": 1200}]})",

@@ -28,7 +28,8 @@
 #include <memory>
 #include <random>
 
-using namespace testsupport;
+using namespace history;
+using namespace test_support;
 
 Q_DECLARE_METATYPE(QueryRequest)
 

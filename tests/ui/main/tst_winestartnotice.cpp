@@ -17,7 +17,8 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
+using namespace wizard;
 
 namespace {
 

@@ -41,7 +41,7 @@ class WizardLayoutTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void captionsThatFitShareColumnsAndRows();
     void wrappingBoxReachesIntoTheFreePlaceBelow();

@@ -3,6 +3,7 @@
 
 #include "query/CodeTables.h"
 #include "support/TestSupport.h"
+#include "support/WizardRules.h"
 #include "ui/main/WizardState.h"
 
 #include <QSet>
@@ -15,7 +16,13 @@
 #include <set>
 #include <tuple>
 
-Q_DECLARE_METATYPE(WizardEvent)
+Q_DECLARE_METATYPE(wizard::WizardEvent)
+
+using namespace wizard;
+using test_support::ApplyEvent;
+using test_support::InitialFlags;
+using test_support::IsOnScreen;
+using test_support::WizardFlagName;
 
 namespace {
 
@@ -26,8 +33,7 @@ QString Describe(const std::vector<WizardChange>& changes)
 {
     QStringList parts;
     for (const WizardChange& change : changes) {
-        const QString name = QString::fromLatin1(
-            WizardFlagName(change.flag).data(), static_cast<int>(WizardFlagName(change.flag).size()));
+        const QString name = WizardFlagName(change.flag);
         switch (change.kind) {
         case WizardChange::Kind::Show:
             parts << QLatin1Char('+') + name;
@@ -65,8 +71,6 @@ QString KindName(WizardEventKind kind)
         "StatesBut",
         "Command12",
         "tab",
-        "ExecBut",
-        "picker",
     };
     return QLatin1String(names[static_cast<int>(kind)]);
 }
@@ -93,7 +97,7 @@ using StateKey = std::tuple<std::array<bool, kWizardFlagCount>, int, std::tuple<
 
 StateKey KeyOf(const State& state)
 {
-    return { state.flags.shown, state.flags.emissButFamily.value_or(-1), state.chosen.key() };
+    return { state.flags.shown, state.flags.viewInventoryFamily.value_or(-1), state.chosen.key() };
 }
 
 // The events a user can raise in a state: those of controls on screen.
@@ -102,34 +106,31 @@ std::vector<WizardEvent> PossibleEvents(const State& state)
     const WizardFlags& f = state.flags;
     std::vector<WizardEvent> events { { K::TabClicked } };
     auto when = [&](F where, WizardEvent event) {
-        if (f.isOnScreen(where))
+        if (IsOnScreen(f, where))
             events.push_back(event);
     };
     for (const ReportKindRow& row : ReportKinds())
-        when(F::FrmStep1, { K::ReportKindSelected, row.index });
+        when(F::ReportKindStep, { K::ReportKindSelected, row.index });
     for (int j = 0; j <= 3; ++j)
-        when(F::FrmStep2, { K::FamilySelected, j });
-    when(F::EmissBut, { K::EmissButPressed, state.chosen.family.value_or(-1) });
-    when(F::Frame7, { K::InventorySelected, 0 });
-    when(F::Frame6, { K::InventorySelected, 0 });
-    when(F::Frame13, { K::InventorySelected, 0 });
-    when(F::Frame8, { K::FirstInventorySelected, 0 });
-    when(F::Frame9, { K::SecondInventorySelected, 0 });
-    when(F::Frame9, { K::Command1Pressed });
-    when(F::Tier1But, { K::Tier1ButPressed });
-    when(F::Tier2But, { K::Tier2ButPressed });
-    when(F::fraTier1, { K::Command3Pressed });
-    when(F::fraTier1, { K::PickerEdited });
-    when(F::fraTier2a, { K::Command9Pressed });
-    when(F::fraTier2a, { K::Command5Pressed });
-    when(F::fraTier2b, { K::Command10Pressed });
-    when(F::fraTier2b, { K::Command6Pressed });
-    when(F::FrmStep3, { K::GeographyModeSelected, 0 });
-    when(F::FrmStep3, { K::GeographyModeSelected, 1 });
-    when(F::StatesBut, { K::StatesButPressed });
-    when(F::Frame10, { K::Command12Pressed });
-    when(F::Frame12, { K::PickerEdited });
-    when(F::FrmStep4, { K::ExecButPressed });
+        when(F::InventoryStep, { K::FamilySelected, j });
+    when(F::ViewInventoryButton, { K::ViewInventory, state.chosen.family.value_or(-1) });
+    when(F::VistasFrame, { K::InventorySelected, 0 });
+    when(F::SamiFrame, { K::InventorySelected, 0 });
+    when(F::CairFrame, { K::InventorySelected, 0 });
+    when(F::FirstInventoryFrame, { K::FirstInventorySelected, 0 });
+    when(F::SecondInventoryFrame, { K::SecondInventorySelected, 0 });
+    when(F::SecondInventoryFrame, { K::ReturnToFirstInventory });
+    when(F::ViewTier1Button, { K::ViewTier1 });
+    when(F::ViewTier2Button, { K::ViewTier2 });
+    when(F::Tier1Panel, { K::ReturnFromTier1 });
+    when(F::Tier2FirstPage, { K::ReturnFromTier2FirstPage });
+    when(F::Tier2FirstPage, { K::ViewTier2SecondPage });
+    when(F::Tier2SecondPage, { K::ReturnFromTier2SecondPage });
+    when(F::Tier2SecondPage, { K::ViewTier2FirstPage });
+    when(F::GeographyStep, { K::GeographyModeSelected, 0 });
+    when(F::GeographyStep, { K::GeographyModeSelected, 1 });
+    when(F::ViewStatesButton, { K::ViewStates });
+    when(F::StatesPanel, { K::ReturnFromStates });
     return events;
 }
 
@@ -158,26 +159,27 @@ QString BrokenPromise(const State& state)
     // Which kinds list chosen categories is each row's own; tst_codetables
     // holds the rows to it.
     const auto lists = kind ? ReportKinds()[*kind].listKind : CategoryListKind::None;
-    if (f.isShown(F::Tier1But) != (lists == CategoryListKind::Tier1))
+    if (f.isShown(F::ViewTier1Button) != (lists == CategoryListKind::Tier1))
         return QStringLiteral("Tier1But does not follow the report kind");
-    if (f.isShown(F::Tier2But) != (lists == CategoryListKind::Tier2))
+    if (f.isShown(F::ViewTier2Button) != (lists == CategoryListKind::Tier2))
         return QStringLiteral("Tier2But does not follow the report kind");
-    if (f.isShown(F::StatesBut) != (state.chosen.geographyMode == 1))
+    if (f.isShown(F::ViewStatesButton) != (state.chosen.geographyMode == 1))
         return QStringLiteral("StatesBut does not follow the geography mode");
-    if (f.isShown(F::EmissBut) != state.chosen.family.has_value())
+    if (f.isShown(F::ViewInventoryButton) != state.chosen.family.has_value())
         return QStringLiteral("EmissBut does not follow the family");
-    if (f.emissButFamily != state.chosen.family)
+    if (f.viewInventoryFamily != state.chosen.family)
         return QStringLiteral("EmissBut is captioned for another family");
-    if (!f.isShown(F::FrmStep1) || f.isShown(F::FrmStep2) != kind.has_value()
-        || f.isShown(F::FrmStep3) != state.chosen.family.has_value()
-        || f.isShown(F::FrmStep4) != state.chosen.geographyMode.has_value())
+    if (!f.isShown(F::ReportKindStep) || f.isShown(F::InventoryStep) != kind.has_value()
+        || f.isShown(F::GeographyStep) != state.chosen.family.has_value()
+        || f.isShown(F::ExecuteStep) != state.chosen.geographyMode.has_value())
         return QStringLiteral("a step frame does not follow the choices before it");
-    if (f.isShown(F::Frame4)) {
-        const std::map<int, std::vector<F>> allowed = { { 0, { F::Frame7 } }, { 1, { F::Frame6 } },
-            { 2, { F::Frame13 } }, { 3, { F::Frame8, F::Frame9 } } };
+    if (f.isShown(F::InventoryPanel)) {
+        const std::map<int, std::vector<F>> allowed = { { 0, { F::VistasFrame } }, { 1, { F::SamiFrame } },
+            { 2, { F::CairFrame } }, { 3, { F::FirstInventoryFrame, F::SecondInventoryFrame } } };
         int inner = 0;
         bool familyFrame = false;
-        for (F frame : { F::Frame6, F::Frame7, F::Frame8, F::Frame9, F::Frame13 }) {
+        for (F frame :
+            { F::SamiFrame, F::VistasFrame, F::FirstInventoryFrame, F::SecondInventoryFrame, F::CairFrame }) {
             if (!f.isShown(frame))
                 continue;
             ++inner;
@@ -187,7 +189,7 @@ QString BrokenPromise(const State& state)
         if (inner != 1 || !familyFrame)
             return QStringLiteral("the inventory panel does not show exactly the frame of its family");
     }
-    if (f.isShown(F::Frame10) && !(f.isShown(F::Frame11) && f.isShown(F::Frame12)))
+    if (f.isShown(F::StatesPanel) && !(f.isShown(F::PresetsFrame) && f.isShown(F::StateBoxesFrame)))
         return QStringLiteral("the states panel is shown without its frames");
     return {};
 }
@@ -199,7 +201,7 @@ class WizardStateTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void changesInOrder_data();
     void changesInOrder();
@@ -236,35 +238,33 @@ void WizardStateTest::changesInOrder_data()
                    .arg(QLatin1String(familyFrames[j]))
                    .arg(j);
         QTest::addRow("EmissBut on family %d", j)
-            << WizardEvent { K::EmissButPressed, j }
+            << WizardEvent { K::ViewInventory, j }
             << QStringLiteral("-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13 +%1 EmissBut=%2")
                    .arg(QLatin1String(familyFrames[j]))
                    .arg(j);
     }
-    QTest::newRow("EmissBut without a family") << WizardEvent { K::EmissButPressed, -1 }
-                                               << "-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13";
+    QTest::newRow("EmissBut without a family")
+        << WizardEvent { K::ViewInventory, -1 } << "-Frame1 +Frame4 -Frame6 -Frame7 -Frame8 -Frame9 -Frame13";
     QTest::newRow("VISTAS, SAMI or CAIR inventory")
         << WizardEvent { K::InventorySelected, 4 } << "-Frame4 +Frame1";
     QTest::newRow("first inventory") << WizardEvent { K::FirstInventorySelected, 15 } << "-Frame8 +Frame9";
     QTest::newRow("second inventory") << WizardEvent { K::SecondInventorySelected, 19 } << "-Frame4 +Frame1";
-    QTest::newRow("Command1") << WizardEvent { K::Command1Pressed } << "-Frame9 +Frame8";
-    QTest::newRow("Tier1But") << WizardEvent { K::Tier1ButPressed } << "-Frame1 +fraTier1";
-    QTest::newRow("Tier2But") << WizardEvent { K::Tier2ButPressed } << "-Frame1 +fraTier2a";
-    QTest::newRow("Command3") << WizardEvent { K::Command3Pressed } << "-fraTier1 +Frame1";
-    QTest::newRow("Command9") << WizardEvent { K::Command9Pressed } << "-fraTier2a +Frame1";
-    QTest::newRow("Command10") << WizardEvent { K::Command10Pressed } << "-fraTier2b +Frame1";
-    QTest::newRow("Command5") << WizardEvent { K::Command5Pressed } << "-fraTier2a +fraTier2b";
-    QTest::newRow("Command6") << WizardEvent { K::Command6Pressed } << "-fraTier2b +fraTier2a";
+    QTest::newRow("Command1") << WizardEvent { K::ReturnToFirstInventory } << "-Frame9 +Frame8";
+    QTest::newRow("Tier1But") << WizardEvent { K::ViewTier1 } << "-Frame1 +fraTier1";
+    QTest::newRow("Tier2But") << WizardEvent { K::ViewTier2 } << "-Frame1 +fraTier2a";
+    QTest::newRow("Command3") << WizardEvent { K::ReturnFromTier1 } << "-fraTier1 +Frame1";
+    QTest::newRow("Command9") << WizardEvent { K::ReturnFromTier2FirstPage } << "-fraTier2a +Frame1";
+    QTest::newRow("Command10") << WizardEvent { K::ReturnFromTier2SecondPage } << "-fraTier2b +Frame1";
+    QTest::newRow("Command5") << WizardEvent { K::ViewTier2SecondPage } << "-fraTier2a +fraTier2b";
+    QTest::newRow("Command6") << WizardEvent { K::ViewTier2FirstPage } << "-fraTier2b +fraTier2a";
     QTest::newRow("geography mode 1") << WizardEvent { K::GeographyModeSelected, 1 }
                                       << "+FrmStep4 +Frame10 +Frame11 +Frame12 -Frame1 +StatesBut";
     QTest::newRow("geography mode 0")
         << WizardEvent { K::GeographyModeSelected, 0 } << "+FrmStep4 -Frame11 -Frame12 -StatesBut";
-    QTest::newRow("StatesBut") << WizardEvent { K::StatesButPressed } << "+Frame10 +Frame11 +Frame12 -Frame1";
-    QTest::newRow("Command12") << WizardEvent { K::Command12Pressed } << "-Frame10 +Frame1";
+    QTest::newRow("StatesBut") << WizardEvent { K::ViewStates } << "+Frame10 +Frame11 +Frame12 -Frame1";
+    QTest::newRow("Command12") << WizardEvent { K::ReturnFromStates } << "-Frame10 +Frame1";
     QTest::newRow("tab") << WizardEvent { K::TabClicked }
                          << "+Frame1 -Frame4 -Frame10 -fraTier1 -fraTier2a -fraTier2b";
-    QTest::newRow("ExecBut") << WizardEvent { K::ExecButPressed } << "";
-    QTest::newRow("check boxes, clear buttons, presets") << WizardEvent { K::PickerEdited } << "";
 }
 
 void WizardStateTest::changesInOrder()
@@ -280,11 +280,11 @@ void WizardStateTest::initialStateShowsOnlyStepOne()
     QStringList onScreen;
     for (int i = 0; i < kWizardFlagCount; ++i) {
         const auto flag = static_cast<WizardFlag>(i);
-        if (initial.isOnScreen(flag))
-            onScreen << QString::fromLatin1(WizardFlagName(flag).data());
+        if (IsOnScreen(initial, flag))
+            onScreen << WizardFlagName(flag);
     }
     QCOMPARE(onScreen, QStringList({ "Frame1", "FrmStep1" }));
-    QCOMPARE(initial.emissButFamily, std::nullopt);
+    QCOMPARE(initial.viewInventoryFamily, std::nullopt);
 }
 
 void WizardStateTest::everyReachableStateKeepsThePromises()
@@ -323,11 +323,11 @@ void WizardStateTest::inventoryPanelReopensOnFirstFrameAfterSecond()
         { WizardEvent { K::ReportKindSelected, 0 }, WizardEvent { K::FamilySelected, 3 },
             WizardEvent { K::FirstInventorySelected, 1 }, WizardEvent { K::TabClicked } })
         flags = ApplyEvent(flags, event);
-    QVERIFY(flags.isShown(F::Frame9));
-    QVERIFY(!flags.isShown(F::Frame8));
-    flags = ApplyEvent(flags, { K::EmissButPressed, 3 });
-    QVERIFY(flags.isOnScreen(F::Frame8));
-    QVERIFY(!flags.isShown(F::Frame9));
+    QVERIFY(flags.isShown(F::SecondInventoryFrame));
+    QVERIFY(!flags.isShown(F::FirstInventoryFrame));
+    flags = ApplyEvent(flags, { K::ViewInventory, 3 });
+    QVERIFY(IsOnScreen(flags, F::FirstInventoryFrame));
+    QVERIFY(!flags.isShown(F::SecondInventoryFrame));
 }
 
 QTEST_GUILESS_MAIN(WizardStateTest)

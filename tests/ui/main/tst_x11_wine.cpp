@@ -29,7 +29,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class X11WineTest : public QObject
 {
