@@ -189,7 +189,7 @@ void BrowserProcessTest::browserGone_mainWindowGoesOnAndTheNextOneWorks()
 
     QTRY_VERIFY_WITH_TIMEOUT(BrowserEndedBox(), kTimeoutMs);
     QMessageBox* box = BrowserEndedBox();
-    QCOMPARE(box->text(), BrowserEndedText(why, QString()));
+    QCOMPARE(box->text(), dialogs::BrowserEndedText(why, QString()));
     QCOMPARE(box->windowTitle(), QStringLiteral("Ventorium"));
     // Told beside the main window, which it does not hold.
     QCOMPARE(box->windowModality(), Qt::NonModal);
