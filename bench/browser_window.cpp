@@ -198,7 +198,7 @@ int main(int argc, char* argv[])
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     PageServer server;
     if (!server.listen(g_port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", g_port);

@@ -47,7 +47,7 @@ bool FillHistory(const QString& folder)
     QDateTime when(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
     for (int i = 0; i < HistoryDatabase::kMaxPresses; ++i) {
         PressRecord record;
-        record.request = testsupport::RandomWindowRequest(random);
+        record.request = test_support::RandomWindowRequest(random);
         record.request.reportTitle = "Emissions report " + std::to_string(i);
         record.pressedAt = when = when.addSecs(1800);
         record.parameterFile = QByteArray::fromStdString(ParameterFileBytes(record.request));
@@ -108,7 +108,7 @@ int MeasureOnce(const QString& folder)
     char name[] = "bench_history";
     char* argv[] = { name, nullptr };
     QApplication application(argc, argv);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     std::unique_ptr<frmHistory> window;
     const double first = OpenAndPaint(folder, window);
     window.reset();

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class HistoryInstancesTest : public QObject
 {

@@ -32,7 +32,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 

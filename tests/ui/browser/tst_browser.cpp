@@ -109,7 +109,7 @@ private:
     void typeAndEnter(Browser& browser, const QString& text);
     void pickFromList(Browser& browser, int index);
 
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -164,7 +164,7 @@ void BrowserTest::pickFromList(Browser& browser, int index)
 
 void BrowserTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_server.addPage(QStringLiteral("/"), QStringLiteral("Root page"));
     m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
     m_server.addPage(QStringLiteral("/second.htm"), QStringLiteral("Second page"));

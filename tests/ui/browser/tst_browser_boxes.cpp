@@ -27,7 +27,7 @@
 
 namespace {
 
-using testsupport::ScriptBoxAnswerer;
+using test_support::ScriptBoxAnswerer;
 
 constexpr int kLoadTimeoutMs = 30000;
 
@@ -225,7 +225,7 @@ private:
     {
         return QStringLiteral("%1:%2").arg(host).arg(m_server.port());
     }
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
 void BrowserBoxesTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // First: the pages name its port.
     QVERIFY(m_server.start());
     m_server.addHtml(QStringLiteral("/ticking.htm"),
@@ -541,7 +541,7 @@ void BrowserBoxesTest::boxesShowWhatTheirFrameAsked()
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(BrowserOf(window)->title(), answered, kLoadTimeoutMs);
     QCOMPARE(answerer.seen.size(), 1);
-    const testsupport::SeenScriptBox& box = answerer.seen.first();
+    const test_support::SeenScriptBox& box = answerer.seen.first();
     QCOMPARE(box.owner.data(), window);
     // The title names the frame that asked, as the engine knows it.
     QCOMPARE(box.title, QStringLiteral("The page at %1 says").arg(origin(host)));

@@ -97,8 +97,8 @@ QList<frmBrowser*> BrowserWindows()
     return windows;
 }
 
-using BoxAnswerer = testsupport::ScriptBoxAnswerer;
-using SeenBox = testsupport::SeenScriptBox;
+using BoxAnswerer = test_support::ScriptBoxAnswerer;
+using SeenBox = test_support::SeenScriptBox;
 
 // Answers the save dialog of a download as the user would: with the path
 // given (a pick of the place and Save), or with Cancel when it is empty;
@@ -263,7 +263,7 @@ class BrowserContainedTest : public QObject
 
 private:
     QString url(const QString& path) const { return m_server.url(path); }
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -303,7 +303,7 @@ private Q_SLOTS:
 
 void BrowserContainedTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
     m_server.addPage(QStringLiteral("/second.htm"), QStringLiteral("Second page"));
     m_server.addPage(QStringLiteral("/final.htm"), QStringLiteral("Final page"));
@@ -698,7 +698,7 @@ void BrowserContainedTest::download_asksWhereAndTells()
     }
     QCOMPARE(QFileInfo::exists(target) && QFileInfo(target).isFile(), saved);
     if (saved)
-        QCOMPARE(testsupport::ReadAll(target), QByteArray("downloaded bytes\n"));
+        QCOMPARE(test_support::ReadAll(target), QByteArray("downloaded bytes\n"));
     // Never saved unasked.
     QVERIFY(!QFileInfo::exists(QDir(downloads).filePath(QStringLiteral("data.bin"))));
     QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
@@ -850,7 +850,7 @@ void BrowserContainedTest::download_longSuggestedNameOffersOneThatSaves()
     QMetaObject::invokeMethod(dialog, "accept");
     QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
     QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
-    QCOMPARE(testsupport::ReadAll(target), QByteArray("long name\n"));
+    QCOMPARE(test_support::ReadAll(target), QByteArray("long name\n"));
 }
 
 void BrowserContainedTest::download_closingAsksWhetherToCancel_data()
@@ -918,7 +918,7 @@ void BrowserContainedTest::download_closingAsksWhetherToCancel()
         QVERIFY(window && window->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
         QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
-        QCOMPARE(testsupport::ReadAll(target), kSlowBody);
+        QCOMPARE(test_support::ReadAll(target), kSlowBody);
     } else {
         QTest::qWait(500);
         QVERIFY(!QFileInfo::exists(target));

@@ -26,7 +26,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
