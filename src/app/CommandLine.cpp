@@ -292,8 +292,8 @@ int RunCommandLine(int argc, char* argv[])
     }
     if (parser.isSet(version)) {
         Out() << identity::kTitle << ' '
-              << AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
-                     ventorium::build::kVersionPatch)
+              << AboutText(
+                     build_config::kVersionMajor, build_config::kVersionMinor, build_config::kVersionPatch)
               << '\n';
         return 0;
     }

@@ -451,7 +451,7 @@ int main(int argc, char* argv[])
     SendPagesTo(page.port());
     // The local page answers plain HTTP only; a site of another scheme is
     // shown at the page's own address.
-    QUrl address(QString::fromUtf8(ventorium::build::kWebSiteAddress));
+    QUrl address(QString::fromUtf8(build_config::kWebSiteAddress));
     if (address.scheme() != QLatin1String("http"))
         address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(page.port()));
     // The window as the browser program makes it, here in this process.

@@ -80,7 +80,7 @@ void CommandLineTest::init()
     QVERIFY(m_home->isValid());
     // The program works in its build's working directory: here one under
     // the home folder, which the test gives it.
-    if (QString::fromUtf8(ventorium::build::kWorkingDirectory) != QLatin1String("~/ventorium"))
+    if (QString::fromUtf8(build_config::kWorkingDirectory) != QLatin1String("~/ventorium"))
         QSKIP("the working directory of this build is not ~/ventorium");
     QVERIFY(QDir().mkpath(workdir()));
 }

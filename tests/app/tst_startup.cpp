@@ -476,7 +476,7 @@ void StartUpTest::homeFolderComesFromTheAccountWithoutHome()
     QCOMPARE(program.exitCode(), 0);
     const QStringList lines = OutputLines(program);
 
-    const QString configured = QString::fromUtf8(ventorium::build::kWorkingDirectory);
+    const QString configured = QString::fromUtf8(build_config::kWorkingDirectory);
     const QString home = accountHome.endsWith(QLatin1Char('/')) ? accountHome.chopped(1) : accountHome;
     const QString workdir
         = configured.startsWith(QLatin1String("~/")) ? home + configured.mid(1) : configured;

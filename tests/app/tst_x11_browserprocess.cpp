@@ -417,7 +417,7 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
 
 void X11BrowserProcessTest::helpKey_opensTheProgramsHelpAtTheBrowsersPage()
 {
-    if (!QFile::exists(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))))
+    if (!QFile::exists(ResolveHelpFile(QString::fromUtf8(build_config::kHelpFile))))
         QSKIP("this build has no manual");
     QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
     OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));

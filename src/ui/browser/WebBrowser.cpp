@@ -105,12 +105,12 @@ bool WebBrowser::GoForward()
 
 bool WebBrowser::GoHome()
 {
-    return Navigate(QString::fromUtf8(ventorium::build::kBrowserHome));
+    return Navigate(QString::fromUtf8(build_config::kBrowserHome));
 }
 
 bool WebBrowser::GoSearch()
 {
-    return Navigate(QString::fromUtf8(ventorium::build::kBrowserSearch));
+    return Navigate(QString::fromUtf8(build_config::kBrowserSearch));
 }
 
 bool WebBrowser::Refresh()

@@ -502,8 +502,8 @@ void BrowserTest::homeAndSearch_loadTheBuildsPages()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
-    const QUrl home(QString::fromUtf8(ventorium::build::kBrowserHome));
-    const QUrl search(QString::fromUtf8(ventorium::build::kBrowserSearch));
+    const QUrl home(QString::fromUtf8(build_config::kBrowserHome));
+    const QUrl search(QString::fromUtf8(build_config::kBrowserSearch));
 
     QSignalSpy requested(browser->brwWebBrowser, &QWebEngineView::loadStarted);
     browser->button(QStringLiteral("Home"))->trigger();

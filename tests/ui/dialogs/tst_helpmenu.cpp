@@ -491,7 +491,7 @@ void HelpMenuTest::webSite_eachChoiceOpensAnotherBrowser()
     BuildHelpMenu(&menu, m_mainWindow.get());
     auto* web = menu.findChild<QAction*>(QStringLiteral("mnuHelpWeb"));
     QVERIFY(web);
-    const QString address = QString::fromUtf8(ventorium::build::kWebSiteAddress);
+    const QString address = QString::fromUtf8(build_config::kWebSiteAddress);
     QVERIFY(address.endsWith(QLatin1String("/why_monitor.htm")));
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
