@@ -48,9 +48,9 @@ QString Address(const QString& path)
     return QStringLiteral("http://127.0.0.1:%1%2").arg(g_port).arg(path);
 }
 
-WebBrowser* View(QWidget* window)
+browser::WebBrowser* View(QWidget* window)
 {
-    return window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
+    return window->findChild<browser::WebBrowser*>(QStringLiteral("brwWebBrowser"));
 }
 
 QList<QWidget*> BrowserWindows()

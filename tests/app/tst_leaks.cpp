@@ -172,12 +172,13 @@ void LeaksTest::browserWindowsLeaveNothingBehind()
 
     for (int i = 0; i < kBrowserWindows; ++i) {
         // Each the only window, as in a browser process of its own.
-        BrowserWindows windows([&told](const browserchannel::Message& message) { told.append(message); });
+        browser::BrowserWindows windows(
+            [&told](const browserchannel::Message& message) { told.append(message); });
         const QString name = QStringLiteral("w%1").arg(i);
         windows.receive(browserchannel::Open(name, address));
         QPointer<frmBrowser> window = windows.window(name);
         QVERIFY(window);
-        auto* view = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
+        auto* view = window->findChild<browser::WebBrowser*>(QStringLiteral("brwWebBrowser"));
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Why monitor"), 30000);
         QCOMPARE(OpenWindows().size(), windowsBefore.size() + 1);

@@ -22,6 +22,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+namespace browser {
+
 namespace {
 
 // The browser windows that pages opened, of every window, still open or
@@ -94,12 +96,12 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
     // The page's own boxes come through here, without the engine's call.
-    scriptboxes::Attach(
+    script_boxes::Attach(
         this,
-        [this](const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer) {
+        [this](const script_boxes::Box& asked, QObject* request, const script_boxes::Answer& answer) {
             askBox(asked, request, answer);
         },
-        [this](scriptboxes::Refusal why, const QUrl& origin) { boxRefused(why, origin); });
+        [this](script_boxes::Refusal why, const QUrl& origin) { boxRefused(why, origin); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_boxRefusalTold = false; });
     m_downloads = new PageDownloads(window, this);
     connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
@@ -227,17 +229,17 @@ void BrowserPage::engineAsked(const QUrl& securityOrigin)
     // another site, a document without an origin of its own, one made by
     // the page and used before the program could prepare it.
     if (securityOrigin.host().isEmpty())
-        boxRefused(scriptboxes::Refusal::Sandboxed, securityOrigin);
+        boxRefused(script_boxes::Refusal::Sandboxed, securityOrigin);
     else if (!SameOrigin(securityOrigin, url()))
-        boxRefused(scriptboxes::Refusal::OtherSite, securityOrigin);
+        boxRefused(script_boxes::Refusal::OtherSite, securityOrigin);
     else
         boxNotShown(tr("A dialog of this page was not shown: it came from a frame that the page made and "
                        "used before the program could prepare it."));
 }
 
-void BrowserPage::boxRefused(scriptboxes::Refusal why, const QUrl& origin)
+void BrowserPage::boxRefused(script_boxes::Refusal why, const QUrl& origin)
 {
-    using scriptboxes::Refusal;
+    using script_boxes::Refusal;
     switch (why) {
     case Refusal::OtherSite:
         if (SameOrigin(origin, url()))
@@ -276,7 +278,7 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // The program keeps no log.
 }
 
-QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
+QDialog* BrowserPage::makeBox(const script_boxes::Box& asked)
 {
     ++m_boxesInARow;
     auto* box = new QDialog(m_window);
@@ -297,7 +299,7 @@ QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
         cut->setWordWrap(true);
         layout->addWidget(cut);
     }
-    if (asked.kind == scriptboxes::Kind::Prompt) {
+    if (asked.kind == script_boxes::Kind::Prompt) {
         auto* answer = new QLineEdit(asked.defaultValue, box);
         answer->setObjectName(QStringLiteral("answer"));
         layout->addWidget(answer);
@@ -307,7 +309,7 @@ QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
         prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
         layout->addWidget(prevent);
     }
-    auto* buttons = new QDialogButtonBox(asked.kind == scriptboxes::Kind::Alert
+    auto* buttons = new QDialogButtonBox(asked.kind == script_boxes::Kind::Alert
             ? QDialogButtonBox::Ok
             : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
         box);
@@ -352,7 +354,7 @@ void BrowserPage::releaseWindow(const QList<QPointer<QWidget>>& held)
     }
 }
 
-void BrowserPage::askBox(const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer)
+void BrowserPage::askBox(const script_boxes::Box& asked, QObject* request, const script_boxes::Answer& answer)
 {
     // Suppressed: alert shows nothing, confirm answers false, prompt null.
     if (m_closed || m_suppressed || !m_window || m_openDialog) {
@@ -392,3 +394,5 @@ bool BrowserPage::mayClose()
 {
     return m_downloads->mayClose();
 }
+
+} // namespace browser

@@ -6,6 +6,8 @@
 
 #include <QShortcut>
 
+namespace browser {
+
 using browserchannel::Bounded;
 using browserchannel::Kind;
 using browserchannel::Message;
@@ -132,3 +134,5 @@ frmBrowser* BrowserWindows::window(const QString& name) const
 {
     return m_windows.value(name).data();
 }
+
+} // namespace browser

@@ -17,6 +17,8 @@
 
 class frmBrowser;
 
+namespace browser {
+
 class BrowserWindows : public QObject
 {
     Q_OBJECT
@@ -60,3 +62,5 @@ private:
     bool m_programEnded = false;
     bool m_ending = false;
 };
+
+} // namespace browser

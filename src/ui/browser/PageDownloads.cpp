@@ -23,6 +23,8 @@
 #include <memory>
 #include <system_error>
 
+namespace browser {
+
 namespace {
 
 QString Native(const QString& path)
@@ -382,3 +384,5 @@ bool PageDownloads::mayClose()
     cancelAll();
     return true;
 }
+
+} // namespace browser

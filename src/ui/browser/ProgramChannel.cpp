@@ -1,5 +1,7 @@
 #include "ui/browser/ProgramChannel.h"
 
+namespace browser {
+
 void ProgramChannel::send(const browserchannel::Message& message)
 {
     if (m_ended)
@@ -22,3 +24,5 @@ void ProgramChannel::deliver(const QByteArray& bytes, bool ended)
         Q_EMIT programEnded();
     }
 }
+
+} // namespace browser

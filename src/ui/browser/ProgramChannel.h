@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace browser {
+
 class ProgramChannel : public QObject
 {
     Q_OBJECT
@@ -49,3 +51,5 @@ private:
     QByteArray m_unwritten;
     bool m_ended = false;
 };
+
+} // namespace browser

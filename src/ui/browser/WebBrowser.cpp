@@ -10,6 +10,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 
+namespace browser {
+
 namespace {
 
 // QtWebEngine reports a load as started only a moment after it was asked
@@ -21,7 +23,7 @@ constexpr qint64 kLoadStartGraceMs = 2000;
 QWebEngineProfile* Profile()
 {
     // The scheme goes to the engine before it starts, with the first profile.
-    scriptboxes::RegisterScheme();
+    script_boxes::RegisterScheme();
     return QWebEngineProfile::defaultProfile();
 }
 
@@ -143,3 +145,5 @@ QString WebBrowser::LocationURL() const
 {
     return url().toString();
 }
+
+} // namespace browser

@@ -21,8 +21,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-using browserlayout::PixelsToTwips;
-using browserlayout::TwipsToPixels;
+using namespace browser;
 
 namespace {
 
@@ -134,7 +133,7 @@ void frmBrowser::createAddressStrip()
     // The combo box reports an entry as picked when editing ends (focus
     // leaves the box) with that entry's text; only a pick from the list or
     // Enter may navigate. These two run around the box's own handler.
-    auto* edit = new addresslist::AddressEdit(cboAddress);
+    auto* edit = new address_list::AddressEdit(cboAddress);
     edit->setMaxLength(kMaxAddressLength);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = true; });
     cboAddress->setLineEdit(edit);
@@ -155,7 +154,7 @@ void frmBrowser::createAddressStrip()
         if (m_editingFinishing)
             return;
         // The list may show the address shortened; the box takes it whole.
-        cboAddress->setEditText(addresslist::AddressAt(cboAddress, index));
+        cboAddress->setEditText(address_list::AddressAt(cboAddress, index));
         cboAddress_Click();
     });
     connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
@@ -280,7 +279,7 @@ void frmBrowser::Form_Load()
     if (m_startingAddress.isEmpty())
         return;
     cboAddress->setEditText(m_startingAddress);
-    addresslist::Append(cboAddress, cboAddress->currentText());
+    address_list::Append(cboAddress, cboAddress->currentText());
     timTimer->start();
     brwWebBrowser->Navigate(m_startingAddress);
 }
@@ -288,8 +287,7 @@ void frmBrowser::Form_Load()
 void frmBrowser::Form_Resize()
 {
     const int stripBottom = PixelsToTwips(picAddress->y() + picAddress->height());
-    const browserlayout::ControlSizes sizes
-        = browserlayout::ResizeControls(PixelsToTwips(width()), PixelsToTwips(height()), stripBottom);
+    const ControlSizes sizes = ResizeControls(PixelsToTwips(width()), PixelsToTwips(height()), stripBottom);
     if (sizes.addressWidth)
         cboAddress->resize(TwipsToPixels(*sizes.addressWidth), cboAddress->height());
     if (sizes.browserWidth)
@@ -308,11 +306,11 @@ void frmBrowser::brwWebBrowser_NavigateComplete2()
     setWindowTitle(brwWebBrowser->LocationName());
     bSuppressNavigate = true;
     // A page that moves on by itself forever must not grow the list without end.
-    addresslist::PutFirst(cboAddress, brwWebBrowser->LocationURL());
+    address_list::PutFirst(cboAddress, brwWebBrowser->LocationURL());
     // Selecting the first entry puts it into the box and counts as a click
     // on the box, which the flag turns away.
     cboAddress->setCurrentIndex(0);
-    cboAddress->setEditText(addresslist::AddressAt(cboAddress, 0));
+    cboAddress->setEditText(address_list::AddressAt(cboAddress, 0));
     cboAddress_Click();
     bSuppressNavigate = false;
 }

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace browser;
+
 namespace {
 
 // Loads take a fraction of a second here; the limit only keeps a broken
@@ -580,22 +582,22 @@ void BrowserTest::resize_controlsInTheStrip()
     auto* lblAddress = browser->window->findChild<QLabel*>(QStringLiteral("lblAddress"));
     QCOMPARE(lblAddress->parentWidget(), picAddress);
     QCOMPARE(browser->cboAddress->parentWidget(), picAddress);
-    QCOMPARE(browserlayout::PixelsToTwips(picAddress->y()), 540);
-    QCOMPARE(browserlayout::PixelsToTwips(picAddress->height()), 675);
-    QCOMPARE(browserlayout::PixelsToTwips(lblAddress->y() + lblAddress->height()) + 15, 330);
-    QCOMPARE(browser->cboAddress->y(), browserlayout::TwipsToPixels(330));
+    QCOMPARE(PixelsToTwips(picAddress->y()), 540);
+    QCOMPARE(PixelsToTwips(picAddress->height()), 675);
+    QCOMPARE(PixelsToTwips(lblAddress->y() + lblAddress->height()) + 15, 330);
+    QCOMPARE(browser->cboAddress->y(), TwipsToPixels(330));
     QCOMPARE(picAddress->width(), browser->window->width());
     QCOMPARE(browser->tbToolBar->width(), browser->window->width());
 
-    const browserlayout::ControlSizes sizes = browserlayout::ResizeControls(12000, 9000, 1215);
+    const ControlSizes sizes = ResizeControls(12000, 9000, 1215);
     QCOMPARE(sizes.addressWidth, std::optional<int>(11900));
     QCOMPARE(sizes.browserWidth, std::optional<int>(11900));
     QCOMPARE(sizes.browserHeight, std::optional<int>(7685));
-    const browserlayout::ControlSizes edge = browserlayout::ResizeControls(100, 1315, 1215);
+    const ControlSizes edge = ResizeControls(100, 1315, 1215);
     QCOMPARE(edge.addressWidth, std::optional<int>(0));
     QCOMPARE(edge.browserHeight, std::optional<int>(0));
-    QVERIFY(!browserlayout::ResizeControls(99, 1314, 1215).addressWidth);
-    QVERIFY(!browserlayout::ResizeControls(99, 1314, 1215).browserHeight);
+    QVERIFY(!ResizeControls(99, 1314, 1215).addressWidth);
+    QVERIFY(!ResizeControls(99, 1314, 1215).browserHeight);
 }
 
 void BrowserTest::windows_areIndependent()

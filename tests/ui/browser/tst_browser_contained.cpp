@@ -43,6 +43,8 @@
 #include <functional>
 #include <memory>
 
+using namespace browser;
+
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
@@ -1055,12 +1057,12 @@ void BrowserContainedTest::longAddress_keptWhole()
     const QString path = address.mid(url(QString()).size());
     QCOMPARE(m_server.requests().last().size(), path.size());
     QCOMPARE(m_server.requests().last(), path);
-    QTRY_COMPARE_WITH_TIMEOUT(addresslist::AddressAt(cboAddress, 0).size(), address.size(), kLoadTimeoutMs);
-    QCOMPARE(addresslist::AddressAt(cboAddress, 0), address);
+    QTRY_COMPARE_WITH_TIMEOUT(address_list::AddressAt(cboAddress, 0).size(), address.size(), kLoadTimeoutMs);
+    QCOMPARE(address_list::AddressAt(cboAddress, 0), address);
     QCOMPARE(cboAddress->currentText(), address);
     // The list shows it shortened, its start and its end.
     const QString shown = cboAddress->itemText(0);
-    QCOMPARE(shown.size(), addresslist::kShownLength);
+    QCOMPARE(shown.size(), address_list::kShownLength);
     QVERIFY(address.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
     QVERIFY(address.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
 }
@@ -1075,14 +1077,14 @@ void BrowserContainedTest::addressList_boundedInMemory()
     QPointer<frmBrowser> window = OpenBrowser(url(QStringLiteral("/grow?n=1&pad=")));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("grown"), 120000);
     auto* cboAddress = Child<QComboBox>(window, "cboAddress");
-    QTRY_COMPARE(addresslist::AddressAt(cboAddress, 0), grown(navigations));
-    QVERIFY2(addresslist::Bytes(cboAddress) <= addresslist::kMaxBytes,
-        qPrintable(QString::number(addresslist::Bytes(cboAddress))));
+    QTRY_COMPARE(address_list::AddressAt(cboAddress, 0), grown(navigations));
+    QVERIFY2(address_list::Bytes(cboAddress) <= address_list::kMaxBytes,
+        qPrintable(QString::number(address_list::Bytes(cboAddress))));
     // The newest that fit, newest first, each whole; the list shows them short.
     QCOMPARE(cboAddress->count(), 2);
     for (int i = 0; i < cboAddress->count(); ++i) {
-        QCOMPARE(addresslist::AddressAt(cboAddress, i), grown(navigations - i));
-        QVERIFY(cboAddress->itemText(i).size() <= addresslist::kShownLength);
+        QCOMPARE(address_list::AddressAt(cboAddress, i), grown(navigations - i));
+        QVERIFY(cboAddress->itemText(i).size() <= address_list::kShownLength);
     }
 
     // Picked from the drop-down, an entry loads its whole address.

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace browser;
 using namespace browserchannel;
 
 namespace {

@@ -24,6 +24,8 @@
 #include <csignal>
 #include <cstdio>
 
+using namespace browser;
+
 namespace {
 
 constexpr int kTimeoutMs = 60000;
