@@ -168,22 +168,22 @@ void LeaksTest::browserWindowsLeaveNothingBehind()
     // word, here in this process, where LeakSanitizer sees them.
     const QList<QWidget*> windowsBefore = OpenWindows();
     const QString address = m_server.url(QStringLiteral("/why_monitor.htm"));
-    QList<browserchannel::Message> told;
+    QList<browser_channel::Message> told;
 
     for (int i = 0; i < kBrowserWindows; ++i) {
         // Each the only window, as in a browser process of its own.
         browser::BrowserWindows windows(
-            [&told](const browserchannel::Message& message) { told.append(message); });
+            [&told](const browser_channel::Message& message) { told.append(message); });
         const QString name = QStringLiteral("w%1").arg(i);
-        windows.receive(browserchannel::Open(name, address));
+        windows.receive(browser_channel::Open(name, address));
         QPointer<frmBrowser> window = windows.window(name);
         QVERIFY(window);
         auto* view = window->findChild<browser::WebBrowser*>(QStringLiteral("brwWebBrowser"));
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Why monitor"), 30000);
         QCOMPARE(OpenWindows().size(), windowsBefore.size() + 1);
-        windows.receive(browserchannel::Close(name, true));
-        QCOMPARE(told.last().kind, browserchannel::Kind::Closed);
+        windows.receive(browser_channel::Close(name, true));
+        QCOMPARE(told.last().kind, browser_channel::Kind::Closed);
         // Closing deletes the window once the event loop comes round.
         QTRY_VERIFY(window.isNull());
     }

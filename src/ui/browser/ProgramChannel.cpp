@@ -2,11 +2,11 @@
 
 namespace browser {
 
-void ProgramChannel::send(const browserchannel::Message& message)
+void ProgramChannel::send(const browser_channel::Message& message)
 {
     if (m_ended)
         return;
-    m_unwritten.append(browserchannel::Encode(message));
+    m_unwritten.append(browser_channel::Encode(message));
     writePending();
 }
 

@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
 
     browser::ProgramChannel channel;
     browser::BrowserWindows windows(
-        [&channel](const browserchannel::Message& message) { channel.send(message); });
+        [&channel](const browser_channel::Message& message) { channel.send(message); });
     QObject::connect(
         &channel, &browser::ProgramChannel::received, &windows, &browser::BrowserWindows::receive);
     QObject::connect(

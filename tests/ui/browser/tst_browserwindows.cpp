@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace browser;
-using namespace browserchannel;
+using namespace browser_channel;
 
 namespace {
 

@@ -288,10 +288,12 @@ void BrowserProcessTest::browserEndedByItself_aWindowOnItsWayGetsAFreshOne()
     QTest::qWait(300);
     QCOMPARE(browser->windows(), QList<QWidget*>({ second.data() }));
     QCOMPARE(ReadAll(log + QLatin1Char('1')),
-        browserchannel::Encode(browserchannel::Open(QStringLiteral("w1"), url(QStringLiteral("/one.htm")))));
+        browser_channel::Encode(
+            browser_channel::Open(QStringLiteral("w1"), url(QStringLiteral("/one.htm")))));
     const QList<QByteArray> secondGot = ReadAll(log + QLatin1Char('2')).split('\n');
     QCOMPARE(secondGot.first() + '\n',
-        browserchannel::Encode(browserchannel::Open(QStringLiteral("w2"), url(QStringLiteral("/two.htm")))));
+        browser_channel::Encode(
+            browser_channel::Open(QStringLiteral("w2"), url(QStringLiteral("/two.htm")))));
     QVERIFY(browser->processId() > 0);
     QCOMPARE(ended.count(), 0);
     // The end of its input ends it.
