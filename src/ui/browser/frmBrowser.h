@@ -70,18 +70,18 @@ private:
     void timTimer_Timer();
     void tbToolBar_ButtonClick(QAction* button);
 
-    QToolBar* tbToolBar = nullptr;
-    QWidget* picAddress = nullptr;
-    QLabel* lblAddress = nullptr;
-    QComboBox* cboAddress = nullptr;
-    browser::WebBrowser* brwWebBrowser = nullptr;
-    QTimer* timTimer = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QWidget* m_addressStrip = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QComboBox* m_addressBox = nullptr;
+    browser::WebBrowser* m_webBrowser = nullptr;
+    QTimer* m_busyTimer = nullptr;
     QWidget* m_noticeBar = nullptr;
     QLabel* m_noticeText = nullptr;
 
     QString m_startingAddress;
     NewWindowFactory m_newWindowFactory;
-    bool bSuppressNavigate = false;
+    bool m_suppressNavigate = false;
     bool m_loaded = false;
     bool m_editingFinishing = false;
 };
