@@ -139,7 +139,7 @@ int main(int argc, char* argv[])
     window.show();
     // Every panel made, as after a user opened each: the press reads all
     // their controls.
-    for (WizardFlag panel : kTopLevelPanels)
+    for (wizard::WizardFlag panel : wizard::kTopLevelPanels)
         window.buildPickerPanel(panel);
     auto* execBut = window.findChild<QPushButton*>(QStringLiteral("ExecBut"));
     if (!execBut || !execBut->isEnabled()) {

@@ -28,9 +28,9 @@ int main(int argc, char* argv[])
     }
     test_support::IsolateSettings();
     // What the user would be told, for the test to show.
-    QObject::connect(HistoryNotices::instance(), &HistoryNotices::notice, &application,
+    QObject::connect(history::HistoryNotices::instance(), &history::HistoryNotices::notice, &application,
         [](const QString& text) { std::fprintf(stderr, "told: %s\n", qPrintable(text)); });
-    SetHistoryFolder(QString::fromLocal8Bit(argv[2]));
+    history::SetHistoryFolder(QString::fromLocal8Bit(argv[2]));
     const QString tag = QString::fromLocal8Bit(argv[3]);
     const int count = QByteArray(argv[4]).toInt();
     frmMain window(QString::fromLocal8Bit(argv[1]));

@@ -205,7 +205,7 @@ void LeaksTest::browserProcessLeavesNothingBehind()
 
     QSet<long long> processes;
     for (int i = 0; i < kBrowserWindows; ++i) {
-        QPointer<QWidget> standIn = OpenWebSite(m_window.get(), address);
+        QPointer<QWidget> standIn = dialogs::OpenWebSite(m_window.get(), address);
         QVERIFY(standIn);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), i + 1, 30000);
         // The browser process and QtWebEngine's processes under it.

@@ -136,7 +136,7 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
         // In the browser process, seen through the X server.
         BrowserProcess* browser = BrowserProcess::instance();
         QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-        QPointer<QWidget> standIn = OpenWebSite(main, QStringLiteral("about:blank"));
+        QPointer<QWidget> standIn = dialogs::OpenWebSite(main, QStringLiteral("about:blank"));
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(test_support::MappedWindowsOf(browser->processId()).value(0) != 0, 30000);
         // The web view makes its native window anew; look at the one the
@@ -180,7 +180,7 @@ void X11DesktopTest::messageBoxesCarryTheProgramsIcon()
         });
     });
     poll.start();
-    ShowAbout(MainWindow());
+    dialogs::ShowAbout(MainWindow());
     poll.stop();
     QVERIFY(seen);
     QVERIFY(checked);

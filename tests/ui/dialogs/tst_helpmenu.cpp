@@ -34,6 +34,7 @@
 
 #include <memory>
 
+using namespace dialogs;
 using test_support::Rows;
 using test_support::WriteFile;
 
