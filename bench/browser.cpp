@@ -14,7 +14,7 @@
 //   browser_kept_percent PERCENT      memory a round leaves behind once closed
 //                                     (the growth from round to round after the
 //                                     first), as a share of what opening it added
-#include "BrowserPages.h"
+#include "bench/BrowserPages.h"
 
 #include "shell/BrowserProcess.h"
 #include "support/TestSupport.h"

@@ -16,7 +16,7 @@
 //                                     loads after this long: the page's own box; a box
 //                                     of a frame of another site, which is not shown
 //                                     (timed from the window's notice that says so)
-#include "BrowserPages.h"
+#include "bench/BrowserPages.h"
 
 #include "shell/WebEnginePreparation.h"
 #include "support/TestSupport.h"
