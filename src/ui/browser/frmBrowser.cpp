@@ -122,7 +122,7 @@ void frmBrowser::createAddressStrip()
     m_addressStrip->setObjectName(QStringLiteral("picAddress"));
     m_addressStrip->setGeometry(TwipsRect(0, kToolbarHeight, 9960, kStripHeight));
 
-    m_addressLabel = new QLabel(tr("&Address:"), m_addressStrip);
+    m_addressLabel = new QLabel(QStringLiteral("&Address:"), m_addressStrip);
     m_addressLabel->setObjectName(QStringLiteral("lblAddress"));
     m_addressLabel->setProperty("Tag", QStringLiteral("1012"));
     m_addressLabel->setGeometry(TwipsRect(45, 60, 3075, 255));
@@ -144,7 +144,7 @@ void frmBrowser::createAddressStrip()
     m_addressBox->setGeometry(TwipsRect(45, 300, 3795, 315));
     m_addressLabel->setBuddy(m_addressBox);
     // Named by its label, not by the address it holds.
-    m_addressBox->setAccessibleName(tr("Address"));
+    m_addressBox->setAccessibleName(QStringLiteral("Address"));
     edit->setAccessibleName(m_addressBox->accessibleName());
 
     // A pick from the drop-down list; Enter reaches the box as usual and
@@ -182,8 +182,8 @@ void frmBrowser::createNoticeBar()
     dismiss->setObjectName(QStringLiteral("noticeClose"));
     dismiss->setText(QStringLiteral("\u00d7"));
     dismiss->setAutoRaise(true);
-    dismiss->setToolTip(tr("Close"));
-    dismiss->setAccessibleName(tr("Close"));
+    dismiss->setToolTip(QStringLiteral("Close"));
+    dismiss->setAccessibleName(QStringLiteral("Close"));
     connect(dismiss, &QToolButton::clicked, m_noticeBar, &QWidget::hide);
     layout->addWidget(dismiss);
     m_noticeBar->hide();
