@@ -120,7 +120,7 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 // That memory in KiB, of this process and everything below it.
 inline double TreeMemoryKiB()
 {
-    QList<long long> processes = testsupport::Descendants(getpid());
+    QList<long long> processes = test_support::Descendants(getpid());
     processes.append(getpid());
     double total = 0;
     for (const long long pid : processes) {

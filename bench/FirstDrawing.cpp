@@ -1,4 +1,4 @@
-#include "FirstDrawing.h"
+#include "bench/FirstDrawing.h"
 
 #include <xcb/damage.h>
 

@@ -1,4 +1,4 @@
-#include "FirstDrawing.h"
+#include "bench/FirstDrawing.h"
 
 // Built without XCB's DAMAGE: nothing can be watched.
 FirstDrawing::~FirstDrawing() = default;

@@ -1,6 +1,6 @@
 // The reference for start-up: an empty QMainWindow, shown, up to its first
 // paint and the event loop idle.
-#include "EndWhenPainted.h"
+#include "bench/EndWhenPainted.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -14,7 +14,7 @@
 //   browser_kept_percent PERCENT      memory a round leaves behind once closed
 //                                     (the growth from round to round after the
 //                                     first), as a share of what opening it added
-#include "BrowserPages.h"
+#include "bench/BrowserPages.h"
 
 #include "shell/BrowserProcess.h"
 #include "support/TestSupport.h"
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
     const quint16 port = argc > 2 ? quint16(std::atoi(argv[2])) : 18473;
 
     QApplication app(argc, argv);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     PageServer server;
     if (!server.listen(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);

@@ -16,7 +16,7 @@
 //                                     loads after this long: the page's own box; a box
 //                                     of a frame of another site, which is not shown
 //                                     (timed from the window's notice that says so)
-#include "BrowserPages.h"
+#include "bench/BrowserPages.h"
 
 #include "shell/WebEnginePreparation.h"
 #include "support/TestSupport.h"
@@ -48,9 +48,9 @@ QString Address(const QString& path)
     return QStringLiteral("http://127.0.0.1:%1%2").arg(g_port).arg(path);
 }
 
-WebBrowser* View(QWidget* window)
+browser::WebBrowser* View(QWidget* window)
 {
-    return window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
+    return window->findChild<browser::WebBrowser*>(QStringLiteral("brwWebBrowser"));
 }
 
 QList<QWidget*> BrowserWindows()
@@ -198,7 +198,7 @@ int main(int argc, char* argv[])
     PrepareWebEngineBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     PageServer server;
     if (!server.listen(g_port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", g_port);

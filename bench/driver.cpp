@@ -15,7 +15,7 @@
 //   bench_driver idle SECONDS PROGRAM
 //     starts PROGRAM, lets it settle, then measures its CPU time and context
 //     switches (all threads) over SECONDS.
-#include "FirstDrawing.h"
+#include "bench/FirstDrawing.h"
 
 #include <algorithm>
 #include <chrono>

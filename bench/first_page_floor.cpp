@@ -3,7 +3,7 @@
 // thirteen report kinds and two buttons, the status bar), plain widgets at
 // fixed places, nothing else built. Measured like the bare window, it shows
 // how near any window showing that page can come to it.
-#include "EndWhenPainted.h"
+#include "bench/EndWhenPainted.h"
 #include "query/CodeTables.h"
 
 #include <QApplication>

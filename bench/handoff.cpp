@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
 {
     const int presses = argc > 1 ? std::atoi(argv[1]) : 1000;
     QApplication app(argc, argv);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
 
     QTemporaryDir dir;
     const QString engine = dir.filePath(QStringLiteral("vistas_query.exe"));
@@ -139,7 +139,7 @@ int main(int argc, char* argv[])
     window.show();
     // Every panel made, as after a user opened each: the press reads all
     // their controls.
-    for (WizardFlag panel : kTopLevelPanels)
+    for (wizard::WizardFlag panel : wizard::kTopLevelPanels)
         window.buildPickerPanel(panel);
     auto* execBut = window.findChild<QPushButton*>(QStringLiteral("ExecBut"));
     if (!execBut || !execBut->isEnabled()) {
@@ -150,8 +150,8 @@ int main(int argc, char* argv[])
 
     // The floor writes what the press wrote.
     execBut->click();
-    const QByteArray parameterBytes = testsupport::ReadAll(QString::fromLocal8Bit(parameterName));
-    const QByteArray stateListBytes = testsupport::ReadAll(QString::fromLocal8Bit(stateListName));
+    const QByteArray parameterBytes = test_support::ReadAll(QString::fromLocal8Bit(parameterName));
+    const QByteArray stateListBytes = test_support::ReadAll(QString::fromLocal8Bit(stateListName));
     if (!QFile::exists(QString::fromLocal8Bit(parameterName))
         || !QFile::exists(QString::fromLocal8Bit(stateListName))) {
         std::fprintf(stderr, "the press wrote no engine files\n");
@@ -190,10 +190,10 @@ int main(int argc, char* argv[])
     // request read beforehand, and the start alone.
     std::vector<double> readPart, writePart, startPart, stdioPart, spawnPart;
     const std::string workingDirectory = QFile::encodeName(dir.path()).toStdString();
-    const QueryRequest request = testsupport::ReadQueryRequest(window);
+    const QueryRequest request = test_support::ReadQueryRequest(window);
     for (int i = 0; i < presses / 4; ++i) {
         auto t0 = Clock::now();
-        const QueryRequest read = testsupport::ReadQueryRequest(window);
+        const QueryRequest read = test_support::ReadQueryRequest(window);
         auto t1 = Clock::now();
         const bool written = !WriteEngineFiles(workingDirectory, [&] { return request; });
         auto t2 = Clock::now();
@@ -222,9 +222,9 @@ int main(int argc, char* argv[])
     // Every engine has ended by now or soon will; the reaper collects them
     // as the event loop runs. Give it a generous moment before counting.
     QDeadlineTimer deadline(5000);
-    while (!testsupport::ZombieChildren().isEmpty() && !deadline.hasExpired())
+    while (!test_support::ZombieChildren().isEmpty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const qsizetype zombies = testsupport::ZombieChildren().size();
+    const qsizetype zombies = test_support::ZombieChildren().size();
 
     window.pressRecorder()->flush();
     const double pressMedian = Quantile(press, 0.5);

@@ -40,20 +40,20 @@ double Median(std::vector<double> values)
 // Presses as a user might have made them over a year.
 bool FillHistory(const QString& folder)
 {
-    HistoryDatabase history(folder);
-    if (!history.open(HistoryDatabase::Mode::Writing))
+    history::HistoryDatabase history(folder);
+    if (!history.open(history::HistoryDatabase::Mode::Writing))
         return false;
     std::mt19937 random(10000);
     QDateTime when(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
-    for (int i = 0; i < HistoryDatabase::kMaxPresses; ++i) {
-        PressRecord record;
-        record.request = testsupport::RandomWindowRequest(random);
+    for (int i = 0; i < history::HistoryDatabase::kMaxPresses; ++i) {
+        history::PressRecord record;
+        record.request = test_support::RandomWindowRequest(random);
         record.request.reportTitle = "Emissions report " + std::to_string(i);
         record.pressedAt = when = when.addSecs(1800);
         record.parameterFile = QByteArray::fromStdString(ParameterFileBytes(record.request));
         record.stateListFile = QByteArray::fromStdString(StateListFileBytes(record.request));
         record.workingDirectory = QStringLiteral("/home/analyst/ventorium");
-        record.programVersion = ProgramVersion();
+        record.programVersion = history::ProgramVersion();
         if (!history.insert(record))
             return false;
     }
@@ -108,7 +108,7 @@ int MeasureOnce(const QString& folder)
     char name[] = "bench_history";
     char* argv[] = { name, nullptr };
     QApplication application(argc, argv);
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     std::unique_ptr<frmHistory> window;
     const double first = OpenAndPaint(folder, window);
     window.reset();

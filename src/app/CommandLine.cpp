@@ -130,13 +130,13 @@ std::optional<qint64> PositiveNumber(const QString& text)
 }
 
 // The press of that number from the user's history, or a failure told.
-std::optional<PressRecord> RecordedPress(HistoryDatabase& history, qint64 number)
+std::optional<history::PressRecord> RecordedPress(history::HistoryDatabase& history, qint64 number)
 {
     if (!history.isOpen()) {
         Failure(QStringLiteral("press %1 is not on record: %2").arg(number).arg(history.problem()));
         return std::nullopt;
     }
-    std::optional<PressRecord> press = history.press(number);
+    std::optional<history::PressRecord> press = history.press(number);
     if (!press)
         Failure(QStringLiteral("press %1 is not on record in %2")
                     .arg(number)
@@ -146,19 +146,19 @@ std::optional<PressRecord> RecordedPress(HistoryDatabase& history, qint64 number
 
 int PrintHistory(int newest)
 {
-    HistoryDatabase history(HistoryFolder());
-    if (!history.open(HistoryDatabase::Mode::Existing)) {
+    history::HistoryDatabase history(history::HistoryFolder());
+    if (!history.open(history::HistoryDatabase::Mode::Existing)) {
         // No history yet is an empty one; one that cannot be read is not.
         if (!QFileInfo::exists(history.file()))
             return 0;
         return Failure(history.problem());
     }
-    for (const PressRecord& press : history.presses(newest)) {
+    for (const history::PressRecord& press : history.presses(newest)) {
         const QStringList fields = { QString::number(press.number),
             press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             Utf8(ReportKindSummary(press.request)), Utf8(InventorySummary(press.request)),
             Utf8(AreaSummary(press.request)), Utf8(press.request.reportTitle),
-            OutcomeSummary(press.outcome) };
+            history::OutcomeSummary(press.outcome) };
         QStringList line;
         for (const QString& field : fields)
             line << Field(field);
@@ -179,32 +179,32 @@ int Describe(const QString& folder)
 
 int RunAgain(qint64 number)
 {
-    HistoryDatabase history(HistoryFolder());
-    history.open(HistoryDatabase::Mode::Existing);
-    const std::optional<PressRecord> press = RecordedPress(history, number);
+    history::HistoryDatabase history(history::HistoryFolder());
+    history.open(history::HistoryDatabase::Mode::Existing);
+    const std::optional<history::PressRecord> press = RecordedPress(history, number);
     if (!press)
         return 1;
     // Now to be written: the repeat goes on record too.
-    history.open(HistoryDatabase::Mode::Writing);
+    history.open(history::HistoryDatabase::Mode::Writing);
     const QString workingDirectory = DefaultWorkingDirectory();
     const EngineStart start = RunHandOffSteps(
         QFile::encodeName(workingDirectory).toStdString(), press->files(), EngineVariables());
 
-    PressRecord repeat;
+    history::PressRecord repeat;
     repeat.pressedAt = QDateTime::currentDateTimeUtc();
     repeat.request = press->request;
     repeat.parameterFile = press->parameterFile;
     repeat.stateListFile = press->stateListFile;
     if (start.failure)
-        repeat.outcome.failure = FailureOf(*start.failure);
+        repeat.outcome.failure = history::FailureOf(*start.failure);
     repeat.workingDirectory = workingDirectory;
-    repeat.programVersion = ProgramVersion();
+    repeat.programVersion = history::ProgramVersion();
     repeat.repeats = number;
     // A record never fails the press: a history that cannot take it has
     // been told of already.
     const std::optional<qint64> recorded = history.isWritable() ? history.insert(repeat) : std::nullopt;
     if (history.isWritable() && !recorded)
-        HistoryNotices::instance()->tellNotRecording(history.problem());
+        history::HistoryNotices::instance()->tellNotRecording(history.problem());
 
     if (start.failure)
         return Failure(
@@ -224,13 +224,14 @@ int RunAgain(qint64 number)
 
 int Export(qint64 number, const QString& folder)
 {
-    HistoryDatabase history(HistoryFolder());
-    history.open(HistoryDatabase::Mode::Existing);
-    const std::optional<PressRecord> press = RecordedPress(history, number);
+    history::HistoryDatabase history(history::HistoryFolder());
+    history.open(history::HistoryDatabase::Mode::Existing);
+    const std::optional<history::PressRecord> press = RecordedPress(history, number);
     if (!press)
         return 1;
     // No one is asked here: files already there are left alone.
-    const QString problem = SaveEngineFiles(folder, press->parameterFile, press->stateListFile, false);
+    const QString problem
+        = history::SaveEngineFiles(folder, press->parameterFile, press->stateListFile, false);
     if (!problem.isEmpty())
         return Failure(QStringLiteral("the files of press %1 were not written: %2").arg(number).arg(problem));
     Out() << QStringLiteral("variable.txt and getstate.txt of press %1 written into %2.\n")
@@ -260,8 +261,8 @@ int RunCommandLine(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
     QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
-    QObject::connect(
-        HistoryNotices::instance(), &HistoryNotices::notice, &application, [](const QString& text) {
+    QObject::connect(history::HistoryNotices::instance(), &history::HistoryNotices::notice, &application,
+        [](const QString& text) {
             Err() << "ventorium: " << text << '\n';
             Err().flush();
         });
@@ -292,8 +293,8 @@ int RunCommandLine(int argc, char* argv[])
     }
     if (parser.isSet(version)) {
         Out() << identity::kTitle << ' '
-              << AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
-                     ventorium::build::kVersionPatch)
+              << dialogs::AboutText(
+                     build_config::kVersionMajor, build_config::kVersionMinor, build_config::kVersionPatch)
               << '\n';
         return 0;
     }
@@ -315,7 +316,7 @@ int RunCommandLine(int argc, char* argv[])
         if (!newest)
             return WrongOption(
                 QStringLiteral("--history wants a number of presses above 0, not %1").arg(positional[0]));
-        return PrintHistory(int(std::min<qint64>(*newest, HistoryDatabase::kMaxPresses)));
+        return PrintHistory(int(std::min<qint64>(*newest, history::HistoryDatabase::kMaxPresses)));
     }
     if (parser.isSet(describe)) {
         if (positional.size() > 1)

@@ -19,9 +19,3 @@ QString HistoryFile(const QString& folder);
 void SetHistoryFolder(const QString& folder);
 
 } // namespace history
-
-// Named without their namespace by the start-up module, the benchmarks and
-// the app's tests, until they say history::.
-using history::HistoryFile;
-using history::HistoryFolder;
-using history::SetHistoryFolder;

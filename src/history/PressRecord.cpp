@@ -60,9 +60,9 @@ QString OutcomeSummary(const PressOutcome& outcome)
 QString ProgramVersion()
 {
     return QStringLiteral("%1.%2.%3")
-        .arg(ventorium::build::kVersionMajor)
-        .arg(ventorium::build::kVersionMinor)
-        .arg(ventorium::build::kVersionPatch);
+        .arg(build_config::kVersionMajor)
+        .arg(build_config::kVersionMinor)
+        .arg(build_config::kVersionPatch);
 }
 
 } // namespace history

@@ -63,11 +63,3 @@ struct PressRecord
 QString ProgramVersion();
 
 } // namespace history
-
-// Named without their namespace by the start-up module, the benchmarks and
-// the app's tests, until they say history::.
-using history::AttemptFailure;
-using history::FailureOf;
-using history::OutcomeSummary;
-using history::PressRecord;
-using history::ProgramVersion;

@@ -88,7 +88,3 @@ private:
 };
 
 } // namespace history
-
-// Named without their namespace by the start-up module, the benchmarks and
-// the app's tests, until they say history::.
-using history::PressRecorder;

@@ -20,7 +20,3 @@ QString SaveEngineFiles(
     const QString& folder, const QByteArray& parameterFile, const QByteArray& stateListFile, bool replace);
 
 } // namespace history
-
-// Named without their namespace by the start-up module, the benchmarks and
-// the app's tests, until they say history::.
-using history::SaveEngineFiles;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace browserchannel {
+namespace browser_channel {
 
 namespace {
 
@@ -236,4 +236,4 @@ QList<Message> Reader::take(const QByteArray& bytes)
     return messages;
 }
 
-} // namespace browserchannel
+} // namespace browser_channel

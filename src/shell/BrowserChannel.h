@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace browserchannel {
+namespace browser_channel {
 
 enum class Kind {
     // The program asks.
@@ -74,4 +74,4 @@ private:
     bool m_broken = false;
 };
 
-} // namespace browserchannel
+} // namespace browser_channel

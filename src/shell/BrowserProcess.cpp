@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-using browserchannel::Kind;
-using browserchannel::Message;
+using browser_channel::Kind;
+using browser_channel::Message;
 
 // Stands for one browser window in this process's open-window list. Never
 // shown: closing it closes the window it stands for.
@@ -82,7 +82,7 @@ QWidget* BrowserProcess::openWindow(const QString& address)
     const QString name = QStringLiteral("w%1").arg(m_nextName++);
     QWidget* standIn = addStandIn(name, address, false);
     if (running())
-        send(browserchannel::Open(name, address));
+        send(browser_channel::Open(name, address));
     else
         start();
     return standIn;
@@ -138,7 +138,7 @@ void BrowserProcess::start()
     // process before it ended without opening.
     for (const QString& name : m_order) {
         if (const Window& window = m_windows[name]; !window.confirmed)
-            send(browserchannel::Open(name, window.address));
+            send(browser_channel::Open(name, window.address));
     }
     m_pinger.start();
 }
@@ -146,7 +146,7 @@ void BrowserProcess::start()
 void BrowserProcess::send(const Message& message)
 {
     if (running())
-        m_process->write(browserchannel::Encode(message));
+        m_process->write(browser_channel::Encode(message));
 }
 
 void BrowserProcess::readChannel()
@@ -212,7 +212,7 @@ void BrowserProcess::ping()
         m_process->kill();
         return;
     }
-    send(browserchannel::Ping());
+    send(browser_channel::Ping());
 }
 
 void BrowserProcess::onError(QProcess::ProcessError error)
@@ -281,7 +281,7 @@ void BrowserProcess::standInDestroyed(const QString& name)
 {
     if (!m_windows.contains(name))
         return;
-    send(browserchannel::Close(name, false));
+    send(browser_channel::Close(name, false));
     forget(name, false);
 }
 
@@ -290,7 +290,7 @@ bool BrowserProcess::closeWindow(const QString& name)
     if (!m_windows.contains(name) || !running())
         return true;
     m_answers.insert(name, std::nullopt);
-    send(browserchannel::Close(name, !ClosingWithoutQuestions()));
+    send(browser_channel::Close(name, !ClosingWithoutQuestions()));
     // The user may be asked about downloads there: as long as that takes.
     // The loop also ends when the process does, or when the program leaves
     // every loop on its way out.

@@ -94,9 +94,9 @@ private:
 
     bool running() const;
     void start();
-    void send(const browserchannel::Message& message);
+    void send(const browser_channel::Message& message);
     void readChannel();
-    void onMessage(const browserchannel::Message& message);
+    void onMessage(const browser_channel::Message& message);
     void ping();
     void onError(QProcess::ProcessError error);
     void onFinished(int exitCode, QProcess::ExitStatus status);
@@ -115,7 +115,7 @@ private:
 
     QString m_program;
     QProcess* m_process = nullptr;
-    browserchannel::Reader m_reader;
+    browser_channel::Reader m_reader;
     QTimer m_pinger;
     QElapsedTimer m_sinceHeard;
     bool m_heard = false;

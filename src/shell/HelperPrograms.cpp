@@ -27,12 +27,10 @@ QString HelperProgramPath(const char* builtPath, const char* installedPath)
 
 QString StandInEnginePath()
 {
-    return HelperProgramPath(
-        ventorium::build::kStandInEngineBuilt, ventorium::build::kStandInEngineInstalled);
+    return HelperProgramPath(build_config::kStandInEngineBuilt, build_config::kStandInEngineInstalled);
 }
 
 QString BrowserProgramPath()
 {
-    return HelperProgramPath(
-        ventorium::build::kBrowserProgramBuilt, ventorium::build::kBrowserProgramInstalled);
+    return HelperProgramPath(build_config::kBrowserProgramBuilt, build_config::kBrowserProgramInstalled);
 }

@@ -19,5 +19,5 @@ QString ExpandWorkingDirectory(const QString& configured)
 
 QString DefaultWorkingDirectory()
 {
-    return ExpandWorkingDirectory(QString::fromUtf8(ventorium::build::kWorkingDirectory));
+    return ExpandWorkingDirectory(QString::fromUtf8(build_config::kWorkingDirectory));
 }

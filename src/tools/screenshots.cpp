@@ -262,20 +262,20 @@ bool RecordSomePresses(const QString& folder)
     particles.cairInventory = 2;
     particles.reportTitle = "PM2.5 by state";
 
-    HistoryDatabase history(folder);
-    if (!history.open(HistoryDatabase::Mode::Writing))
+    history::HistoryDatabase history(folder);
+    if (!history.open(history::HistoryDatabase::Mode::Writing))
         return false;
     const QueryRequest* requests[] = { &sulfur, &ozone, &change, &particles, &sulfur };
     for (int i = 0; i < 5; ++i) {
-        PressRecord press;
+        history::PressRecord press;
         press.pressedAt = QDateTime(QDate(2026, 12, 18), QTime(8, 5 + 11 * i), Qt::UTC);
         press.request = *requests[i];
         press.parameterFile = QByteArray::fromStdString(ParameterFileBytes(press.request));
         press.stateListFile = QByteArray::fromStdString(StateListFileBytes(press.request));
         press.workingDirectory = QStringLiteral("/home/analyst/ventorium");
-        press.programVersion = ProgramVersion();
+        press.programVersion = history::ProgramVersion();
         if (i == 3)
-            press.outcome.failure = AttemptFailure { QStringLiteral("StartEngine"),
+            press.outcome.failure = history::AttemptFailure { QStringLiteral("StartEngine"),
                 QStringLiteral(
                     "The program \"/home/analyst/ventorium/vistas_query.exe\" could not be started: No "
                     "such file or directory.") };
@@ -405,7 +405,7 @@ int main(int argc, char* argv[])
 
     {
         // The history window, on presses of its own.
-        SetHistoryFolder(home.filePath(QStringLiteral("history")));
+        history::SetHistoryFolder(home.filePath(QStringLiteral("history")));
         if (!RecordSomePresses(home.filePath(QStringLiteral("history"))))
             Err() << "the history could not be made" << Qt::endl;
         frmMain window(workingDirectory);
@@ -451,7 +451,7 @@ int main(int argc, char* argv[])
     SendPagesTo(page.port());
     // The local page answers plain HTTP only; a site of another scheme is
     // shown at the page's own address.
-    QUrl address(QString::fromUtf8(ventorium::build::kWebSiteAddress));
+    QUrl address(QString::fromUtf8(build_config::kWebSiteAddress));
     if (address.scheme() != QLatin1String("http"))
         address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(page.port()));
     // The window as the browser program makes it, here in this process.

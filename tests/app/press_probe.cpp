@@ -26,16 +26,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: ventorium_press_probe WORKDIR HISTORY TAG COUNT\n");
         return 2;
     }
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // What the user would be told, for the test to show.
-    QObject::connect(HistoryNotices::instance(), &HistoryNotices::notice, &application,
+    QObject::connect(history::HistoryNotices::instance(), &history::HistoryNotices::notice, &application,
         [](const QString& text) { std::fprintf(stderr, "told: %s\n", qPrintable(text)); });
-    SetHistoryFolder(QString::fromLocal8Bit(argv[2]));
+    history::SetHistoryFolder(QString::fromLocal8Bit(argv[2]));
     const QString tag = QString::fromLocal8Bit(argv[3]);
     const int count = QByteArray(argv[4]).toInt();
     frmMain window(QString::fromLocal8Bit(argv[1]));
-    if (!testsupport::ShowWizard(window)
-        || !testsupport::ClickRequest(window, testsupport::WorkedExampleRequest()).isEmpty()) {
+    if (!test_support::ShowWizard(window)
+        || !test_support::ClickRequest(window, test_support::WorkedExampleRequest()).isEmpty()) {
         std::fprintf(stderr, "the wizard could not be filled in\n");
         return 1;
     }

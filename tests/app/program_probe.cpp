@@ -30,7 +30,7 @@ void Say(const QByteArray& line)
 void Obey(const QByteArray& line)
 {
     if (line.startsWith("web ")) {
-        OpenWebSite(MainWindow(), QString::fromUtf8(line.mid(4)));
+        dialogs::OpenWebSite(MainWindow(), QString::fromUtf8(line.mid(4)));
     } else if (line == "close") {
         if (frmMain* window = MainWindow())
             window->close();

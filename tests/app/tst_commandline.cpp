@@ -28,7 +28,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -68,7 +68,7 @@ private:
     // Where the program keeps its history with this home.
     QString historyFolder() const { return home() + QStringLiteral("/data/Ventorium/Ventorium"); }
     QString workdir() const { return home() + QStringLiteral("/ventorium"); }
-    void record(const std::vector<PressRecord>& records);
+    void record(const std::vector<history::PressRecord>& records);
     QProcessEnvironment environment() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -80,7 +80,7 @@ void CommandLineTest::init()
     QVERIFY(m_home->isValid());
     // The program works in its build's working directory: here one under
     // the home folder, which the test gives it.
-    if (QString::fromUtf8(ventorium::build::kWorkingDirectory) != QLatin1String("~/ventorium"))
+    if (QString::fromUtf8(build_config::kWorkingDirectory) != QLatin1String("~/ventorium"))
         QSKIP("the working directory of this build is not ~/ventorium");
     QVERIFY(QDir().mkpath(workdir()));
 }
@@ -115,11 +115,11 @@ Run CommandLineTest::run(const QStringList& arguments)
     return result;
 }
 
-void CommandLineTest::record(const std::vector<PressRecord>& records)
+void CommandLineTest::record(const std::vector<history::PressRecord>& records)
 {
-    HistoryDatabase history(historyFolder());
-    QVERIFY(history.open(HistoryDatabase::Mode::Writing));
-    for (const PressRecord& press : records)
+    history::HistoryDatabase history(historyFolder());
+    QVERIFY(history.open(history::HistoryDatabase::Mode::Writing));
+    for (const history::PressRecord& press : records)
         QVERIFY(history.insert(press));
 }
 
@@ -180,12 +180,12 @@ void CommandLineTest::aWrongOptionGivesTheUsageAndTwo()
 
 void CommandLineTest::historyPrintsTheNewestPresses()
 {
-    std::vector<PressRecord> records;
+    std::vector<history::PressRecord> records;
     for (int i = 1; i <= 25; ++i) {
-        PressRecord press = PressOf(NumberedRequest(i));
+        history::PressRecord press = PressOf(NumberedRequest(i));
         press.request.reportTitle = "press " + std::to_string(i) + "\twith a tab";
         if (i == 25)
-            press.outcome.failure = AttemptFailure { QStringLiteral("StartEngine"),
+            press.outcome.failure = history::AttemptFailure { QStringLiteral("StartEngine"),
                 QStringLiteral("It could not be started.") };
         records.push_back(press);
     }
@@ -269,9 +269,9 @@ void CommandLineTest::runHandsARecordedPressOffAgain()
     QCOMPARE(EngineRuns(workdir()).constFirst().parameterFile, WorkedExampleParameterFile());
     QCOMPARE(EngineRuns(workdir()).constFirst().stateListFile, WorkedExampleStateListFile());
 
-    HistoryDatabase history(historyFolder());
-    QVERIFY(history.open(HistoryDatabase::Mode::Existing));
-    const std::optional<PressRecord> repeat = history.press(3);
+    history::HistoryDatabase history(historyFolder());
+    QVERIFY(history.open(history::HistoryDatabase::Mode::Existing));
+    const std::optional<history::PressRecord> repeat = history.press(3);
     QVERIFY(repeat);
     QCOMPARE(repeat->repeats, std::optional<qint64>(1));
     QCOMPARE(repeat->parameterFile, WorkedExampleParameterFile());
@@ -298,9 +298,9 @@ void CommandLineTest::runTellsWhatFailed()
         qPrintable(failed.err));
     // Its files are in place all the same, and the failure is on record.
     QCOMPARE(ReadAll(workdir() + QStringLiteral("/variable.txt")), WorkedExampleParameterFile());
-    HistoryDatabase history(historyFolder());
-    QVERIFY(history.open(HistoryDatabase::Mode::Existing));
-    const std::optional<PressRecord> repeat = history.press(2);
+    history::HistoryDatabase history(historyFolder());
+    QVERIFY(history.open(history::HistoryDatabase::Mode::Existing));
+    const std::optional<history::PressRecord> repeat = history.press(2);
     QVERIFY(repeat && repeat->outcome.failure);
     QCOMPARE(repeat->outcome.failure->step, QStringLiteral("StartEngine"));
 }
@@ -332,7 +332,7 @@ void CommandLineTest::aDamagedHistoryIsToldOnStandardError()
 {
     QVERIFY(QDir().mkpath(historyFolder()));
     const QByteArray random = RandomBytes(4096, 9);
-    QVERIFY(WriteFile(HistoryFile(historyFolder()), random));
+    QVERIFY(WriteFile(history::HistoryFile(historyFolder()), random));
     const Run result = run({ QStringLiteral("--history") });
     QVERIFY2(
         result.err.contains(QStringLiteral("was damaged: it was moved aside as history.sqlite.damaged-")),

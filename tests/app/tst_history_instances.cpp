@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 class HistoryInstancesTest : public QObject
 {
@@ -49,12 +49,12 @@ void HistoryInstancesTest::twoInstancesPressingAtOnceLeaveEveryRecordOnce()
         QVERIFY2(!said.contains("told: "), said.constData());
     }
 
-    HistoryDatabase records(history);
-    QVERIFY2(records.open(HistoryDatabase::Mode::Existing), qPrintable(records.problem()));
+    history::HistoryDatabase records(history);
+    QVERIFY2(records.open(history::HistoryDatabase::Mode::Existing), qPrintable(records.problem()));
     QCOMPARE(records.integrityCheck(), QStringLiteral("ok"));
     QSet<QString> titles;
     QSet<qint64> numbers;
-    for (const PressRecord& record : records.presses()) {
+    for (const history::PressRecord& record : records.presses()) {
         titles.insert(Q(record.request.reportTitle));
         numbers.insert(record.number);
     }

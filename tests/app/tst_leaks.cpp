@@ -32,7 +32,7 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -168,21 +168,22 @@ void LeaksTest::browserWindowsLeaveNothingBehind()
     // word, here in this process, where LeakSanitizer sees them.
     const QList<QWidget*> windowsBefore = OpenWindows();
     const QString address = m_server.url(QStringLiteral("/why_monitor.htm"));
-    QList<browserchannel::Message> told;
+    QList<browser_channel::Message> told;
 
     for (int i = 0; i < kBrowserWindows; ++i) {
         // Each the only window, as in a browser process of its own.
-        BrowserWindows windows([&told](const browserchannel::Message& message) { told.append(message); });
+        browser::BrowserWindows windows(
+            [&told](const browser_channel::Message& message) { told.append(message); });
         const QString name = QStringLiteral("w%1").arg(i);
-        windows.receive(browserchannel::Open(name, address));
+        windows.receive(browser_channel::Open(name, address));
         QPointer<frmBrowser> window = windows.window(name);
         QVERIFY(window);
-        auto* view = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
+        auto* view = window->findChild<browser::WebBrowser*>(QStringLiteral("brwWebBrowser"));
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->LocationName(), QStringLiteral("Why monitor"), 30000);
         QCOMPARE(OpenWindows().size(), windowsBefore.size() + 1);
-        windows.receive(browserchannel::Close(name, true));
-        QCOMPARE(told.last().kind, browserchannel::Kind::Closed);
+        windows.receive(browser_channel::Close(name, true));
+        QCOMPARE(told.last().kind, browser_channel::Kind::Closed);
         // Closing deletes the window once the event loop comes round.
         QTRY_VERIFY(window.isNull());
     }
@@ -204,7 +205,7 @@ void LeaksTest::browserProcessLeavesNothingBehind()
 
     QSet<long long> processes;
     for (int i = 0; i < kBrowserWindows; ++i) {
-        QPointer<QWidget> standIn = OpenWebSite(m_window.get(), address);
+        QPointer<QWidget> standIn = dialogs::OpenWebSite(m_window.get(), address);
         QVERIFY(standIn);
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), i + 1, 30000);
         // The browser process and QtWebEngine's processes under it.

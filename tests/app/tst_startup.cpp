@@ -37,11 +37,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testsupport::EngineRuns;
-using testsupport::HeldKey;
-using testsupport::ObjectNames;
-using testsupport::ReadAll;
-using testsupport::StatFields;
+using test_support::EngineRuns;
+using test_support::HeldKey;
+using test_support::ObjectNames;
+using test_support::ReadAll;
+using test_support::StatFields;
 
 namespace {
 
@@ -254,8 +254,8 @@ void StartUpTest::initTestCase()
     // process instead of to init, so that the test can end it and collect it.
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     // StartUp in this process, too: its placement goes to a store of its own.
-    testsupport::IsolateSettings();
-    testsupport::ClearPlacementTexts();
+    test_support::IsolateSettings();
+    test_support::ClearPlacementTexts();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -279,7 +279,7 @@ void StartUpTest::startUpShowsTheMainWindow()
             entry->trigger();
     }
     QVERIFY(!window->isVisible());
-    QCOMPARE(testsupport::StoredPlacementTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
+    QCOMPARE(test_support::StoredPlacementTexts(), QStringList({ "1005", "1005", "6495", "6495" }));
     // Held for the whole run, until the program lets it go.
     QCOMPARE(MainWindow(), window);
     delete window;
@@ -476,7 +476,7 @@ void StartUpTest::homeFolderComesFromTheAccountWithoutHome()
     QCOMPARE(program.exitCode(), 0);
     const QStringList lines = OutputLines(program);
 
-    const QString configured = QString::fromUtf8(ventorium::build::kWorkingDirectory);
+    const QString configured = QString::fromUtf8(build_config::kWorkingDirectory);
     const QString home = accountHome.endsWith(QLatin1Char('/')) ? accountHome.chopped(1) : accountHome;
     const QString workdir
         = configured.startsWith(QLatin1String("~/")) ? home + configured.mid(1) : configured;
@@ -493,7 +493,7 @@ void StartUpTest::heldReturnStartsOneEngine()
     QVERIFY(home.isValid());
     const QString workdir = home.filePath(QStringLiteral("ventorium"));
     QVERIFY(QDir().mkpath(workdir));
-    QVERIFY(!testsupport::WriteCopyingEngine(workdir).isEmpty());
+    QVERIFY(!test_support::WriteCopyingEngine(workdir).isEmpty());
     QProcess program;
     program.setProcessEnvironment(ChildEnvironment(home.path(), QStringLiteral("held")));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

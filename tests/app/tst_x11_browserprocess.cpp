@@ -41,7 +41,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -309,7 +309,7 @@ void X11BrowserProcessTest::programEnds_nothingOfTheBrowserLeft()
 void X11BrowserProcessTest::browserWindow_maximizedOutOfTheTaskBarAtItsPage()
 {
     QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
-    OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
     // The caption is the page's title.
     const xcb_window_t window = waitForWindow(QStringLiteral("One"));
@@ -322,7 +322,7 @@ void X11BrowserProcessTest::browserWindow_maximizedOutOfTheTaskBarAtItsPage()
     QVERIFY(states.contains(Atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
     QCOMPARE(states.count(Atom("_NET_WM_STATE_SKIP_TASKBAR")), 1);
     // A second Help > Web Site is a second window of the same process.
-    OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(MappedWindowsOf(BrowserProcess::instance()->processId()).size(), 2, kTimeoutMs);
 }
@@ -331,7 +331,7 @@ void X11BrowserProcessTest::popup_joinsTheOpenWindowsAfterItsOpener()
 {
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-    QPointer<QWidget> opener = OpenWebSite(m_main.get(), url(QStringLiteral("/click-open.htm")));
+    QPointer<QWidget> opener = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/click-open.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
     const xcb_window_t window = waitForWindow(QStringLiteral("ready"));
     QVERIFY(window);
@@ -365,7 +365,7 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
     QFile::remove(saved);
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-    QPointer<QWidget> first = OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    QPointer<QWidget> first = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
     auto* local = new ProbeWindow(QStringLiteral("local"));
     local->setAttribute(Qt::WA_DeleteOnClose);
@@ -374,7 +374,7 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
     QPointer<QWidget> localAlive(local);
     // The newest window downloads: its save dialog, there, is answered as
     // the user answers it: picked in the task bar, then Return.
-    QPointer<QWidget> second = OpenWebSite(m_main.get(), url(QLatin1Char('/') + m_slowName));
+    QPointer<QWidget> second = dialogs::OpenWebSite(m_main.get(), url(QLatin1Char('/') + m_slowName));
     const xcb_window_t dialog = waitForWindow(QStringLiteral("Save File"));
     QVERIFY(dialog);
     Activate(dialog);
@@ -417,10 +417,10 @@ void X11BrowserProcessTest::mainWindowClose_newestFirstAndKeepDownloadingStopsIt
 
 void X11BrowserProcessTest::helpKey_opensTheProgramsHelpAtTheBrowsersPage()
 {
-    if (!QFile::exists(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))))
+    if (!QFile::exists(dialogs::ResolveHelpFile(QString::fromUtf8(build_config::kHelpFile))))
         QSKIP("this build has no manual");
     QSignalSpy loaded(BrowserProcess::instance(), &BrowserProcess::pageLoaded);
-    OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kTimeoutMs);
     const xcb_window_t window = waitForWindow(QStringLiteral("One"));
     QVERIFY(window);

@@ -39,7 +39,7 @@ int g_result = 1;
 QList<QImage> WindowIcons(xcb_window_t window)
 {
     const QByteArray data
-        = testsupport::Property(window, testsupport::Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+        = test_support::Property(window, test_support::Atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
     const auto* words = reinterpret_cast<const quint32*>(data.constData());
     const qsizetype count = data.size() / 4;
     QList<QImage> icons;
@@ -97,7 +97,7 @@ void X11DesktopTest::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
-    QVERIFY(testsupport::XConnection());
+    QVERIFY(test_support::XConnection());
     QVERIFY(MainWindow());
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
 }
@@ -136,13 +136,13 @@ void X11DesktopTest::everyWindowCarriesTheProgramsIcon()
         // In the browser process, seen through the X server.
         BrowserProcess* browser = BrowserProcess::instance();
         QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-        QPointer<QWidget> standIn = OpenWebSite(main, QStringLiteral("about:blank"));
+        QPointer<QWidget> standIn = dialogs::OpenWebSite(main, QStringLiteral("about:blank"));
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(testsupport::MappedWindowsOf(browser->processId()).value(0) != 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(test_support::MappedWindowsOf(browser->processId()).value(0) != 0, 30000);
         // The web view makes its native window anew; look at the one the
         // window has in the end.
         QTest::qWait(300);
-        checkWindow(testsupport::MappedWindowsOf(browser->processId()).value(0), window);
+        checkWindow(test_support::MappedWindowsOf(browser->processId()).value(0), window);
         QVERIFY(standIn && standIn->close());
         return;
     } else {
@@ -180,7 +180,7 @@ void X11DesktopTest::messageBoxesCarryTheProgramsIcon()
         });
     });
     poll.start();
-    ShowAbout(MainWindow());
+    dialogs::ShowAbout(MainWindow());
     poll.stop();
     QVERIFY(seen);
     QVERIFY(checked);
@@ -221,14 +221,14 @@ void X11DesktopTest::checkWindow(xcb_window_t id, const QString& name)
     // WM_CLASS is instance and class, each ended by NUL; the desktop entry
     // names the class.
     const QList<QByteArray> wmClass
-        = testsupport::Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        = test_support::Property(id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     QVERIFY2(wmClass.size() >= 2, qPrintable(name));
     QCOMPARE(QString::fromLatin1(wmClass.at(1)), DesktopEntryValue(QStringLiteral("StartupWMClass")));
 }
 
 int main(int argc, char* argv[])
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     g_argc = argc;
     g_argv = argv;
     const int exitCode = RunProgram(argc, argv, [] {

@@ -6,9 +6,9 @@
 
 #include <QTest>
 
-using namespace browserchannel;
+using namespace browser_channel;
 
-Q_DECLARE_METATYPE(browserchannel::Message)
+Q_DECLARE_METATYPE(browser_channel::Message)
 
 namespace {
 

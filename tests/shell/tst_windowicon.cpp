@@ -13,7 +13,7 @@ class WindowIconTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testsupport::IsolateSettings(); }
+    void initTestCase() { test_support::IsolateSettings(); }
 
     void windowIconIsTheSvgDrawnAtEachSize_data();
     void windowIconIsTheSvgDrawnAtEachSize();

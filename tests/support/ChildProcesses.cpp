@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace test_support {
 
 QList<ChildProcess> ProcessTable()
 {
@@ -100,4 +100,4 @@ void CollectAdopted(const QList<long long>& own)
     }
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-namespace testsupport {
+namespace test_support {
 
 struct ChildProcess
 {
@@ -36,4 +36,4 @@ bool AdoptOrphans();
 // in own (the ones a QProcess or a reaper of the test collects itself).
 void CollectAdopted(const QList<long long>& own);
 
-} // namespace testsupport
+} // namespace test_support

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QToolBar>
 
-namespace testsupport {
+namespace test_support {
 
 ScriptBoxAnswerer::ScriptBoxAnswerer(Answer answer, Then then)
     : m_answer(std::move(answer))
@@ -50,4 +50,4 @@ void ScriptBoxAnswerer::poll()
     }
 }
 
-} // namespace testsupport
+} // namespace test_support

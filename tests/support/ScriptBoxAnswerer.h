@@ -14,7 +14,7 @@
 class QDialog;
 class QWidget;
 
-namespace testsupport {
+namespace test_support {
 
 // What a script box showed.
 struct SeenScriptBox
@@ -52,4 +52,4 @@ private:
     QList<QPointer<QDialog>> m_noted;
 };
 
-} // namespace testsupport
+} // namespace test_support

@@ -63,13 +63,3 @@ QList<QByteArray> StatFields(const QByteArray& stat);
 int RunOnOffscreenScreens(const QByteArray& screensJson, const std::function<int()>& runTests);
 
 } // namespace test_support
-
-// The helpers' former namespace: ChildProcesses.h and WindowProbes.h still
-// declare theirs there, and the tests of the app and the browser still use
-// it. Each namespace reaches the other's names until they are one.
-namespace testsupport {
-using namespace test_support;
-} // namespace testsupport
-namespace test_support {
-using namespace testsupport;
-} // namespace test_support

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 
-namespace testsupport {
+namespace test_support {
 
 void CloseLog::watch(QWidget* window)
 {
@@ -43,4 +43,4 @@ void ProbeWindow::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -12,7 +12,7 @@
 class QCloseEvent;
 class QEvent;
 
-namespace testsupport {
+namespace test_support {
 
 // Writes down, by objectName and as itself, every window that is asked to
 // close.
@@ -42,4 +42,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-} // namespace testsupport
+} // namespace test_support

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -195,4 +195,4 @@ void AskToClose(xcb_window_t window)
     SendClientMessage(window, window, Atom("WM_PROTOCOLS"), { Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME });
 }
 
-} // namespace testsupport
+} // namespace test_support

@@ -13,7 +13,7 @@
 
 #include <xcb/xcb.h>
 
-namespace testsupport {
+namespace test_support {
 
 // The test application's connection; null off the xcb platform.
 xcb_connection_t* XConnection();
@@ -47,4 +47,4 @@ void AskToClose(xcb_window_t window);
 // one's is not given the focus by itself).
 void Activate(xcb_window_t window);
 
-} // namespace testsupport
+} // namespace test_support

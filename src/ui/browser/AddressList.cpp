@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace addresslist {
+namespace browser::address_list {
 
 namespace {
 
@@ -93,4 +93,4 @@ void AddressEdit::paintEvent(QPaintEvent* event)
             area.left() + cursorX - scroll, area.top(), area.left() + cursorX - scroll, area.bottom());
 }
 
-} // namespace addresslist
+} // namespace browser::address_list

@@ -10,7 +10,7 @@
 
 class QComboBox;
 
-namespace addresslist {
+namespace browser::address_list {
 
 // Most entries the list keeps; the oldest goes first.
 inline constexpr int kMaxEntries = 100;
@@ -52,4 +52,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace addresslist
+} // namespace browser::address_list

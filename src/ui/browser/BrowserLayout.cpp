@@ -1,6 +1,6 @@
 #include "ui/browser/BrowserLayout.h"
 
-namespace browserlayout {
+namespace browser {
 
 namespace {
 
@@ -25,4 +25,4 @@ ControlSizes ResizeControls(int innerWidth, int innerHeight, int stripBottom)
     };
 }
 
-} // namespace browserlayout
+} // namespace browser

@@ -7,10 +7,7 @@
 
 #include <optional>
 
-namespace browserlayout {
-
-using ::PixelsToTwips;
-using ::TwipsToPixels;
+namespace browser {
 
 // What the resize step sets; a size that would come out negative is left
 // out, so the control keeps the size it had.
@@ -25,4 +22,4 @@ struct ControlSizes
 // address strip's top plus its height. All in twips.
 ControlSizes ResizeControls(int innerWidth, int innerHeight, int stripBottom);
 
-} // namespace browserlayout
+} // namespace browser

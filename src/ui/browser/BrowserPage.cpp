@@ -22,6 +22,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
+namespace browser {
+
 namespace {
 
 // The browser windows that pages opened, of every window, still open or
@@ -76,9 +78,9 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     // the notice and on the page the engine shows instead.
     connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
         m_refusedCertificate
-            = tr("The certificate of %1 was refused").arg(error.url().host(QUrl::FullyDecoded));
+            = QStringLiteral("The certificate of %1 was refused").arg(error.url().host(QUrl::FullyDecoded));
         m_refusedBecause = error.description();
-        Q_EMIT notice(tr("%1: %2").arg(m_refusedCertificate, m_refusedBecause));
+        Q_EMIT notice(QStringLiteral("%1: %2").arg(m_refusedCertificate, m_refusedBecause));
     });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusedCertificate.clear(); });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -88,18 +90,18 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QWidget* window, QObject* p
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
         [this](RenderProcessTerminationStatus status, int) {
             if (status != NormalTerminationStatus)
-                Q_EMIT notice(tr("The page stopped working. Refresh loads it again."));
+                Q_EMIT notice(QStringLiteral("The page stopped working. Refresh loads it again."));
         });
 
     connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::onNewWindowRequested);
 
     // The page's own boxes come through here, without the engine's call.
-    scriptboxes::Attach(
+    script_boxes::Attach(
         this,
-        [this](const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer) {
+        [this](const script_boxes::Box& asked, QObject* request, const script_boxes::Answer& answer) {
             askBox(asked, request, answer);
         },
-        [this](scriptboxes::Refusal why, const QUrl& origin) { boxRefused(why, origin); });
+        [this](script_boxes::Refusal why, const QUrl& origin) { boxRefused(why, origin); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_boxRefusalTold = false; });
     m_downloads = new PageDownloads(window, this);
     connect(m_downloads, &PageDownloads::notice, this, &BrowserPage::notice);
@@ -147,15 +149,17 @@ void BrowserPage::onNewWindowRequested(QWebEngineNewWindowRequest& request)
     if (!request.isUserInitiated() || !m_gestureUnspent) {
         if (!m_popupRefusalTold) {
             m_popupRefusalTold = true;
-            Q_EMIT notice(tr("A pop-up window of this page was blocked: a page may open a window only "
-                             "when you click or press a key on it."));
+            Q_EMIT notice(
+                QStringLiteral("A pop-up window of this page was blocked: a page may open a window only "
+                               "when you click or press a key on it."));
         }
         return;
     }
     m_gestureUnspent = false;
     if (windowsOpenedByPages() >= kMaxWindowsOpenedByPages) {
-        Q_EMIT notice(tr("No window was opened for this page: pages have %1 windows open, the most they may "
-                         "have. Close one of them to open another.")
+        Q_EMIT notice(QStringLiteral(
+            "No window was opened for this page: pages have %1 windows open, the most they may "
+            "have. Close one of them to open another.")
                           .arg(kMaxWindowsOpenedByPages));
         return;
     }
@@ -188,8 +192,8 @@ void BrowserPage::explainRefusedCertificate()
                          "  }"
                          "}")
               .arg(literal(m_refusedCertificate), literal(m_refusedBecause),
-                  literal(tr("The page was not loaded, so that nobody can read or change "
-                             "what passes between you and the site.")));
+                  literal(QStringLiteral("The page was not loaded, so that nobody can read or change "
+                                         "what passes between you and the site.")));
     runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
@@ -207,8 +211,9 @@ bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& m
     if (msg
         == QCoreApplication::translate("QWebEnginePage",
             "Are you sure you want to leave this page? Changes that you made may not be saved.")) {
-        boxNotShown(tr("The page asked whether you want to leave it; it was left without the question: "
-                       "pages here cannot hold the window for a question."));
+        boxNotShown(
+            QStringLiteral("The page asked whether you want to leave it; it was left without the question: "
+                           "pages here cannot hold the window for a question."));
         return true;
     }
     engineAsked(securityOrigin);
@@ -227,38 +232,43 @@ void BrowserPage::engineAsked(const QUrl& securityOrigin)
     // another site, a document without an origin of its own, one made by
     // the page and used before the program could prepare it.
     if (securityOrigin.host().isEmpty())
-        boxRefused(scriptboxes::Refusal::Sandboxed, securityOrigin);
+        boxRefused(script_boxes::Refusal::Sandboxed, securityOrigin);
     else if (!SameOrigin(securityOrigin, url()))
-        boxRefused(scriptboxes::Refusal::OtherSite, securityOrigin);
+        boxRefused(script_boxes::Refusal::OtherSite, securityOrigin);
     else
-        boxNotShown(tr("A dialog of this page was not shown: it came from a frame that the page made and "
-                       "used before the program could prepare it."));
+        boxNotShown(
+            QStringLiteral("A dialog of this page was not shown: it came from a frame that the page made and "
+                           "used before the program could prepare it."));
 }
 
-void BrowserPage::boxRefused(scriptboxes::Refusal why, const QUrl& origin)
+void BrowserPage::boxRefused(script_boxes::Refusal why, const QUrl& origin)
 {
-    using scriptboxes::Refusal;
+    using script_boxes::Refusal;
     switch (why) {
     case Refusal::OtherSite:
         if (SameOrigin(origin, url()))
-            boxNotShown(
-                tr("A dialog of a frame was not shown: the frame sits in a frame of another site, and "
-                   "only the page's own site may show dialogs."));
+            boxNotShown(QStringLiteral(
+                "A dialog of a frame was not shown: the frame sits in a frame of another site, and "
+                "only the page's own site may show dialogs."));
         else
-            boxNotShown(tr("A dialog of a frame from %1 was not shown: only the page's own site may show "
-                           "dialogs.")
-                            .arg(OriginName(origin)));
+            boxNotShown(
+                QStringLiteral("A dialog of a frame from %1 was not shown: only the page's own site may show "
+                               "dialogs.")
+                    .arg(OriginName(origin)));
         break;
     case Refusal::Sandboxed:
-        boxNotShown(tr("A dialog of this page was not shown: it came from a sandboxed frame, or from a "
-                       "document without a site of its own."));
+        boxNotShown(
+            QStringLiteral("A dialog of this page was not shown: it came from a sandboxed frame, or from a "
+                           "document without a site of its own."));
         break;
     case Refusal::RequestsForbidden:
-        boxNotShown(tr("A dialog of this page was not shown: the page forbids the waiting requests through "
-                       "which the program shows dialogs."));
+        boxNotShown(QStringLiteral(
+            "A dialog of this page was not shown: the page forbids the waiting requests through "
+            "which the program shows dialogs."));
         break;
     case Refusal::Failed:
-        boxNotShown(tr("A dialog of this page was not shown: the program could not be asked for it."));
+        boxNotShown(
+            QStringLiteral("A dialog of this page was not shown: the program could not be asked for it."));
         break;
     }
 }
@@ -276,14 +286,14 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     // The program keeps no log.
 }
 
-QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
+QDialog* BrowserPage::makeBox(const script_boxes::Box& asked)
 {
     ++m_boxesInARow;
     auto* box = new QDialog(m_window);
     box->setObjectName(QStringLiteral("javaScriptDialog"));
     // The frame that asked, which the engine names: no page can put
     // another's name here.
-    box->setWindowTitle(tr("The page at %1 says").arg(OriginName(asked.origin)));
+    box->setWindowTitle(QStringLiteral("The page at %1 says").arg(OriginName(asked.origin)));
     auto* layout = new QVBoxLayout(box);
     auto* label = new QLabel(asked.message, box);
     label->setObjectName(QStringLiteral("message"));
@@ -292,22 +302,23 @@ QDialog* BrowserPage::makeBox(const scriptboxes::Box& asked)
     layout->addWidget(label);
     if (asked.cut) {
         auto* cut = new QLabel(
-            tr("The page gave more text than a dialog can show: only its beginning is shown."), box);
+            QStringLiteral("The page gave more text than a dialog can show: only its beginning is shown."),
+            box);
         cut->setObjectName(QStringLiteral("messageCut"));
         cut->setWordWrap(true);
         layout->addWidget(cut);
     }
-    if (asked.kind == scriptboxes::Kind::Prompt) {
+    if (asked.kind == script_boxes::Kind::Prompt) {
         auto* answer = new QLineEdit(asked.defaultValue, box);
         answer->setObjectName(QStringLiteral("answer"));
         layout->addWidget(answer);
     }
     if (m_boxesInARow >= kBoxesBeforeOffer) {
-        auto* prevent = new QCheckBox(tr("Prevent this page from showing more dialogs"), box);
+        auto* prevent = new QCheckBox(QStringLiteral("Prevent this page from showing more dialogs"), box);
         prevent->setObjectName(QStringLiteral("preventMoreDialogs"));
         layout->addWidget(prevent);
     }
-    auto* buttons = new QDialogButtonBox(asked.kind == scriptboxes::Kind::Alert
+    auto* buttons = new QDialogButtonBox(asked.kind == script_boxes::Kind::Alert
             ? QDialogButtonBox::Ok
             : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
         box);
@@ -352,7 +363,7 @@ void BrowserPage::releaseWindow(const QList<QPointer<QWidget>>& held)
     }
 }
 
-void BrowserPage::askBox(const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer)
+void BrowserPage::askBox(const script_boxes::Box& asked, QObject* request, const script_boxes::Answer& answer)
 {
     // Suppressed: alert shows nothing, confirm answers false, prompt null.
     if (m_closed || m_suppressed || !m_window || m_openDialog) {
@@ -392,3 +403,5 @@ bool BrowserPage::mayClose()
 {
     return m_downloads->mayClose();
 }
+
+} // namespace browser

@@ -14,10 +14,13 @@
 #include <functional>
 
 class QDialog;
-class PageDownloads;
 class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
+
+namespace browser {
+
+class PageDownloads;
 
 class BrowserPage : public QWebEnginePage
 {
@@ -66,17 +69,17 @@ protected:
         const QString& sourceID) override;
 
 private:
-    QDialog* makeBox(const scriptboxes::Box& asked);
+    QDialog* makeBox(const script_boxes::Box& asked);
     // True when the user accepted the box; *text is the prompt's answer.
     bool boxAnswer(QDialog* box, int result, QString* text);
     // The window's controls and page wait while a box is up.
     QList<QPointer<QWidget>> holdWindow();
     void releaseWindow(const QList<QPointer<QWidget>>& held);
     // A box the page's script asked for: no loop of its own.
-    void askBox(const scriptboxes::Box& asked, QObject* request, const scriptboxes::Answer& answer);
+    void askBox(const script_boxes::Box& asked, QObject* request, const script_boxes::Answer& answer);
     // A box of the page was not shown: the user is told why, once a page.
     void boxNotShown(const QString& why);
-    void boxRefused(scriptboxes::Refusal why, const QUrl& origin);
+    void boxRefused(script_boxes::Refusal why, const QUrl& origin);
     // The engine's own call for a box came from a frame of securityOrigin.
     void engineAsked(const QUrl& securityOrigin);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
@@ -96,3 +99,5 @@ private:
     bool m_boxRefusalTold = false;
     bool m_closed = false;
 };
+
+} // namespace browser

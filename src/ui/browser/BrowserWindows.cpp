@@ -6,9 +6,11 @@
 
 #include <QShortcut>
 
-using browserchannel::Bounded;
-using browserchannel::Kind;
-using browserchannel::Message;
+namespace browser {
+
+using browser_channel::Bounded;
+using browser_channel::Kind;
+using browser_channel::Message;
 
 BrowserWindows::BrowserWindows(Send send, QObject* parent)
     : QObject(parent)
@@ -37,7 +39,7 @@ void BrowserWindows::receive(const Message& message)
         close(message.window, message.ask);
         break;
     case Kind::Ping:
-        m_send(browserchannel::Pong());
+        m_send(browser_channel::Pong());
         break;
     case Kind::Opened:
     case Kind::Closed:
@@ -68,7 +70,7 @@ frmBrowser* BrowserWindows::open(const QString& name, const QString& address, bo
     });
     if (auto* view = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"))) {
         connect(view, &QWebEngineView::loadFinished, this, [this, name, view](bool ok) {
-            m_send(browserchannel::Loaded(
+            m_send(browser_channel::Loaded(
                 name, ok, Bounded(view->LocationURL()), Bounded(view->LocationName())));
         });
     }
@@ -79,7 +81,7 @@ frmBrowser* BrowserWindows::open(const QString& name, const QString& address, bo
     help->setAutoRepeat(false);
     connect(help, &QShortcut::activated, this,
         [this] { showHelpTopic(QString::fromLatin1(frmBrowser::kHelpPage)); });
-    m_send(browserchannel::Opened(name, Bounded(address), byPage));
+    m_send(browser_channel::Opened(name, Bounded(address), byPage));
     return window;
 }
 
@@ -101,7 +103,7 @@ void BrowserWindows::close(const QString& name, bool ask)
     if (closed)
         tellClosed(name);
     else
-        m_send(browserchannel::Kept(name));
+        m_send(browser_channel::Kept(name));
 }
 
 void BrowserWindows::tellClosed(const QString& name)
@@ -109,7 +111,7 @@ void BrowserWindows::tellClosed(const QString& name)
     if (m_told.contains(name))
         return;
     m_told.insert(name);
-    m_send(browserchannel::Closed(name));
+    m_send(browser_channel::Closed(name));
 }
 
 void BrowserWindows::closeAllWithoutQuestions()
@@ -125,10 +127,12 @@ void BrowserWindows::closeAllWithoutQuestions()
 
 void BrowserWindows::showHelpTopic(const QString& page)
 {
-    m_send(browserchannel::ShowHelpTopic(page));
+    m_send(browser_channel::ShowHelpTopic(page));
 }
 
 frmBrowser* BrowserWindows::window(const QString& name) const
 {
     return m_windows.value(name).data();
 }
+
+} // namespace browser

@@ -17,11 +17,13 @@
 
 class frmBrowser;
 
+namespace browser {
+
 class BrowserWindows : public QObject
 {
     Q_OBJECT
 public:
-    using Send = std::function<void(const browserchannel::Message&)>;
+    using Send = std::function<void(const browser_channel::Message&)>;
 
     // send: what takes the messages to the program.
     explicit BrowserWindows(Send send, QObject* parent = nullptr);
@@ -29,7 +31,7 @@ public:
 
     // A message from the program. Close may ask the user about downloads:
     // then the answer goes back once there is one.
-    void receive(const browserchannel::Message& message);
+    void receive(const browser_channel::Message& message);
 
     // The program has ended: every window closes without a question.
     void closeAllWithoutQuestions();
@@ -60,3 +62,5 @@ private:
     bool m_programEnded = false;
     bool m_ending = false;
 };
+
+} // namespace browser

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace browser {
+
 class FolderLock
 {
 public:
@@ -27,3 +29,5 @@ private:
     qintptr m_handle = -1;
     bool m_heldElsewhere = false;
 };
+
+} // namespace browser

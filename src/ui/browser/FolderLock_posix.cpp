@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace browser {
+
 // flock on the folder itself: no file of ours stands in it, and the lock
 // goes with the last descriptor, so with the process. A file system that
 // cannot lock (flock fails for another reason than a holder) holds nothing.
@@ -29,3 +31,5 @@ FolderLock::~FolderLock()
     if (m_handle != -1)
         ::close(int(m_handle));
 }
+
+} // namespace browser

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace browser {
+
 // A file of the folder's own kept open: shared, it lets others read it
 // too; alone, it lets nobody else open it. The handle goes with the
 // process.
@@ -23,3 +25,5 @@ FolderLock::~FolderLock()
     if (m_handle != -1)
         ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
 }
+
+} // namespace browser

@@ -23,6 +23,8 @@
 #include <memory>
 #include <system_error>
 
+namespace browser {
+
 namespace {
 
 QString Native(const QString& path)
@@ -37,7 +39,7 @@ class SaveDialog : public QFileDialog
 {
 public:
     SaveDialog(QWidget* parent, const QString& suggested)
-        : QFileDialog(parent, PageDownloads::tr("Save File"), suggested)
+        : QFileDialog(parent, QStringLiteral("Save File"), suggested)
     {
         setObjectName(QStringLiteral("downloadDialog"));
         setAcceptMode(AcceptSave);
@@ -67,12 +69,11 @@ private:
     {
         const qsizetype bytes = QFileInfo(typed).fileName().toUtf8().size();
         const bool fits = bytes <= PageDownloads::kLongestFileName;
-        m_problem->setText(fits
-                ? QString()
-                : PageDownloads::tr("This name takes %1 bytes, and a file name may take at most "
-                                    "%2: shorten it to save the file.")
-                      .arg(bytes)
-                      .arg(PageDownloads::kLongestFileName));
+        m_problem->setText(fits ? QString()
+                                : QStringLiteral("This name takes %1 bytes, and a file name may take at most "
+                                                 "%2: shorten it to save the file.")
+                                      .arg(bytes)
+                                      .arg(PageDownloads::kLongestFileName));
         m_problem->setVisible(!fits);
         return fits;
     }
@@ -218,8 +219,9 @@ void PageDownloads::take(QWebEngineDownloadRequest* request)
     for (const Download* download : std::as_const(m_downloads)) {
         if (download->dialog) {
             if (!m_refusalTold)
-                Q_EMIT notice(tr("The page asked for another download while you chose where to save one; it "
-                                 "was refused."));
+                Q_EMIT notice(QStringLiteral(
+                    "The page asked for another download while you chose where to save one; it "
+                    "was refused."));
             m_refusalTold = true;
             return;
         }
@@ -239,7 +241,7 @@ void PageDownloads::take(QWebEngineDownloadRequest* request)
             download->held = std::make_unique<FolderLock>(download->staging->path(), FolderLock::Mode::Alone);
     });
     if (!download->staging->isValid()) {
-        Q_EMIT notice(tr("Download of %1 failed: there is no place to write it: %2")
+        Q_EMIT notice(QStringLiteral("Download of %1 failed: there is no place to write it: %2")
                           .arg(download->name, download->staging->errorString()));
         delete download;
         return;
@@ -299,12 +301,12 @@ void PageDownloads::deliver(Download* download)
 {
     const QFileInfo staged(download->staged());
     if (!staged.isFile() || staged.size() != download->request->receivedBytes()) {
-        fail(download, tr("what was downloaded was lost while it was written"));
+        fail(download, QStringLiteral("what was downloaded was lost while it was written"));
         return;
     }
     const QString folder = QFileInfo(download->target).absolutePath();
     if (!QFileInfo::exists(folder)) {
-        fail(download, tr("the folder %1 is gone").arg(Native(folder)));
+        fail(download, QStringLiteral("the folder %1 is gone").arg(Native(folder)));
         return;
     }
     const QString error = MoveFile(staged.filePath(), download->target);
@@ -312,7 +314,7 @@ void PageDownloads::deliver(Download* download)
         fail(download, error);
         return;
     }
-    Q_EMIT notice(tr("Download finished: %1").arg(Native(download->target)));
+    Q_EMIT notice(QStringLiteral("Download finished: %1").arg(Native(download->target)));
     m_downloads.removeOne(download);
     download->deleteLater();
 }
@@ -320,7 +322,7 @@ void PageDownloads::deliver(Download* download)
 void PageDownloads::fail(Download* download, const QString& reason)
 {
     const QString what = download->target.isEmpty() ? download->name : Native(download->target);
-    Q_EMIT notice(tr("Download of %1 failed: %2").arg(what, reason));
+    Q_EMIT notice(QStringLiteral("Download of %1 failed: %2").arg(what, reason));
     drop(download);
 }
 
@@ -360,16 +362,18 @@ bool PageDownloads::mayClose()
 {
     const QStringList targets = running();
     if (!targets.isEmpty() && !ClosingWithoutQuestions() && m_window) {
-        QMessageBox box(QMessageBox::Question, tr("Download running"),
-            tr("This window is still downloading:\n%1\n\nClosing it cancels the download and removes what "
-               "was "
-               "written of it.")
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Download running"),
+            QStringLiteral(
+                "This window is still downloading:\n%1\n\nClosing it cancels the download and removes what "
+                "was "
+                "written of it.")
                 .arg(targets.join(QLatin1Char('\n'))),
             QMessageBox::NoButton, m_window);
         box.setObjectName(QStringLiteral("downloadsRunning"));
-        QPushButton* cancel = box.addButton(tr("Cancel Download and Close"), QMessageBox::DestructiveRole);
+        QPushButton* cancel
+            = box.addButton(QStringLiteral("Cancel Download and Close"), QMessageBox::DestructiveRole);
         cancel->setObjectName(QStringLiteral("cancelDownloads"));
-        QPushButton* keep = box.addButton(tr("Keep Downloading"), QMessageBox::RejectRole);
+        QPushButton* keep = box.addButton(QStringLiteral("Keep Downloading"), QMessageBox::RejectRole);
         keep->setObjectName(QStringLiteral("keepDownloading"));
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
@@ -382,3 +386,5 @@ bool PageDownloads::mayClose()
     cancelAll();
     return true;
 }
+
+} // namespace browser

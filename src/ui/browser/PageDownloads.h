@@ -15,6 +15,8 @@
 class QWebEngineDownloadRequest;
 class QWidget;
 
+namespace browser {
+
 class PageDownloads : public QObject
 {
     Q_OBJECT
@@ -62,3 +64,5 @@ private:
     QList<Download*> m_downloads;
     bool m_refusalTold = false;
 };
+
+} // namespace browser

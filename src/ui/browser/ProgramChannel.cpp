@@ -1,10 +1,12 @@
 #include "ui/browser/ProgramChannel.h"
 
-void ProgramChannel::send(const browserchannel::Message& message)
+namespace browser {
+
+void ProgramChannel::send(const browser_channel::Message& message)
 {
     if (m_ended)
         return;
-    m_unwritten.append(browserchannel::Encode(message));
+    m_unwritten.append(browser_channel::Encode(message));
     writePending();
 }
 
@@ -22,3 +24,5 @@ void ProgramChannel::deliver(const QByteArray& bytes, bool ended)
         Q_EMIT programEnded();
     }
 }
+
+} // namespace browser

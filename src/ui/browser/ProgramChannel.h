@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace browser {
+
 class ProgramChannel : public QObject
 {
     Q_OBJECT
@@ -26,12 +28,12 @@ public:
     explicit ProgramChannel(QObject* parent = nullptr);
     ~ProgramChannel() override;
 
-    void send(const browserchannel::Message& message);
+    void send(const browser_channel::Message& message);
 
 Q_SIGNALS:
     // One message from the program. A handler may run a loop of its own
     // (a question to the user): the messages after it arrive meanwhile.
-    void received(const browserchannel::Message& message);
+    void received(const browser_channel::Message& message);
     // The program has ended: end of file, or what came was no message.
     void programEnded();
 
@@ -44,8 +46,10 @@ private:
     void writePending();
 
     std::unique_ptr<Ends> m_ends;
-    browserchannel::Reader m_reader;
-    QList<browserchannel::Message> m_queue;
+    browser_channel::Reader m_reader;
+    QList<browser_channel::Message> m_queue;
     QByteArray m_unwritten;
     bool m_ended = false;
 };
+
+} // namespace browser

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace browser {
+
 namespace {
 
 int g_input = -1;
@@ -103,3 +105,5 @@ void ProgramChannel::writePending()
     if (m_ends->writable)
         m_ends->writable->setEnabled(false);
 }
+
+} // namespace browser

@@ -9,6 +9,8 @@
 #include <thread>
 #include <windows.h>
 
+namespace browser {
+
 namespace {
 
 HANDLE g_input = INVALID_HANDLE_VALUE;
@@ -102,3 +104,5 @@ void ProgramChannel::writePending()
         m_unwritten.remove(0, qsizetype(written));
     }
 }
+
+} // namespace browser

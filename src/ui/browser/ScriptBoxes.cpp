@@ -19,7 +19,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
-namespace scriptboxes {
+namespace browser::script_boxes {
 
 namespace {
 
@@ -471,4 +471,4 @@ QStringList DocumentSecrets(const QWebEnginePage* page)
     return secrets;
 }
 
-} // namespace scriptboxes
+} // namespace browser::script_boxes

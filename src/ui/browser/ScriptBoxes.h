@@ -34,7 +34,7 @@
 class QObject;
 class QWebEnginePage;
 
-namespace scriptboxes {
+namespace browser::script_boxes {
 
 enum class Kind { Alert, Confirm, Prompt };
 
@@ -91,4 +91,4 @@ QString PageKey(const QWebEnginePage* page);
 QString OpeningKey(const QWebEnginePage* page);
 QStringList DocumentSecrets(const QWebEnginePage* page);
 
-} // namespace scriptboxes
+} // namespace browser::script_boxes

@@ -8,7 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#endif
 
+namespace browser {
+
+#ifdef VENTORIUM_HAVE_XCB
 namespace {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
@@ -80,3 +84,5 @@ bool KeepOutOfTaskBar(QWidget* window)
     return false;
 #endif
 }
+
+} // namespace browser

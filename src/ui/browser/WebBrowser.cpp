@@ -10,6 +10,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 
+namespace browser {
+
 namespace {
 
 // QtWebEngine reports a load as started only a moment after it was asked
@@ -21,7 +23,7 @@ constexpr qint64 kLoadStartGraceMs = 2000;
 QWebEngineProfile* Profile()
 {
     // The scheme goes to the engine before it starts, with the first profile.
-    scriptboxes::RegisterScheme();
+    script_boxes::RegisterScheme();
     return QWebEngineProfile::defaultProfile();
 }
 
@@ -105,12 +107,12 @@ bool WebBrowser::GoForward()
 
 bool WebBrowser::GoHome()
 {
-    return Navigate(QString::fromUtf8(ventorium::build::kBrowserHome));
+    return Navigate(QString::fromUtf8(build_config::kBrowserHome));
 }
 
 bool WebBrowser::GoSearch()
 {
-    return Navigate(QString::fromUtf8(ventorium::build::kBrowserSearch));
+    return Navigate(QString::fromUtf8(build_config::kBrowserSearch));
 }
 
 bool WebBrowser::Refresh()
@@ -143,3 +145,5 @@ QString WebBrowser::LocationURL() const
 {
     return url().toString();
 }
+
+} // namespace browser

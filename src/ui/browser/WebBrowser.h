@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWebEngineView>
 
+namespace browser {
+
 class BrowserPage;
 
 class WebBrowser : public QWebEngineView
@@ -54,3 +56,5 @@ private:
     bool m_loadExpected = false;
     QElapsedTimer m_sinceExpected;
 };
+
+} // namespace browser

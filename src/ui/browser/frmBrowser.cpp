@@ -21,8 +21,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-using browserlayout::PixelsToTwips;
-using browserlayout::TwipsToPixels;
+using namespace browser;
 
 namespace {
 
@@ -68,21 +67,20 @@ frmBrowser::frmBrowser(QWidget* parent)
     createToolBar();
     createAddressStrip();
 
-    brwWebBrowser = new WebBrowser(this);
-    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
-    brwWebBrowser->setGeometry(TwipsRect(0, kBrowserTop, 9960, 6480));
-    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
-    connect(
-        brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
-    connect(brwWebBrowser->browserPage(), &BrowserPage::notice, this, &frmBrowser::showNotice);
-    brwWebBrowser->browserPage()->setNewWindowFactory(
+    m_webBrowser = new WebBrowser(this);
+    m_webBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    m_webBrowser->setGeometry(TwipsRect(0, kBrowserTop, 9960, 6480));
+    connect(m_webBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
+    connect(m_webBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
+    connect(m_webBrowser->browserPage(), &BrowserPage::notice, this, &frmBrowser::showNotice);
+    m_webBrowser->browserPage()->setNewWindowFactory(
         [this](const QString& startingAddress) { return newWindow(startingAddress); });
     createNoticeBar();
 
-    timTimer = new QTimer(this);
-    timTimer->setObjectName(QStringLiteral("timTimer"));
-    timTimer->setInterval(kTimerIntervalMs);
-    connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
+    m_busyTimer = new QTimer(this);
+    m_busyTimer->setObjectName(QStringLiteral("timTimer"));
+    m_busyTimer->setInterval(kTimerIntervalMs);
+    connect(m_busyTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
 
     // The restored placement; the window opens maximized.
     setGeometry(TwipsRect(3060, 3345, 10095, 7920));
@@ -95,70 +93,70 @@ frmBrowser::~frmBrowser()
 {
     // The address box ends its editing as its children go, after this
     // window's own part is gone.
-    cboAddress->lineEdit()->disconnect(this);
-    cboAddress->disconnect(this);
+    m_addressBox->lineEdit()->disconnect(this);
+    m_addressBox->disconnect(this);
 }
 
 void frmBrowser::createToolBar()
 {
-    tbToolBar = new QToolBar(this);
-    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    tbToolBar->setMovable(false);
-    tbToolBar->setFloatable(false);
-    tbToolBar->setIconSize(QSize(24, 24));
-    tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tbToolBar->setGeometry(TwipsRect(0, 0, 9960, kToolbarHeight));
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setGeometry(TwipsRect(0, 0, 9960, kToolbarHeight));
     for (const ToolbarButton& button : kToolbarButtons) {
-        QAction* action = tbToolBar->addAction(QIcon(QString::fromLatin1(button.image)), QString());
+        QAction* action = m_toolBar->addAction(QIcon(QString::fromLatin1(button.image)), QString());
         action->setProperty("Key", QString::fromLatin1(button.key));
         action->setToolTip(QString::fromLatin1(button.toolTipNumber));
         // Reached with Tab, as every other control of the window.
-        tbToolBar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+        m_toolBar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     }
-    connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
+    connect(m_toolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
 }
 
 void frmBrowser::createAddressStrip()
 {
-    picAddress = new QWidget(this);
-    picAddress->setObjectName(QStringLiteral("picAddress"));
-    picAddress->setGeometry(TwipsRect(0, kToolbarHeight, 9960, kStripHeight));
+    m_addressStrip = new QWidget(this);
+    m_addressStrip->setObjectName(QStringLiteral("picAddress"));
+    m_addressStrip->setGeometry(TwipsRect(0, kToolbarHeight, 9960, kStripHeight));
 
-    lblAddress = new QLabel(tr("&Address:"), picAddress);
-    lblAddress->setObjectName(QStringLiteral("lblAddress"));
-    lblAddress->setProperty("Tag", QStringLiteral("1012"));
-    lblAddress->setGeometry(TwipsRect(45, 60, 3075, 255));
+    m_addressLabel = new QLabel(QStringLiteral("&Address:"), m_addressStrip);
+    m_addressLabel->setObjectName(QStringLiteral("lblAddress"));
+    m_addressLabel->setProperty("Tag", QStringLiteral("1012"));
+    m_addressLabel->setGeometry(TwipsRect(45, 60, 3075, 255));
 
-    cboAddress = new QComboBox(picAddress);
-    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    m_addressBox = new QComboBox(m_addressStrip);
+    m_addressBox->setObjectName(QStringLiteral("cboAddress"));
     // The combo box reports an entry as picked when editing ends (focus
     // leaves the box) with that entry's text; only a pick from the list or
     // Enter may navigate. These two run around the box's own handler.
-    auto* edit = new addresslist::AddressEdit(cboAddress);
+    auto* edit = new address_list::AddressEdit(m_addressBox);
     edit->setMaxLength(kMaxAddressLength);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = true; });
-    cboAddress->setLineEdit(edit);
+    m_addressBox->setLineEdit(edit);
     connect(edit, &QLineEdit::editingFinished, this, [this] { m_editingFinishing = false; });
     // The box navigates to the text exactly as typed: no completion, and
     // the list changes only when a navigation completes.
-    cboAddress->setCompleter(nullptr);
-    cboAddress->setInsertPolicy(QComboBox::NoInsert);
-    cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
-    lblAddress->setBuddy(cboAddress);
+    m_addressBox->setCompleter(nullptr);
+    m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_addressBox->setGeometry(TwipsRect(45, 300, 3795, 315));
+    m_addressLabel->setBuddy(m_addressBox);
     // Named by its label, not by the address it holds.
-    cboAddress->setAccessibleName(tr("Address"));
-    edit->setAccessibleName(cboAddress->accessibleName());
+    m_addressBox->setAccessibleName(QStringLiteral("Address"));
+    edit->setAccessibleName(m_addressBox->accessibleName());
 
     // A pick from the drop-down list; Enter reaches the box as usual and
     // is reported on the way.
-    connect(cboAddress, &QComboBox::activated, this, [this](int index) {
+    connect(m_addressBox, &QComboBox::activated, this, [this](int index) {
         if (m_editingFinishing)
             return;
         // The list may show the address shortened; the box takes it whole.
-        cboAddress->setEditText(addresslist::AddressAt(cboAddress, index));
+        m_addressBox->setEditText(address_list::AddressAt(m_addressBox, index));
         cboAddress_Click();
     });
-    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this,
+    connect(m_addressBox->lineEdit(), &QLineEdit::returnPressed, this,
         [this] { cboAddress_KeyPress(kKeyAsciiEnter); });
 }
 
@@ -184,8 +182,8 @@ void frmBrowser::createNoticeBar()
     dismiss->setObjectName(QStringLiteral("noticeClose"));
     dismiss->setText(QStringLiteral("\u00d7"));
     dismiss->setAutoRaise(true);
-    dismiss->setToolTip(tr("Close"));
-    dismiss->setAccessibleName(tr("Close"));
+    dismiss->setToolTip(QStringLiteral("Close"));
+    dismiss->setAccessibleName(QStringLiteral("Close"));
     connect(dismiss, &QToolButton::clicked, m_noticeBar, &QWidget::hide);
     layout->addWidget(dismiss);
     m_noticeBar->hide();
@@ -201,8 +199,8 @@ void frmBrowser::showNotice(const QString& text)
 
 void frmBrowser::placeNoticeBar()
 {
-    const int width = brwWebBrowser->width();
-    m_noticeBar->setGeometry(brwWebBrowser->x(), brwWebBrowser->y(), width,
+    const int width = m_webBrowser->width();
+    m_noticeBar->setGeometry(m_webBrowser->x(), m_webBrowser->y(), width,
         m_noticeBar->layout()->heightForWidth(width) > 0 ? m_noticeBar->layout()->heightForWidth(width)
                                                          : m_noticeBar->sizeHint().height());
 }
@@ -219,12 +217,12 @@ QWidget* frmBrowser::newWindow(const QString& startingAddress)
 void frmBrowser::closeEvent(QCloseEvent* event)
 {
     // The user may keep the window for its downloads.
-    if (!brwWebBrowser->browserPage()->mayClose()) {
+    if (!m_webBrowser->browserPage()->mayClose()) {
         event->ignore();
         return;
     }
     // A box of the page that is up goes with it, and none comes after.
-    brwWebBrowser->browserPage()->closeDialogs();
+    m_webBrowser->browserPage()->closeDialogs();
     QWidget::closeEvent(event);
 }
 
@@ -256,8 +254,8 @@ void frmBrowser::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The toolbar and the address strip are docked at the top, full width.
-    tbToolBar->resize(width(), tbToolBar->height());
-    picAddress->resize(width(), picAddress->height());
+    m_toolBar->resize(width(), m_toolBar->height());
+    m_addressStrip->resize(width(), m_addressStrip->height());
     Form_Resize();
     if (m_noticeBar->isVisible())
         placeNoticeBar();
@@ -268,62 +266,61 @@ void frmBrowser::Form_Load()
     LoadWindowTexts(this);
     // The buttons carry no caption: a screen reader names them by their
     // tooltips.
-    for (QAction* action : tbToolBar->actions()) {
-        if (QWidget* button = tbToolBar->widgetForAction(action))
+    for (QAction* action : m_toolBar->actions()) {
+        if (QWidget* button = m_toolBar->widgetForAction(action))
             button->setAccessibleName(action->toolTip());
     }
     // Showing: the window is on its way to the screen, maximized.
-    tbToolBar->update();
+    m_toolBar->update();
     Form_Resize();
-    const int addressTop = PixelsToTwips(lblAddress->y() + lblAddress->height()) + 15;
-    cboAddress->move(TwipsToPixels(50), TwipsToPixels(addressTop));
+    const int addressTop = PixelsToTwips(m_addressLabel->y() + m_addressLabel->height()) + 15;
+    m_addressBox->move(TwipsToPixels(50), TwipsToPixels(addressTop));
     if (m_startingAddress.isEmpty())
         return;
-    cboAddress->setEditText(m_startingAddress);
-    addresslist::Append(cboAddress, cboAddress->currentText());
-    timTimer->start();
-    brwWebBrowser->Navigate(m_startingAddress);
+    m_addressBox->setEditText(m_startingAddress);
+    address_list::Append(m_addressBox, m_addressBox->currentText());
+    m_busyTimer->start();
+    m_webBrowser->Navigate(m_startingAddress);
 }
 
 void frmBrowser::Form_Resize()
 {
-    const int stripBottom = PixelsToTwips(picAddress->y() + picAddress->height());
-    const browserlayout::ControlSizes sizes
-        = browserlayout::ResizeControls(PixelsToTwips(width()), PixelsToTwips(height()), stripBottom);
+    const int stripBottom = PixelsToTwips(m_addressStrip->y() + m_addressStrip->height());
+    const ControlSizes sizes = ResizeControls(PixelsToTwips(width()), PixelsToTwips(height()), stripBottom);
     if (sizes.addressWidth)
-        cboAddress->resize(TwipsToPixels(*sizes.addressWidth), cboAddress->height());
+        m_addressBox->resize(TwipsToPixels(*sizes.addressWidth), m_addressBox->height());
     if (sizes.browserWidth)
-        brwWebBrowser->resize(TwipsToPixels(*sizes.browserWidth), brwWebBrowser->height());
+        m_webBrowser->resize(TwipsToPixels(*sizes.browserWidth), m_webBrowser->height());
     if (sizes.browserHeight)
-        brwWebBrowser->resize(brwWebBrowser->width(), TwipsToPixels(*sizes.browserHeight));
+        m_webBrowser->resize(m_webBrowser->width(), TwipsToPixels(*sizes.browserHeight));
 }
 
 void frmBrowser::brwWebBrowser_DownloadComplete()
 {
-    setWindowTitle(brwWebBrowser->LocationName());
+    setWindowTitle(m_webBrowser->LocationName());
 }
 
 void frmBrowser::brwWebBrowser_NavigateComplete2()
 {
-    setWindowTitle(brwWebBrowser->LocationName());
-    bSuppressNavigate = true;
+    setWindowTitle(m_webBrowser->LocationName());
+    m_suppressNavigate = true;
     // A page that moves on by itself forever must not grow the list without end.
-    addresslist::PutFirst(cboAddress, brwWebBrowser->LocationURL());
+    address_list::PutFirst(m_addressBox, m_webBrowser->LocationURL());
     // Selecting the first entry puts it into the box and counts as a click
     // on the box, which the flag turns away.
-    cboAddress->setCurrentIndex(0);
-    cboAddress->setEditText(addresslist::AddressAt(cboAddress, 0));
+    m_addressBox->setCurrentIndex(0);
+    m_addressBox->setEditText(address_list::AddressAt(m_addressBox, 0));
     cboAddress_Click();
-    bSuppressNavigate = false;
+    m_suppressNavigate = false;
 }
 
 void frmBrowser::cboAddress_Click()
 {
-    if (bSuppressNavigate)
+    if (m_suppressNavigate)
         return;
     m_noticeBar->hide();
-    timTimer->start();
-    brwWebBrowser->Navigate(cboAddress->currentText());
+    m_busyTimer->start();
+    m_webBrowser->Navigate(m_addressBox->currentText());
 }
 
 void frmBrowser::cboAddress_KeyPress(int keyAscii)
@@ -334,33 +331,33 @@ void frmBrowser::cboAddress_KeyPress(int keyAscii)
 
 void frmBrowser::timTimer_Timer()
 {
-    if (brwWebBrowser->Busy()) {
+    if (m_webBrowser->Busy()) {
         setWindowTitle(QStringLiteral("Working..."));
         return;
     }
-    timTimer->stop();
-    setWindowTitle(brwWebBrowser->LocationName());
+    m_busyTimer->stop();
+    setWindowTitle(m_webBrowser->LocationName());
 }
 
 void frmBrowser::tbToolBar_ButtonClick(QAction* button)
 {
     m_noticeBar->hide();
-    timTimer->start();
+    m_busyTimer->start();
     const QString key = button->property("Key").toString();
     // A call that fails (Back with no earlier page) is ignored.
     if (key == QLatin1String("Back")) {
-        brwWebBrowser->GoBack();
+        m_webBrowser->GoBack();
     } else if (key == QLatin1String("Forward")) {
-        brwWebBrowser->GoForward();
+        m_webBrowser->GoForward();
     } else if (key == QLatin1String("Refresh")) {
-        brwWebBrowser->Refresh();
+        m_webBrowser->Refresh();
     } else if (key == QLatin1String("Home")) {
-        brwWebBrowser->GoHome();
+        m_webBrowser->GoHome();
     } else if (key == QLatin1String("Search")) {
-        brwWebBrowser->GoSearch();
+        m_webBrowser->GoSearch();
     } else if (key == QLatin1String("Stop")) {
-        timTimer->stop();
-        brwWebBrowser->Stop();
-        setWindowTitle(brwWebBrowser->LocationName());
+        m_busyTimer->stop();
+        m_webBrowser->Stop();
+        setWindowTitle(m_webBrowser->LocationName());
     }
 }

@@ -12,7 +12,10 @@ class QComboBox;
 class QLabel;
 class QTimer;
 class QToolBar;
+
+namespace browser {
 class WebBrowser;
+} // namespace browser
 
 // A small web browser window: toolbar, address box with the addresses
 // visited in this window, the page, and "Working..." in the caption while
@@ -42,7 +45,7 @@ public:
     // Longest address the box keeps whole (the web engine's own limit).
     static constexpr int kMaxAddressLength = 2 * 1024 * 1024;
     // Most entries the address list keeps; the oldest goes first.
-    static constexpr int kMaxAddresses = addresslist::kMaxEntries;
+    static constexpr int kMaxAddresses = browser::address_list::kMaxEntries;
 
 protected:
     bool event(QEvent* event) override;
@@ -67,18 +70,18 @@ private:
     void timTimer_Timer();
     void tbToolBar_ButtonClick(QAction* button);
 
-    QToolBar* tbToolBar = nullptr;
-    QWidget* picAddress = nullptr;
-    QLabel* lblAddress = nullptr;
-    QComboBox* cboAddress = nullptr;
-    WebBrowser* brwWebBrowser = nullptr;
-    QTimer* timTimer = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QWidget* m_addressStrip = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QComboBox* m_addressBox = nullptr;
+    browser::WebBrowser* m_webBrowser = nullptr;
+    QTimer* m_busyTimer = nullptr;
     QWidget* m_noticeBar = nullptr;
     QLabel* m_noticeText = nullptr;
 
     QString m_startingAddress;
     NewWindowFactory m_newWindowFactory;
-    bool bSuppressNavigate = false;
+    bool m_suppressNavigate = false;
     bool m_loaded = false;
     bool m_editingFinishing = false;
 };

@@ -18,7 +18,7 @@
 int main(int argc, char* argv[])
 {
     // Before anything can write into them: they are the channel.
-    ProgramChannel::TakeStandardStreams();
+    browser::ProgramChannel::TakeStandardStreams();
     SetHomeFromAccountWhenMissing();
     // Here alone: what QtWebEngine needs costs the program nothing.
     PrepareWebEngineBeforeApplication();
@@ -36,17 +36,20 @@ int main(int argc, char* argv[])
     // browser window has gone, not when a box does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    ProgramChannel channel;
-    BrowserWindows windows([&channel](const browserchannel::Message& message) { channel.send(message); });
-    QObject::connect(&channel, &ProgramChannel::received, &windows, &BrowserWindows::receive);
-    QObject::connect(&windows, &BrowserWindows::lastWindowGone, &application, &QCoreApplication::quit);
+    browser::ProgramChannel channel;
+    browser::BrowserWindows windows(
+        [&channel](const browser_channel::Message& message) { channel.send(message); });
+    QObject::connect(
+        &channel, &browser::ProgramChannel::received, &windows, &browser::BrowserWindows::receive);
+    QObject::connect(
+        &windows, &browser::BrowserWindows::lastWindowGone, &application, &QCoreApplication::quit);
     // The program gone, or this process asked to end: every window closes
     // without a question, and every loop is left, a box's included.
     const auto endNow = [&windows] {
         windows.closeAllWithoutQuestions();
         QCoreApplication::exit(0);
     };
-    QObject::connect(&channel, &ProgramChannel::programEnded, &application, endNow);
+    QObject::connect(&channel, &browser::ProgramChannel::programEnded, &application, endNow);
     const TerminationSignals endOnSignal([&endNow](int) { endNow(); });
 
     const int result = QApplication::exec();

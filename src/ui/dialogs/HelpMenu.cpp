@@ -97,7 +97,7 @@ QString ResolveHelpFile(const QString& configured)
 
 void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow)
 {
-    BuildHelpMenu(mnuHelp, mainWindow, QString::fromUtf8(ventorium::build::kHelpFile));
+    BuildHelpMenu(mnuHelp, mainWindow, QString::fromUtf8(build_config::kHelpFile));
 }
 
 void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow, const QString& configuredHelpFile)
@@ -122,7 +122,7 @@ void BuildHelpMenu(QMenu* mnuHelp, QWidget* mainWindow, const QString& configure
     addSeparator("mnuHelpBar0");
     QAction* web = addCommand("mnuHelpWeb", QStringLiteral("Web Site ..."));
     QObject::connect(web, &QAction::triggered, mainWindow,
-        [mainWindow] { OpenWebSite(mainWindow, QString::fromUtf8(ventorium::build::kWebSiteAddress)); });
+        [mainWindow] { OpenWebSite(mainWindow, QString::fromUtf8(build_config::kWebSiteAddress)); });
     addSeparator("mnuHelpBar1");
     QAction* about = addCommand("mnuHelpAbout", QStringLiteral("About"));
     QObject::connect(about, &QAction::triggered, mainWindow, [mainWindow] { ShowAbout(mainWindow); });
@@ -148,8 +148,8 @@ void ShowHelpPage(
 
 void ShowHelpPage(QWidget* mainWindow, const QString& page)
 {
-    ShowHelpPage(mainWindow, ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile)), page,
-        LazyModuleFolders());
+    ShowHelpPage(
+        mainWindow, ResolveHelpFile(QString::fromUtf8(build_config::kHelpFile)), page, LazyModuleFolders());
 }
 
 QString BrowserEndedText(BrowserProcess::End why, const QString& detail)
@@ -202,8 +202,7 @@ QString AboutText(int major, int minor, int patch)
 void ShowAbout(QWidget* mainWindow)
 {
     ShowMessage(mainWindow, QMessageBox::NoIcon, kApplicationTitle,
-        AboutText(ventorium::build::kVersionMajor, ventorium::build::kVersionMinor,
-            ventorium::build::kVersionPatch));
+        AboutText(build_config::kVersionMajor, build_config::kVersionMinor, build_config::kVersionPatch));
 }
 
 } // namespace dialogs

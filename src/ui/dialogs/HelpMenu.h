@@ -54,14 +54,3 @@ QString AboutText(int major, int minor, int patch);
 void ShowAbout(QWidget* mainWindow);
 
 } // namespace dialogs
-
-// Named without their namespace by the command line and the tests of the
-// app, the browser and this menu, until they say dialogs::.
-using dialogs::AboutText;
-using dialogs::BuildHelpMenu;
-using dialogs::HelpCommand;
-using dialogs::OpenWebSite;
-using dialogs::ResolveHelpFile;
-using dialogs::RunHelpCommand;
-using dialogs::ShowAbout;
-using dialogs::ShowHelpPage;

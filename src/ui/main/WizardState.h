@@ -95,7 +95,3 @@ WizardFlags ApplyChanges(WizardFlags flags, const std::vector<WizardChange>& cha
 WizardFlags DesignFlags();
 
 } // namespace wizard
-
-// Named without their namespace by the benchmarks, until they say wizard::.
-using wizard::kTopLevelPanels;
-using wizard::WizardFlag;

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace browser;
+
 namespace {
 
 // Loads take a fraction of a second here; the limit only keeps a broken
@@ -36,18 +38,18 @@ constexpr int kLoadTimeoutMs = 30000;
 struct Browser
 {
     QPointer<frmBrowser> window;
-    QComboBox* cboAddress = nullptr;
-    QTimer* timTimer = nullptr;
-    WebBrowser* brwWebBrowser = nullptr;
-    QToolBar* tbToolBar = nullptr;
+    QComboBox* addressBox = nullptr;
+    QTimer* busyTimer = nullptr;
+    WebBrowser* webBrowser = nullptr;
+    QToolBar* toolBar = nullptr;
 
     explicit Browser(frmBrowser* created)
         : window(created)
     {
-        cboAddress = window->findChild<QComboBox*>(QStringLiteral("cboAddress"));
-        timTimer = window->findChild<QTimer*>(QStringLiteral("timTimer"));
-        brwWebBrowser = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
-        tbToolBar = window->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
+        addressBox = window->findChild<QComboBox*>(QStringLiteral("cboAddress"));
+        busyTimer = window->findChild<QTimer*>(QStringLiteral("timTimer"));
+        webBrowser = window->findChild<WebBrowser*>(QStringLiteral("brwWebBrowser"));
+        toolBar = window->findChild<QToolBar*>(QStringLiteral("tbToolBar"));
     }
     ~Browser()
     {
@@ -60,13 +62,13 @@ struct Browser
     QStringList addresses() const
     {
         QStringList list;
-        for (int i = 0; i < cboAddress->count(); ++i)
-            list.append(cboAddress->itemText(i));
+        for (int i = 0; i < addressBox->count(); ++i)
+            list.append(addressBox->itemText(i));
         return list;
     }
     QAction* button(const QString& key) const
     {
-        for (QAction* action : tbToolBar->actions()) {
+        for (QAction* action : toolBar->actions()) {
             if (action->property("Key").toString() == key)
                 return action;
         }
@@ -109,7 +111,7 @@ private:
     void typeAndEnter(Browser& browser, const QString& text);
     void pickFromList(Browser& browser, int index);
 
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -138,13 +140,13 @@ private Q_SLOTS:
 
 void BrowserTest::waitIdle(Browser& browser, const QString& title)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!browser.timTimer->isActive(), kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.busyTimer->isActive(), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(browser.window->windowTitle(), title, kLoadTimeoutMs);
 }
 
 void BrowserTest::typeAndEnter(Browser& browser, const QString& text)
 {
-    QLineEdit* edit = browser.cboAddress->lineEdit();
+    QLineEdit* edit = browser.addressBox->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QCOMPARE(edit->text(), text);
@@ -154,8 +156,8 @@ void BrowserTest::typeAndEnter(Browser& browser, const QString& text)
 // The user opens the drop-down list and picks an entry with the keyboard.
 void BrowserTest::pickFromList(Browser& browser, int index)
 {
-    browser.cboAddress->showPopup();
-    QAbstractItemView* view = browser.cboAddress->view();
+    browser.addressBox->showPopup();
+    QAbstractItemView* view = browser.addressBox->view();
     QTRY_VERIFY(view->isVisible());
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
@@ -164,7 +166,7 @@ void BrowserTest::pickFromList(Browser& browser, int index)
 
 void BrowserTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_server.addPage(QStringLiteral("/"), QStringLiteral("Root page"));
     m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
     m_server.addPage(QStringLiteral("/second.htm"), QStringLiteral("Second page"));
@@ -185,20 +187,20 @@ void BrowserTest::opening_controlsAndTexts()
 {
     auto browser = OpenBrowser(QString());
     QCOMPARE(browser->window->objectName(), QStringLiteral("frmBrowser"));
-    QVERIFY(browser->cboAddress);
-    QVERIFY(browser->cboAddress->isEditable());
-    QVERIFY(browser->timTimer);
-    QCOMPARE(browser->timTimer->interval(), 5);
-    QVERIFY(browser->brwWebBrowser);
+    QVERIFY(browser->addressBox);
+    QVERIFY(browser->addressBox->isEditable());
+    QVERIFY(browser->busyTimer);
+    QCOMPARE(browser->busyTimer->interval(), 5);
+    QVERIFY(browser->webBrowser);
     QVERIFY(browser->window->findChild<QWidget*>(QStringLiteral("picAddress")));
 
     // Texts from the string table, put in by LoadWindowTexts at load.
-    auto* lblAddress = browser->window->findChild<QLabel*>(QStringLiteral("lblAddress"));
-    QVERIFY(lblAddress);
-    QCOMPARE(lblAddress->text(), QStringLiteral("&Address:"));
-    QVERIFY(browser->tbToolBar);
+    auto* addressLabel = browser->window->findChild<QLabel*>(QStringLiteral("lblAddress"));
+    QVERIFY(addressLabel);
+    QCOMPARE(addressLabel->text(), QStringLiteral("&Address:"));
+    QVERIFY(browser->toolBar);
     const QStringList keys = { "Back", "Forward", "Stop", "Refresh", "Home", "Search" };
-    const QList<QAction*> actions = browser->tbToolBar->actions();
+    const QList<QAction*> actions = browser->toolBar->actions();
     QCOMPARE(actions.size(), keys.size());
     for (int i = 0; i < keys.size(); ++i) {
         QCOMPARE(actions.at(i)->property("Key").toString(), keys.at(i));
@@ -218,7 +220,7 @@ void BrowserTest::opening_maximizedNormalWindowSavingNothing()
     QVERIFY(browser->window->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(OpenWindows().contains(browser->window.data()));
     // No cookies, cache or history on disk.
-    QVERIFY(browser->brwWebBrowser->page()->profile()->isOffTheRecord());
+    QVERIFY(browser->webBrowser->page()->profile()->isOffTheRecord());
 
     // Restored, it has its laid-out inner area and place.
     browser->window->showNormal();
@@ -234,16 +236,16 @@ void BrowserTest::emptyStartingAddress_loadsNothing()
 {
     auto* window = new frmBrowser();
     Browser browser(window);
-    QSignalSpy loads(browser.brwWebBrowser, &QWebEngineView::loadStarted);
+    QSignalSpy loads(browser.webBrowser, &QWebEngineView::loadStarted);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::qWait(300);
     QCOMPARE(loads.count(), 0);
-    QVERIFY(browser.brwWebBrowser->url().isEmpty());
-    QCOMPARE(browser.cboAddress->count(), 0);
-    QVERIFY(browser.cboAddress->currentText().isEmpty());
+    QVERIFY(browser.webBrowser->url().isEmpty());
+    QCOMPARE(browser.addressBox->count(), 0);
+    QVERIFY(browser.addressBox->currentText().isEmpty());
     QVERIFY(window->windowTitle().isEmpty());
-    QVERIFY(!browser.timTimer->isActive());
+    QVERIFY(!browser.busyTimer->isActive());
 }
 
 void BrowserTest::startingLoad_listAndCaption_data()
@@ -270,11 +272,11 @@ void BrowserTest::startingLoad_listAndCaption()
 
     auto browser = OpenBrowser(start);
     // The indicator starts with the load.
-    QVERIFY(browser->timTimer->isActive());
+    QVERIFY(browser->busyTimer->isActive());
     WAIT_IDLE(*browser, title);
     QCOMPARE(browser->addresses(), list);
-    QCOMPARE(browser->cboAddress->currentText(), list.first());
-    QCOMPARE(browser->brwWebBrowser->LocationURL(), list.first());
+    QCOMPARE(browser->addressBox->currentText(), list.first());
+    QCOMPARE(browser->webBrowser->LocationURL(), list.first());
 }
 
 void BrowserTest::addressList_mostRecentFirstEachOnce()
@@ -306,7 +308,7 @@ void BrowserTest::addressList_mostRecentFirstEachOnce()
         CALL_HELPER(typeAndEnter(*browser, url(QString::fromLatin1(step.typed))));
         WAIT_IDLE(*browser, QString::fromLatin1(step.title));
         QCOMPARE(browser->addresses(), step.list);
-        QCOMPARE(browser->cboAddress->currentText(), step.list.first());
+        QCOMPARE(browser->addressBox->currentText(), step.list.first());
     }
 }
 
@@ -322,16 +324,16 @@ void BrowserTest::addressBox_pickOrEnterNavigatesOnce()
     // top; moving it there selects it again, which must not navigate again.
     const int startRequests = m_server.requestCount(QStringLiteral("/start.htm"));
     CALL_HELPER(pickFromList(*browser, 1));
-    QVERIFY(browser->timTimer->isActive());
+    QVERIFY(browser->busyTimer->isActive());
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
     QCOMPARE(browser->addresses(), (QStringList { url("/start.htm"), url("/second.htm") }));
-    QCOMPARE(browser->cboAddress->currentText(), url("/start.htm"));
+    QCOMPARE(browser->addressBox->currentText(), url("/start.htm"));
     QTest::qWait(300);
     QCOMPARE(m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 1);
 
     // Enter with the text unchanged loads the same page once more.
-    QTest::keyClick(browser->cboAddress->lineEdit(), Qt::Key_Return);
-    QVERIFY(browser->timTimer->isActive());
+    QTest::keyClick(browser->addressBox->lineEdit(), Qt::Key_Return);
+    QVERIFY(browser->busyTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(
         m_server.requestCount(QStringLiteral("/start.htm")), startRequests + 2, kLoadTimeoutMs);
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
@@ -356,7 +358,7 @@ void BrowserTest::addressBox_pickOrEnterNavigatesOnce()
     // A bare host name gets the web's scheme too; it is out on the net, so
     // only the request is watched.
     CALL_HELPER(typeAndEnter(*browser, QStringLiteral("example.org")));
-    QTRY_COMPARE_WITH_TIMEOUT(browser->brwWebBrowser->page()->requestedUrl(),
+    QTRY_COMPARE_WITH_TIMEOUT(browser->webBrowser->page()->requestedUrl(),
         QUrl(QStringLiteral("http://example.org/")), kLoadTimeoutMs);
     browser->button(QStringLiteral("Stop"))->trigger();
 }
@@ -371,19 +373,19 @@ void BrowserTest::addressBox_leavingTheBoxDoesNotNavigate()
     QVERIFY(QTest::qWaitForWindowActive(browser->window));
 
     // The older entry's text typed, then the focus goes into the page.
-    QLineEdit* edit = browser->cboAddress->lineEdit();
+    QLineEdit* edit = browser->addressBox->lineEdit();
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->selectAll();
     QTest::keyClicks(edit, url("/start.htm"));
     const int startRequests = m_server.requestCount(QStringLiteral("/start.htm"));
     QSignalSpy finished(edit, &QLineEdit::editingFinished);
-    browser->brwWebBrowser->setFocus();
+    browser->webBrowser->setFocus();
     QTRY_COMPARE(finished.count(), 1);
     QTest::qWait(300);
     QCOMPARE(m_server.requestCount(QStringLiteral("/start.htm")), startRequests);
-    QVERIFY(!browser->timTimer->isActive());
-    QCOMPARE(browser->brwWebBrowser->LocationURL(), url("/second.htm"));
+    QVERIFY(!browser->busyTimer->isActive());
+    QCOMPARE(browser->webBrowser->LocationURL(), url("/second.htm"));
 
     // Enter on the same text does navigate.
     QTest::keyClick(edit, Qt::Key_Return);
@@ -396,10 +398,10 @@ void BrowserTest::toolbarButtons_namedForScreenReaders()
 {
     auto browser = OpenBrowser(QString());
     const QStringList names = { "Back", "Forward", "Stop", "Refresh", "Home", "Search" };
-    const QList<QAction*> actions = browser->tbToolBar->actions();
+    const QList<QAction*> actions = browser->toolBar->actions();
     QCOMPARE(actions.size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
-        QWidget* button = browser->tbToolBar->widgetForAction(actions.at(i));
+        QWidget* button = browser->toolBar->widgetForAction(actions.at(i));
         QVERIFY(button);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
         QVERIFY(accessible);
@@ -412,12 +414,12 @@ void BrowserTest::busyIndicator_workingThenPageName()
     auto browser = OpenBrowser(url("/slow.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(browser->window->windowTitle(), QStringLiteral("Working..."), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_server.heldCount(), 1, kLoadTimeoutMs);
-    QVERIFY(browser->timTimer->isActive());
-    QVERIFY(browser->brwWebBrowser->Busy());
+    QVERIFY(browser->busyTimer->isActive());
+    QVERIFY(browser->webBrowser->Busy());
 
     m_server.releaseHeld();
     WAIT_IDLE(*browser, QStringLiteral("Slow page"));
-    QVERIFY(!browser->brwWebBrowser->Busy());
+    QVERIFY(!browser->webBrowser->Busy());
     QCOMPARE(browser->addresses(), QStringList { url("/slow.htm") });
 }
 
@@ -430,15 +432,15 @@ void BrowserTest::stop_endsIndicatorAtOnce()
     QTRY_COMPARE_WITH_TIMEOUT(browser->window->windowTitle(), QStringLiteral("Working..."), kLoadTimeoutMs);
 
     browser->button(QStringLiteral("Stop"))->trigger();
-    QVERIFY(!browser->timTimer->isActive());
+    QVERIFY(!browser->busyTimer->isActive());
     QCOMPARE(browser->window->windowTitle(), QStringLiteral("Start page"));
-    QVERIFY(!browser->brwWebBrowser->Busy());
+    QVERIFY(!browser->webBrowser->Busy());
 
     // The page that was being loaded never arrives.
     m_server.releaseHeld();
     QTest::qWait(300);
     QCOMPARE(browser->window->windowTitle(), QStringLiteral("Start page"));
-    QCOMPARE(browser->brwWebBrowser->LocationURL(), url("/start.htm"));
+    QCOMPARE(browser->webBrowser->LocationURL(), url("/start.htm"));
     QCOMPARE(browser->addresses(), QStringList { url("/start.htm") });
 }
 
@@ -458,19 +460,19 @@ void BrowserTest::buttonWithoutEffect_onlyRunsIndicator()
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
     QAction* button = browser->button(key);
     if (!button) {
-        button = browser->tbToolBar->addAction(QString());
+        button = browser->toolBar->addAction(QString());
         button->setProperty("Key", key);
     }
     const QStringList requests = m_server.requests();
-    QSignalSpy loads(browser->brwWebBrowser, &QWebEngineView::loadStarted);
+    QSignalSpy loads(browser->webBrowser, &QWebEngineView::loadStarted);
 
     button->trigger();
-    QVERIFY(browser->timTimer->isActive());
+    QVERIFY(browser->busyTimer->isActive());
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
     QCOMPARE(loads.count(), 0);
     QCOMPARE(m_server.requests(), requests);
     QCOMPARE(browser->addresses(), QStringList { url("/start.htm") });
-    QCOMPARE(browser->brwWebBrowser->LocationURL(), url("/start.htm"));
+    QCOMPARE(browser->webBrowser->LocationURL(), url("/start.htm"));
 }
 
 void BrowserTest::historyButtons_moveThroughPages()
@@ -481,7 +483,7 @@ void BrowserTest::historyButtons_moveThroughPages()
     WAIT_IDLE(*browser, QStringLiteral("Second page"));
 
     browser->button(QStringLiteral("Back"))->trigger();
-    QVERIFY(browser->timTimer->isActive());
+    QVERIFY(browser->busyTimer->isActive());
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
     QCOMPARE(browser->addresses(), (QStringList { url("/start.htm"), url("/second.htm") }));
 
@@ -491,7 +493,7 @@ void BrowserTest::historyButtons_moveThroughPages()
 
     const int requests = m_server.requestCount(QStringLiteral("/second.htm"));
     browser->button(QStringLiteral("Refresh"))->trigger();
-    QVERIFY(browser->timTimer->isActive());
+    QVERIFY(browser->busyTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(
         m_server.requestCount(QStringLiteral("/second.htm")), requests + 1, kLoadTimeoutMs);
     WAIT_IDLE(*browser, QStringLiteral("Second page"));
@@ -502,26 +504,26 @@ void BrowserTest::homeAndSearch_loadTheBuildsPages()
 {
     auto browser = OpenBrowser(url("/start.htm"));
     WAIT_IDLE(*browser, QStringLiteral("Start page"));
-    const QUrl home(QString::fromUtf8(ventorium::build::kBrowserHome));
-    const QUrl search(QString::fromUtf8(ventorium::build::kBrowserSearch));
+    const QUrl home(QString::fromUtf8(build_config::kBrowserHome));
+    const QUrl search(QString::fromUtf8(build_config::kBrowserSearch));
 
-    QSignalSpy requested(browser->brwWebBrowser, &QWebEngineView::loadStarted);
+    QSignalSpy requested(browser->webBrowser, &QWebEngineView::loadStarted);
     browser->button(QStringLiteral("Home"))->trigger();
-    QVERIFY(browser->timTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(browser->brwWebBrowser->page()->requestedUrl(), home, kLoadTimeoutMs);
+    QVERIFY(browser->busyTimer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(browser->webBrowser->page()->requestedUrl(), home, kLoadTimeoutMs);
     if (home.scheme() == QLatin1String("about")) {
-        QTRY_VERIFY_WITH_TIMEOUT(!browser->timTimer->isActive(), kLoadTimeoutMs);
-        QCOMPARE(browser->brwWebBrowser->LocationURL(), home.toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->busyTimer->isActive(), kLoadTimeoutMs);
+        QCOMPARE(browser->webBrowser->LocationURL(), home.toString());
         QCOMPARE(browser->addresses().first(), home.toString());
-        QCOMPARE(browser->window->windowTitle(), browser->brwWebBrowser->LocationName());
+        QCOMPARE(browser->window->windowTitle(), browser->webBrowser->LocationName());
     }
 
     // The search page is out on the net: only its start is watched here.
     browser->button(QStringLiteral("Search"))->trigger();
-    QVERIFY(browser->timTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(browser->brwWebBrowser->page()->requestedUrl(), search, kLoadTimeoutMs);
+    QVERIFY(browser->busyTimer->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(browser->webBrowser->page()->requestedUrl(), search, kLoadTimeoutMs);
     browser->button(QStringLiteral("Stop"))->trigger();
-    QVERIFY(!browser->timTimer->isActive());
+    QVERIFY(!browser->busyTimer->isActive());
 }
 
 void BrowserTest::resize_data()
@@ -559,43 +561,43 @@ void BrowserTest::resize()
     browser->window->showNormal();
     browser->window->resize(800, 600);
     QTRY_COMPARE(browser->window->size(), QSize(800, 600));
-    QCOMPARE(browser->cboAddress->width(), 793);
-    QCOMPARE(browser->brwWebBrowser->size(), QSize(793, 512));
+    QCOMPARE(browser->addressBox->width(), 793);
+    QCOMPARE(browser->webBrowser->size(), QSize(793, 512));
 
     browser->window->resize(inner);
     QTRY_COMPARE(browser->window->size(), inner);
-    QCOMPARE(browser->cboAddress->width(), addressWidth < 0 ? 793 : addressWidth);
-    QCOMPARE(browser->brwWebBrowser->width(), browserWidth < 0 ? 793 : browserWidth);
-    QCOMPARE(browser->brwWebBrowser->height(), browserHeight < 0 ? 512 : browserHeight);
+    QCOMPARE(browser->addressBox->width(), addressWidth < 0 ? 793 : addressWidth);
+    QCOMPARE(browser->webBrowser->width(), browserWidth < 0 ? 793 : browserWidth);
+    QCOMPARE(browser->webBrowser->height(), browserHeight < 0 ? 512 : browserHeight);
     // Left and top never change.
-    QCOMPARE(browser->brwWebBrowser->pos(), QPoint(0, 80));
-    QCOMPARE(browser->cboAddress->pos(), QPoint(3, 22));
+    QCOMPARE(browser->webBrowser->pos(), QPoint(0, 80));
+    QCOMPARE(browser->addressBox->pos(), QPoint(3, 22));
 }
 
 void BrowserTest::resize_controlsInTheStrip()
 {
     // The pieces the resize step and the load step read, in twips.
     auto browser = OpenBrowser(QString());
-    auto* picAddress = browser->window->findChild<QWidget*>(QStringLiteral("picAddress"));
-    auto* lblAddress = browser->window->findChild<QLabel*>(QStringLiteral("lblAddress"));
-    QCOMPARE(lblAddress->parentWidget(), picAddress);
-    QCOMPARE(browser->cboAddress->parentWidget(), picAddress);
-    QCOMPARE(browserlayout::PixelsToTwips(picAddress->y()), 540);
-    QCOMPARE(browserlayout::PixelsToTwips(picAddress->height()), 675);
-    QCOMPARE(browserlayout::PixelsToTwips(lblAddress->y() + lblAddress->height()) + 15, 330);
-    QCOMPARE(browser->cboAddress->y(), browserlayout::TwipsToPixels(330));
-    QCOMPARE(picAddress->width(), browser->window->width());
-    QCOMPARE(browser->tbToolBar->width(), browser->window->width());
+    auto* addressStrip = browser->window->findChild<QWidget*>(QStringLiteral("picAddress"));
+    auto* addressLabel = browser->window->findChild<QLabel*>(QStringLiteral("lblAddress"));
+    QCOMPARE(addressLabel->parentWidget(), addressStrip);
+    QCOMPARE(browser->addressBox->parentWidget(), addressStrip);
+    QCOMPARE(PixelsToTwips(addressStrip->y()), 540);
+    QCOMPARE(PixelsToTwips(addressStrip->height()), 675);
+    QCOMPARE(PixelsToTwips(addressLabel->y() + addressLabel->height()) + 15, 330);
+    QCOMPARE(browser->addressBox->y(), TwipsToPixels(330));
+    QCOMPARE(addressStrip->width(), browser->window->width());
+    QCOMPARE(browser->toolBar->width(), browser->window->width());
 
-    const browserlayout::ControlSizes sizes = browserlayout::ResizeControls(12000, 9000, 1215);
+    const ControlSizes sizes = ResizeControls(12000, 9000, 1215);
     QCOMPARE(sizes.addressWidth, std::optional<int>(11900));
     QCOMPARE(sizes.browserWidth, std::optional<int>(11900));
     QCOMPARE(sizes.browserHeight, std::optional<int>(7685));
-    const browserlayout::ControlSizes edge = browserlayout::ResizeControls(100, 1315, 1215);
+    const ControlSizes edge = ResizeControls(100, 1315, 1215);
     QCOMPARE(edge.addressWidth, std::optional<int>(0));
     QCOMPARE(edge.browserHeight, std::optional<int>(0));
-    QVERIFY(!browserlayout::ResizeControls(99, 1314, 1215).addressWidth);
-    QVERIFY(!browserlayout::ResizeControls(99, 1314, 1215).browserHeight);
+    QVERIFY(!ResizeControls(99, 1314, 1215).addressWidth);
+    QVERIFY(!ResizeControls(99, 1314, 1215).browserHeight);
 }
 
 void BrowserTest::windows_areIndependent()
@@ -610,7 +612,7 @@ void BrowserTest::windows_areIndependent()
     QCOMPARE(first->addresses(), QStringList { url("/start.htm") });
     QCOMPARE(first->window->windowTitle(), QStringLiteral("Start page"));
     QCOMPARE(second->addresses(), (QStringList { url("/final.htm"), url("/second.htm") }));
-    QVERIFY(!first->brwWebBrowser->history()->canGoBack());
+    QVERIFY(!first->webBrowser->history()->canGoBack());
 }
 
 int main(int argc, char* argv[])

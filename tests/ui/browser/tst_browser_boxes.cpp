@@ -25,9 +25,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace browser;
+
 namespace {
 
-using testsupport::ScriptBoxAnswerer;
+using test_support::ScriptBoxAnswerer;
 
 constexpr int kLoadTimeoutMs = 30000;
 
@@ -225,7 +227,7 @@ private:
     {
         return QStringLiteral("%1:%2").arg(host).arg(m_server.port());
     }
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -243,7 +245,7 @@ private Q_SLOTS:
 
 void BrowserBoxesTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // First: the pages name its port.
     QVERIFY(m_server.start());
     m_server.addHtml(QStringLiteral("/ticking.htm"),
@@ -344,8 +346,8 @@ void BrowserBoxesTest::pageLearnsNothingWhileItShowsBoxes()
     QStringList secrets;
     ScriptBoxAnswerer answerer([&](QDialog* box, int) {
         const QWebEnginePage* page = BrowserOf(window)->page();
-        secrets << scriptboxes::PageKey(page) << scriptboxes::OpeningKey(page)
-                << scriptboxes::DocumentSecrets(page);
+        secrets << script_boxes::PageKey(page) << script_boxes::OpeningKey(page)
+                << script_boxes::DocumentSecrets(page);
         if (auto* answer = Child<QLineEdit>(box, "answer"))
             answer->setText(QStringLiteral("typed"));
     });
@@ -387,9 +389,9 @@ void BrowserBoxesTest::stolenOrGuessedSecretsRaiseNothing_data()
     QTest::addColumn<QString>("navigatedTo");
     QTest::addColumn<QStringList>("stolen");
     QTest::addColumn<bool>("shown");
-    const QString secret = QString::fromLatin1(scriptboxes::kSecretHeader);
-    const QString key = QString::fromLatin1(scriptboxes::kKeyHeader);
-    const QString page = QString::fromLatin1(scriptboxes::kPageHeader);
+    const QString secret = QString::fromLatin1(script_boxes::kSecretHeader);
+    const QString key = QString::fromLatin1(script_boxes::kKeyHeader);
+    const QString page = QString::fromLatin1(script_boxes::kPageHeader);
     // The victim's own page with its own secret: the one way that shows.
     QTest::newRow("the document's own secret, by its page")
         << QStringLiteral("/victim.htm") << QStringLiteral("victim") << QString() << QStringList { secret }
@@ -437,11 +439,11 @@ void BrowserBoxesTest::stolenOrGuessedSecretsRaiseNothing()
     QCOMPARE(RunScript(victim, QStringLiteral("alert('victim asks'); 'asked'")).toString(),
         QStringLiteral("asked"));
     QCOMPARE(answerer.seen.size(), 1);
-    QCOMPARE(scriptboxes::DocumentSecrets(page).size(), 1);
+    QCOMPARE(script_boxes::DocumentSecrets(page).size(), 1);
     const QHash<QString, QString> held {
-        { QString::fromLatin1(scriptboxes::kSecretHeader), scriptboxes::DocumentSecrets(page).first() },
-        { QString::fromLatin1(scriptboxes::kKeyHeader), scriptboxes::OpeningKey(page) },
-        { QString::fromLatin1(scriptboxes::kPageHeader), scriptboxes::PageKey(page) },
+        { QString::fromLatin1(script_boxes::kSecretHeader), script_boxes::DocumentSecrets(page).first() },
+        { QString::fromLatin1(script_boxes::kKeyHeader), script_boxes::OpeningKey(page) },
+        { QString::fromLatin1(script_boxes::kPageHeader), script_boxes::PageKey(page) },
     };
     QStringList headers;
     const QString guess = QString::number(QRandomGenerator::global()->generate64(), 16)
@@ -449,7 +451,7 @@ void BrowserBoxesTest::stolenOrGuessedSecretsRaiseNothing()
     for (const QString& name : std::as_const(stolen))
         headers << QStringLiteral("%1: %2").arg(
             JsString(name), JsString(thief == QLatin1String("guesser") ? guess : held.value(name)));
-    const bool opening = stolen.contains(QString::fromLatin1(scriptboxes::kKeyHeader));
+    const bool opening = stolen.contains(QString::fromLatin1(script_boxes::kKeyHeader));
     const QString request = QStringLiteral("'%1', { %2 }")
                                 .arg(opening ? QStringLiteral("open") : QStringLiteral("box/alert?m=stolen"),
                                     headers.join(QStringLiteral(", ")));
@@ -505,17 +507,17 @@ void BrowserBoxesTest::boxesShowWhatTheirFrameAsked_data()
         << QStringLiteral("127.0.0.1") << QStringLiteral("answered");
     QTest::newRow("a message too long for a request")
         << url(QStringLiteral("/long.htm"))
-        << QStringLiteral("L") + QString(scriptboxes::kLongestMessage - 1, QLatin1Char('x')) << true
+        << QStringLiteral("L") + QString(script_boxes::kLongestMessage - 1, QLatin1Char('x')) << true
         << QStringLiteral("127.0.0.1") << QStringLiteral("answered");
     QStringList lines;
-    for (int i = 0; i < scriptboxes::kMostMessageLines; ++i)
+    for (int i = 0; i < script_boxes::kMostMessageLines; ++i)
         lines << QStringLiteral("line");
     QTest::newRow("a message of too many lines")
         << url(QStringLiteral("/lines.htm")) << lines.join(QLatin1Char('\n')) << true
         << QStringLiteral("127.0.0.1") << QStringLiteral("answered");
     QTest::newRow("a prompt's default too long")
         << url(QStringLiteral("/long-default.htm")) << QStringLiteral("name?") << true
-        << QStringLiteral("127.0.0.1") << QStringLiteral("answered %1").arg(scriptboxes::kLongestMessage);
+        << QStringLiteral("127.0.0.1") << QStringLiteral("answered %1").arg(script_boxes::kLongestMessage);
     QTest::newRow("a message with half a pair of characters")
         << url(QStringLiteral("/half-pair.htm")) << QStringLiteral("half \uFFFD pair") << false
         << QStringLiteral("127.0.0.1") << QStringLiteral("answered");
@@ -541,7 +543,7 @@ void BrowserBoxesTest::boxesShowWhatTheirFrameAsked()
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(BrowserOf(window)->title(), answered, kLoadTimeoutMs);
     QCOMPARE(answerer.seen.size(), 1);
-    const testsupport::SeenScriptBox& box = answerer.seen.first();
+    const test_support::SeenScriptBox& box = answerer.seen.first();
     QCOMPARE(box.owner.data(), window);
     // The title names the frame that asked, as the engine knows it.
     QCOMPARE(box.title, QStringLiteral("The page at %1 says").arg(origin(host)));

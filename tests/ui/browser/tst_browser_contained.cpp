@@ -43,6 +43,8 @@
 #include <functional>
 #include <memory>
 
+using namespace browser;
+
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
@@ -97,8 +99,8 @@ QList<frmBrowser*> BrowserWindows()
     return windows;
 }
 
-using BoxAnswerer = testsupport::ScriptBoxAnswerer;
-using SeenBox = testsupport::SeenScriptBox;
+using BoxAnswerer = test_support::ScriptBoxAnswerer;
+using SeenBox = test_support::SeenScriptBox;
 
 // Answers the save dialog of a download as the user would: with the path
 // given (a pick of the place and Save), or with Cancel when it is empty;
@@ -263,7 +265,7 @@ class BrowserContainedTest : public QObject
 
 private:
     QString url(const QString& path) const { return m_server.url(path); }
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -303,7 +305,7 @@ private Q_SLOTS:
 
 void BrowserContainedTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_server.addPage(QStringLiteral("/start.htm"), QStringLiteral("Start page"));
     m_server.addPage(QStringLiteral("/second.htm"), QStringLiteral("Second page"));
     m_server.addPage(QStringLiteral("/final.htm"), QStringLiteral("Final page"));
@@ -698,7 +700,7 @@ void BrowserContainedTest::download_asksWhereAndTells()
     }
     QCOMPARE(QFileInfo::exists(target) && QFileInfo(target).isFile(), saved);
     if (saved)
-        QCOMPARE(testsupport::ReadAll(target), QByteArray("downloaded bytes\n"));
+        QCOMPARE(test_support::ReadAll(target), QByteArray("downloaded bytes\n"));
     // Never saved unasked.
     QVERIFY(!QFileInfo::exists(QDir(downloads).filePath(QStringLiteral("data.bin"))));
     QCOMPARE(window->windowTitle(), QStringLiteral("Start page"));
@@ -850,7 +852,7 @@ void BrowserContainedTest::download_longSuggestedNameOffersOneThatSaves()
     QMetaObject::invokeMethod(dialog, "accept");
     QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
     QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
-    QCOMPARE(testsupport::ReadAll(target), QByteArray("long name\n"));
+    QCOMPARE(test_support::ReadAll(target), QByteArray("long name\n"));
 }
 
 void BrowserContainedTest::download_closingAsksWhetherToCancel_data()
@@ -918,7 +920,7 @@ void BrowserContainedTest::download_closingAsksWhetherToCancel()
         QVERIFY(window && window->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, kLoadTimeoutMs);
         QCOMPARE(told.first().first().toString(), QStringLiteral("Download finished: %1").arg(target));
-        QCOMPARE(testsupport::ReadAll(target), kSlowBody);
+        QCOMPARE(test_support::ReadAll(target), kSlowBody);
     } else {
         QTest::qWait(500);
         QVERIFY(!QFileInfo::exists(target));
@@ -1046,21 +1048,21 @@ void BrowserContainedTest::longAddress_keptWhole()
     QCOMPARE(address.size(), 2 * 1024 * 1024);
     QPointer<frmBrowser> window = OpenBrowser(url("/start.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Start page"), kLoadTimeoutMs);
-    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    auto* addressBox = Child<QComboBox>(window, "cboAddress");
 
-    cboAddress->lineEdit()->setText(address);
-    QCOMPARE(cboAddress->currentText().size(), address.size());
-    QTest::keyClick(cboAddress->lineEdit(), Qt::Key_Return);
+    addressBox->lineEdit()->setText(address);
+    QCOMPARE(addressBox->currentText().size(), address.size());
+    QTest::keyClick(addressBox->lineEdit(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Long page"), kLoadTimeoutMs);
     const QString path = address.mid(url(QString()).size());
     QCOMPARE(m_server.requests().last().size(), path.size());
     QCOMPARE(m_server.requests().last(), path);
-    QTRY_COMPARE_WITH_TIMEOUT(addresslist::AddressAt(cboAddress, 0).size(), address.size(), kLoadTimeoutMs);
-    QCOMPARE(addresslist::AddressAt(cboAddress, 0), address);
-    QCOMPARE(cboAddress->currentText(), address);
+    QTRY_COMPARE_WITH_TIMEOUT(address_list::AddressAt(addressBox, 0).size(), address.size(), kLoadTimeoutMs);
+    QCOMPARE(address_list::AddressAt(addressBox, 0), address);
+    QCOMPARE(addressBox->currentText(), address);
     // The list shows it shortened, its start and its end.
-    const QString shown = cboAddress->itemText(0);
-    QCOMPARE(shown.size(), addresslist::kShownLength);
+    const QString shown = addressBox->itemText(0);
+    QCOMPARE(shown.size(), address_list::kShownLength);
     QVERIFY(address.startsWith(shown.left(shown.indexOf(QChar(0x2026)))));
     QVERIFY(address.endsWith(shown.mid(shown.indexOf(QChar(0x2026)) + 1)));
 }
@@ -1074,27 +1076,27 @@ void BrowserContainedTest::addressList_boundedInMemory()
     };
     QPointer<frmBrowser> window = OpenBrowser(url(QStringLiteral("/grow?n=1&pad=")));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("grown"), 120000);
-    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
-    QTRY_COMPARE(addresslist::AddressAt(cboAddress, 0), grown(navigations));
-    QVERIFY2(addresslist::Bytes(cboAddress) <= addresslist::kMaxBytes,
-        qPrintable(QString::number(addresslist::Bytes(cboAddress))));
+    auto* addressBox = Child<QComboBox>(window, "cboAddress");
+    QTRY_COMPARE(address_list::AddressAt(addressBox, 0), grown(navigations));
+    QVERIFY2(address_list::Bytes(addressBox) <= address_list::kMaxBytes,
+        qPrintable(QString::number(address_list::Bytes(addressBox))));
     // The newest that fit, newest first, each whole; the list shows them short.
-    QCOMPARE(cboAddress->count(), 2);
-    for (int i = 0; i < cboAddress->count(); ++i) {
-        QCOMPARE(addresslist::AddressAt(cboAddress, i), grown(navigations - i));
-        QVERIFY(cboAddress->itemText(i).size() <= addresslist::kShownLength);
+    QCOMPARE(addressBox->count(), 2);
+    for (int i = 0; i < addressBox->count(); ++i) {
+        QCOMPARE(address_list::AddressAt(addressBox, i), grown(navigations - i));
+        QVERIFY(addressBox->itemText(i).size() <= address_list::kShownLength);
     }
 
     // Picked from the drop-down, an entry loads its whole address.
     const int requests = int(m_server.requests().size());
-    cboAddress->showPopup();
-    QAbstractItemView* view = cboAddress->view();
+    addressBox->showPopup();
+    QAbstractItemView* view = addressBox->view();
     QTRY_VERIFY(view->isVisible());
     view->setCurrentIndex(view->model()->index(1, 0));
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() > requests, kLoadTimeoutMs);
     QCOMPARE(m_server.requests().at(requests), grown(navigations - 1).mid(url(QString()).size()));
-    QCOMPARE(cboAddress->currentText(), grown(navigations - 1));
+    QCOMPARE(addressBox->currentText(), grown(navigations - 1));
 }
 
 void BrowserContainedTest::addressList_keepsTheNewest_data()
@@ -1114,30 +1116,30 @@ void BrowserContainedTest::addressList_keepsTheNewest()
                          int n) { return url(QStringLiteral("/hop?n=%1&end=%2").arg(n).arg(navigations)); };
     QPointer<frmBrowser> window = OpenBrowser(hop(1));
     QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("done"), 120000);
-    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
-    QTRY_COMPARE(cboAddress->itemText(0), hop(navigations));
+    auto* addressBox = Child<QComboBox>(window, "cboAddress");
+    QTRY_COMPARE(addressBox->itemText(0), hop(navigations));
     const int kept = qMin(navigations, frmBrowser::kMaxAddresses);
-    QCOMPARE(cboAddress->count(), kept);
+    QCOMPARE(addressBox->count(), kept);
     for (int i = 0; i < kept; ++i)
-        QCOMPARE(cboAddress->itemText(i), hop(navigations - i));
+        QCOMPARE(addressBox->itemText(i), hop(navigations - i));
 }
 
 void BrowserContainedTest::addressList_endlessRedirectStaysBounded()
 {
     const QString start = url(QStringLiteral("/hop?n=1&end=0"));
     QPointer<frmBrowser> window = OpenBrowser(start);
-    auto* cboAddress = Child<QComboBox>(window, "cboAddress");
+    auto* addressBox = Child<QComboBox>(window, "cboAddress");
     int most = 0;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] { most = qMax(most, cboAddress->count()); });
+    connect(&watch, &QTimer::timeout, this, [&] { most = qMax(most, addressBox->count()); });
     watch.start(1);
     // Well past the list's size (the web engine itself throttles a page
     // after 200 navigations in a few seconds).
     QTRY_VERIFY2_WITH_TIMEOUT(m_server.requestCount(QStringLiteral("/hop?n=150&end=0")) > 0,
         qPrintable(m_server.requests().join(QLatin1Char(' ')).right(300)), 120000);
-    QTRY_COMPARE(cboAddress->count(), frmBrowser::kMaxAddresses);
+    QTRY_COMPARE(addressBox->count(), frmBrowser::kMaxAddresses);
     QVERIFY(most <= frmBrowser::kMaxAddresses);
-    QCOMPARE(cboAddress->findText(start, Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+    QCOMPARE(addressBox->findText(start, Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
     window->close();
 }
 

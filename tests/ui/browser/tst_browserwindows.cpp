@@ -15,7 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace browserchannel;
+using namespace browser;
+using namespace browser_channel;
 
 namespace {
 
@@ -58,7 +59,7 @@ class BrowserWindowsTest : public QObject
 private:
     QString url(const QString& path) const { return m_server.url(path); }
 
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
     QList<Message> m_told;
     std::unique_ptr<BrowserWindows> m_windows;
 
@@ -79,7 +80,7 @@ private slots:
 
 void BrowserWindowsTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     m_server.addPage(QStringLiteral("/one.htm"), QStringLiteral("One"));
     m_server.addPage(QStringLiteral("/two.htm"), QStringLiteral("Two"));
     QVERIFY(m_server.start());

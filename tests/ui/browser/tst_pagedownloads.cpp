@@ -24,6 +24,8 @@
 #include <csignal>
 #include <cstdio>
 
+using namespace browser;
+
 namespace {
 
 constexpr int kTimeoutMs = 60000;
@@ -103,7 +105,7 @@ private:
         return process.state() == QProcess::NotRunning || process.waitForFinished(kTimeoutMs);
     }
 
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
 
 private Q_SLOTS:
     void initTestCase();
@@ -113,7 +115,7 @@ private Q_SLOTS:
 
 void PageDownloadsTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     // Its first 64 KiB at once, the rest never (until the test ends).
     m_server.addHeldAnswer(QStringLiteral("/held.bin"), "application/octet-stream",
         "Content-Disposition: attachment; filename=\"held.bin\"\r\n", QByteArray(1 << 20, 'h'), 64 * 1024,
@@ -175,7 +177,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 2 && arguments.at(1).startsWith(QLatin1String("--"))) {
-        testsupport::IsolateSettings();
+        test_support::IsolateSettings();
         return RunAsBrowser(arguments.at(1), arguments.value(2));
     }
     PageDownloadsTest test;

@@ -18,16 +18,16 @@ class X11BrowserTest : public QObject
 {
     Q_OBJECT
 
-    testsupport::WindowManager m_windowManager;
-    testsupport::HttpServer m_server;
+    test_support::WindowManager m_windowManager;
+    test_support::HttpServer m_server;
 
 private slots:
     void initTestCase()
     {
-        testsupport::IsolateSettings();
+        test_support::IsolateSettings();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X server");
-        QVERIFY(testsupport::XConnection());
+        QVERIFY(test_support::XConnection());
         m_windowManager.start();
         if (QTest::currentTestFailed())
             return;
@@ -41,8 +41,8 @@ private slots:
     // making its native window must not bring back the restored size.
     void opensMaximizedAndStaysSo()
     {
-        const xcb_atom_t vertical = testsupport::Atom("_NET_WM_STATE_MAXIMIZED_VERT");
-        const xcb_atom_t horizontal = testsupport::Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        const xcb_atom_t vertical = test_support::Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        const xcb_atom_t horizontal = test_support::Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
 
         auto* browser = new frmBrowser();
         browser->setStartingAddress(m_server.url(QStringLiteral("/page.htm")));
@@ -54,7 +54,7 @@ private slots:
 
         const QRect available = browser->screen()->availableGeometry();
         const auto id = static_cast<xcb_window_t>(browser->winId());
-        const QList<xcb_atom_t> states = testsupport::States(id);
+        const QList<xcb_atom_t> states = test_support::States(id);
         QVERIFY2(
             states.contains(vertical) && states.contains(horizontal), "not maximized by the window manager");
         QVERIFY(browser->isMaximized());
@@ -73,7 +73,7 @@ private slots:
 
     void staysOutOfTheTaskBar()
     {
-        const xcb_atom_t skip = testsupport::Atom("_NET_WM_STATE_SKIP_TASKBAR");
+        const xcb_atom_t skip = test_support::Atom("_NET_WM_STATE_SKIP_TASKBAR");
         QVERIFY(skip != XCB_ATOM_NONE);
 
         frmBrowser browser;
@@ -83,7 +83,7 @@ private slots:
         // the window the widget has at the end.
         QTest::qWait(500);
         const auto id = static_cast<xcb_window_t>(browser.winId());
-        const QList<xcb_atom_t> states = testsupport::States(id);
+        const QList<xcb_atom_t> states = test_support::States(id);
         QCOMPARE(states.count(skip), 1);
     }
 };

@@ -26,7 +26,7 @@
 #include <csignal>
 #include <memory>
 
-using namespace testsupport;
+using namespace test_support;
 
 namespace {
 
@@ -128,7 +128,7 @@ void BrowserProcessTest::windows_inTheOpenWindowListAndClosedNewestFirst()
 {
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-    QPointer<QWidget> first = OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    QPointer<QWidget> first = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     QVERIFY(first);
     waitLoaded(loaded, 1, BrowserProcess::windowName(first), QStringLiteral("One"));
     const qint64 process = browser->processId();
@@ -138,7 +138,7 @@ void BrowserProcessTest::windows_inTheOpenWindowListAndClosedNewestFirst()
     local->setAttribute(Qt::WA_DeleteOnClose);
     RegisterOpenWindow(local);
     local->show();
-    QPointer<QWidget> second = OpenWebSite(m_main.get(), url(QStringLiteral("/two.htm")));
+    QPointer<QWidget> second = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/two.htm")));
     waitLoaded(loaded, 2, BrowserProcess::windowName(second), QStringLiteral("Two"));
     // The second window is a later one of the same process.
     QCOMPARE(browser->processId(), process);
@@ -172,7 +172,7 @@ void BrowserProcessTest::browserGone_mainWindowGoesOnAndTheNextOneWorks()
     BrowserProcess* browser = BrowserProcess::instance();
     browser->setHangTimeout(2000);
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
-    QPointer<QWidget> window = OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
+    QPointer<QWidget> window = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/one.htm")));
     waitLoaded(loaded, 1, BrowserProcess::windowName(window), QStringLiteral("One"));
     const qint64 process = browser->processId();
     QList<long long> tree = Descendants(process);
@@ -205,7 +205,7 @@ void BrowserProcessTest::browserGone_mainWindowGoesOnAndTheNextOneWorks()
     box->close();
 
     // The next Help > Web Site starts a fresh one.
-    QPointer<QWidget> next = OpenWebSite(m_main.get(), url(QStringLiteral("/two.htm")));
+    QPointer<QWidget> next = dialogs::OpenWebSite(m_main.get(), url(QStringLiteral("/two.htm")));
     waitLoaded(loaded, 2, BrowserProcess::windowName(next), QStringLiteral("Two"));
     QVERIFY(browser->processId() != process);
     QCOMPARE(OpenWindows(), QList<QWidget*>({ m_main.get(), next.data() }));
@@ -288,10 +288,12 @@ void BrowserProcessTest::browserEndedByItself_aWindowOnItsWayGetsAFreshOne()
     QTest::qWait(300);
     QCOMPARE(browser->windows(), QList<QWidget*>({ second.data() }));
     QCOMPARE(ReadAll(log + QLatin1Char('1')),
-        browserchannel::Encode(browserchannel::Open(QStringLiteral("w1"), url(QStringLiteral("/one.htm")))));
+        browser_channel::Encode(
+            browser_channel::Open(QStringLiteral("w1"), url(QStringLiteral("/one.htm")))));
     const QList<QByteArray> secondGot = ReadAll(log + QLatin1Char('2')).split('\n');
     QCOMPARE(secondGot.first() + '\n',
-        browserchannel::Encode(browserchannel::Open(QStringLiteral("w2"), url(QStringLiteral("/two.htm")))));
+        browser_channel::Encode(
+            browser_channel::Open(QStringLiteral("w2"), url(QStringLiteral("/two.htm")))));
     QVERIFY(browser->processId() > 0);
     QCOMPARE(ended.count(), 0);
     // The end of its input ends it.

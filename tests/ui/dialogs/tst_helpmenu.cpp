@@ -34,8 +34,9 @@
 
 #include <memory>
 
-using testsupport::Rows;
-using testsupport::WriteFile;
+using namespace dialogs;
+using test_support::Rows;
+using test_support::WriteFile;
 
 namespace {
 
@@ -64,7 +65,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_collection;
-    testsupport::HttpServer m_server;
+    test_support::HttpServer m_server;
     std::unique_ptr<QWidget> m_mainWindow;
 
 private Q_SLOTS:
@@ -96,7 +97,7 @@ private Q_SLOTS:
 
 void HelpMenuTest::initTestCase()
 {
-    testsupport::IsolateSettings();
+    test_support::IsolateSettings();
     QVERIFY(m_dir.isValid());
     buildHelpCollection();
     m_server.addPage(QStringLiteral("/why_monitor.htm"), QStringLiteral("Why monitor"));
@@ -221,7 +222,7 @@ void HelpMenuTest::noHelpFile_messageAndNoViewer()
     // Even a folder that holds no help library: the viewer is not asked for.
     QTemporaryDir noLibraries;
 
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), QString(), command, { noLibraries.path() });
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, caption);
@@ -241,7 +242,7 @@ void HelpMenuTest::menuHelpCommands_withHelpFileEmpty()
         { QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn") }) {
         auto* action = menu.findChild<QAction*>(name);
         QVERIFY(action);
-        testsupport::MessageBoxAnswerer answerer;
+        test_support::MessageBoxAnswerer answerer;
         action->trigger();
         QVERIFY2(answerer.seen.size() == 1, qPrintable(name));
         QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium Tool"));
@@ -258,7 +259,7 @@ void HelpMenuTest::menuHelpCommands_withAHelpFileBesideTheProgram()
     QVERIFY(QDir::isRelativePath(relative));
     QMenu menu(m_mainWindow.get());
     BuildHelpMenu(&menu, m_mainWindow.get(), relative);
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     menu.findChild<QAction*>(QStringLiteral("mnuHelpContents"))->trigger();
     QVERIFY(answerer.seen.isEmpty());
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
@@ -291,7 +292,7 @@ void HelpMenuTest::resolveHelpFile()
 
 void HelpMenuTest::contents_opensViewerOnItsContents()
 {
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Contents, LazyModuleFolders());
     QVERIFY(answerer.seen.isEmpty());
 
@@ -316,7 +317,7 @@ void HelpMenuTest::search_opensFullTextSearchWithNothingFilledIn()
     const auto entries
         = [&folder] { return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
     const QStringList entriesBefore = entries();
-    const QByteArray collectionBefore = testsupport::ReadAll(m_collection);
+    const QByteArray collectionBefore = test_support::ReadAll(m_collection);
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
     QCOMPARE(viewers.size(), 1);
@@ -340,7 +341,7 @@ void HelpMenuTest::search_opensFullTextSearchWithNothingFilledIn()
     // The index is the user's, in the cache: beside the collection nothing
     // is made or changed.
     QCOMPARE(entries(), entriesBefore);
-    QCOMPARE(testsupport::ReadAll(m_collection), collectionBefore);
+    QCOMPARE(test_support::ReadAll(m_collection), collectionBefore);
     QVERIFY(QDir(
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/manual-search"))
                 .exists());
@@ -356,7 +357,7 @@ void HelpMenuTest::search_withNoRoomForItsIndex_saysWhyAndTheRestWorks()
     QVERIFY(WriteFile(blocked, "not a folder"));
     const auto unblock = qScopeGuard([&blocked] { QFile::remove(blocked); });
 
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, HelpCommand::Search, LazyModuleFolders());
     QVERIFY(answerer.seen.isEmpty());
     const QList<QWidget*> viewers = TopLevels(QStringLiteral("HelpViewer"));
@@ -432,9 +433,9 @@ void HelpMenuTest::unopenableHelpFile_reportedInTheViewer()
         QVERIFY(WriteFile(path, QByteArray()));
     else if (fault == QLatin1String("pages gone"))
         QVERIFY(QFile::copy(m_collection, path));
-    const QByteArray before = testsupport::ReadAll(path);
+    const QByteArray before = test_support::ReadAll(path);
 
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), path, HelpCommand::Contents, LazyModuleFolders());
     QVERIFY(answerer.seen.isEmpty());
 
@@ -447,7 +448,7 @@ void HelpMenuTest::unopenableHelpFile_reportedInTheViewer()
     QVERIFY(page->toPlainText().contains(path));
     // The viewer only reads: nothing is made or changed where the file should be.
     QCOMPARE(QFile::exists(path), fault != QLatin1String("missing"));
-    QCOMPARE(testsupport::ReadAll(path), before);
+    QCOMPARE(test_support::ReadAll(path), before);
 
     // Search on the same file shows the same report without a second window.
     RunHelpCommand(m_mainWindow.get(), path, HelpCommand::Search, LazyModuleFolders());
@@ -472,7 +473,7 @@ void HelpMenuTest::viewerThatCannotStart_messageWithTheFailure()
     if (fault == QLatin1String("damaged"))
         QVERIFY(WriteFile(library, "not a shared library"));
 
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     RunHelpCommand(m_mainWindow.get(), m_collection, command, { folder.path() });
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));
@@ -491,7 +492,7 @@ void HelpMenuTest::webSite_eachChoiceOpensAnotherBrowser()
     BuildHelpMenu(&menu, m_mainWindow.get());
     auto* web = menu.findChild<QAction*>(QStringLiteral("mnuHelpWeb"));
     QVERIFY(web);
-    const QString address = QString::fromUtf8(ventorium::build::kWebSiteAddress);
+    const QString address = QString::fromUtf8(build_config::kWebSiteAddress);
     QVERIFY(address.endsWith(QLatin1String("/why_monitor.htm")));
     BrowserProcess* browser = BrowserProcess::instance();
     QSignalSpy loaded(browser, &BrowserProcess::pageLoaded);
@@ -571,7 +572,7 @@ void HelpMenuTest::about_boxWithTheBuildsVersion()
     BuildHelpMenu(&menu, m_mainWindow.get());
     auto* about = menu.findChild<QAction*>(QStringLiteral("mnuHelpAbout"));
     QVERIFY(about);
-    testsupport::MessageBoxAnswerer answerer;
+    test_support::MessageBoxAnswerer answerer;
     about->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QStringLiteral("Ventorium"));

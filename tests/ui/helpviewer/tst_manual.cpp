@@ -78,7 +78,7 @@ QList<QWidget*> HelpViewers()
 // The tests of the menu need the help file a default build names.
 bool BuiltWithTheDefaultHelpFile()
 {
-    return QString::fromUtf8(ventorium::build::kHelpFile) == QStringLiteral(VENTORIUM_TEST_DEFAULT_HELPFILE);
+    return QString::fromUtf8(build_config::kHelpFile) == QStringLiteral(VENTORIUM_TEST_DEFAULT_HELPFILE);
 }
 
 QUrl WithoutFragment(const QUrl& url)
@@ -240,7 +240,7 @@ QWidget* ManualTest::openFromTheMenu(const char* command)
 
 void ManualTest::contents_opensTheManualOnItsFirstPage()
 {
-    if (qstrlen(ventorium::build::kHelpFile) == 0) {
+    if (qstrlen(build_config::kHelpFile) == 0) {
         // Configured with -DVENTORIUM_HELP_FILE=: no help, in the words of old.
         m_dir = std::make_unique<QTemporaryDir>();
         m_window = std::make_unique<frmMain>(m_dir->path());
@@ -258,7 +258,7 @@ void ManualTest::contents_opensTheManualOnItsFirstPage()
     if (!BuiltWithTheDefaultHelpFile())
         QSKIP("This build was configured with a VENTORIUM_HELP_FILE of its own.");
     // The build's setting finds the collection this build made.
-    QCOMPARE(QFileInfo(ResolveHelpFile(QString::fromUtf8(ventorium::build::kHelpFile))).canonicalFilePath(),
+    QCOMPARE(QFileInfo(ResolveHelpFile(QString::fromUtf8(build_config::kHelpFile))).canonicalFilePath(),
         QFileInfo(m_collection).canonicalFilePath());
 
     QWidget* viewer = openFromTheMenu("mnuHelpContents");
