@@ -26,9 +26,7 @@ QFunctionPointer ResolveFromFolders(
         failures.append(library.errorString());
     }
     if (failures.isEmpty())
-        failures.append(
-            QCoreApplication::translate("LazyModules", "Cannot load library %1: no folder to look in.")
-                .arg(baseName));
+        failures.append(QStringLiteral("Cannot load library %1: no folder to look in.").arg(baseName));
     if (error)
         *error = failures.join(QLatin1Char('\n'));
     return nullptr;
