@@ -15,8 +15,10 @@ platforms=(offscreen xcb)
 # The bare window, the first page alone (plain widgets: how near any window
 # showing it gets) and ours, on both platforms, alternated in one run so all
 # of them meet the same load. On X, ours is the real program, timed to its
-# first drawing as the X server sees it.
-"$bin/bench_driver" startup 21 \
+# first drawing as the X server sees it. A start on X moves by a millisecond
+# or two with the machine's load (a tenth of the floor): 41 rounds keep the
+# medians' ratios steady.
+"$bin/bench_driver" startup 41 \
     offscreen:"$bin/bench_bare_window" offscreen:"$bin/bench_first_page_floor" offscreen:"$bin/bench_startup_ventorium" \
     xcb:"$bin/bench_bare_window" xcb:"$bin/bench_first_page_floor" xcb:"$bin/ventorium" 2>/dev/null >>"$results"
 "$bin/bench_panels" 11 "${platforms[@]}" 2>/dev/null >>"$results"

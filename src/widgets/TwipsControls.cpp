@@ -1,5 +1,6 @@
 #include "widgets/TwipsControls.h"
 
+#include "widgets/BandedPainting.h"
 #include "widgets/FixedBackground.h"
 
 #include <QGroupBox>
@@ -10,7 +11,7 @@ namespace widgets {
 QGroupBox* MakeFrame(TwipsLayout& layout, QWidget* parent, const QString& name, const QString& caption,
     const TwipsPlace& place)
 {
-    auto* frame = new QGroupBox(Literal(caption), parent);
+    auto* frame = new BandedGroupBox(Literal(caption), parent);
     frame->setObjectName(name);
     // Named by its own caption: Qt would name a frame inside a frame after
     // the outer one.

@@ -25,6 +25,7 @@
 #include "ui/main/ReadQueryRequest.h"
 #include "ui/main/WineStartNotice.h"
 #include "ui/main/WizardLayout.h"
+#include "widgets/BandedPainting.h"
 #include "widgets/CaptionButton.h"
 #include "widgets/Captions.h"
 #include "widgets/FixedBackground.h"
@@ -178,6 +179,10 @@ frmMain::frmMain(const QString& workingDirectory, QWidget* parent)
     m_scroller->setWidgetResizable(true);
     // Tab goes to the controls; the area follows the focus by itself.
     m_scroller->setFocusPolicy(Qt::NoFocus);
+    // The window opens smaller than the design: both bars are in its
+    // first frame, and cost it least banded.
+    m_scroller->setVerticalScrollBar(new BandedScrollBar(Qt::Vertical));
+    m_scroller->setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal));
     column->addWidget(m_scroller, 1);
     auto* client = new QWidget(m_scroller);
     client->setObjectName(QStringLiteral("clientArea"));
