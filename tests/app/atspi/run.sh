@@ -12,5 +12,10 @@ exec dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus=$!
   openbox >/dev/null 2>&1 & wm=$!
   trap "kill $bus $wm 2>/dev/null || true" EXIT
+  # A window mapped before the window manager manages the screen never gets
+  # the keyboard: it manages once it names its check window on the root.
+  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #"; }
+  for _ in $(seq 1 600); do managing && break; sleep 0.05; done
+  managing || { echo "openbox did not start managing windows in 30 s" >&2; exit 1; }
   /usr/bin/python3 "$0" "$1" "$2"
 ' "$here/check_atspi.py" "$1" "$2"
