@@ -15,7 +15,9 @@ exec dbus-run-session -- bash -c '
   # A window mapped before the window manager manages the screen never gets
   # the keyboard: it manages once it names its check window on the root.
   managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #"; }
-  for _ in $(seq 1 600); do managing && break; sleep 0.05; done
-  managing || { echo "openbox did not start managing windows in 30 s" >&2; exit 1; }
+  until managing; do
+    [ "$SECONDS" -lt 120 ] || { echo "openbox did not manage the screen in 120 s" >&2; exit 1; }
+    sleep 0.05
+  done
   /usr/bin/python3 "$0" "$1" "$2"
 ' "$here/check_atspi.py" "$1" "$2"
