@@ -80,13 +80,18 @@ PressTable::PressTable(QObject* parent)
 
 PressTable::~PressTable() = default;
 
+QString PressTable::TimeText(const QDateTime& when)
+{
+    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 PressTable::Row PressTable::RowOf(const PressRecord& press)
 {
     const QueryRequest& request = press.request;
     Row row;
     row.number = press.number;
     row.columns[Number] = QString::number(press.number);
-    row.columns[Time] = press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    row.columns[Time] = TimeText(press.pressedAt);
     row.columns[ReportKind] = Utf8(ReportKindSummary(request));
     row.columns[Inventory] = Utf8(InventorySummary(request));
     row.columns[Area] = Utf8(AreaSummary(request));
@@ -291,11 +296,14 @@ QVariant PressTable::data(const QModelIndex& index, int role) const
         return {};
     const Row& row = m_rows[m_shown[index.row()]];
     const QString& text = row.columns[index.column()];
+    const auto shown
+        = [&] { return text.size() > kShownTitle ? text.left(kShownTitle) + QChar(0x2026) : text; };
     switch (role) {
     case Qt::DisplayRole:
-        return text.size() > kShownTitle ? text.left(kShownTitle) + QChar(0x2026) : text;
+        return shown();
     case Qt::ToolTipRole:
-        return index.column() == Outcome || index.column() == Area ? text : QVariant();
+        // What a column too narrow for it cuts off.
+        return index.column() == Number ? QVariant() : QVariant(shown());
     case Qt::TextAlignmentRole:
         return index.column() == Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -24,6 +24,9 @@ public:
     explicit PressTable(QObject* parent = nullptr);
     ~PressTable() override;
 
+    // A time as the table shows it, in local time.
+    static QString TimeText(const QDateTime& when);
+
     // The presses newest first, without their files' bytes.
     void setPresses(const std::vector<history::PressRecord>& presses);
     // Newer presses, newest first, put in front.

@@ -7,6 +7,7 @@
 #include "query/EngineFileReader.h"
 #include "query/EngineFiles.h"
 #include "query/RequestDescription.h"
+#include "query/RequestSummary.h"
 #include "shell/Accessibility.h"
 #include "ui/history/PressTable.h"
 
@@ -20,11 +21,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace history;
 using history_window::PressTable;
@@ -61,7 +68,7 @@ QString Description(const PressRecord& press)
     lines << QString();
     lines << QStringLiteral("Press %1, %2 (%3 UTC)")
                  .arg(press.number)
-                 .arg(press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 .arg(PressTable::TimeText(press.pressedAt),
                      press.pressedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (press.repeats)
         lines << QStringLiteral("Made again from press %1").arg(*press.repeats);
@@ -84,6 +91,59 @@ QPlainTextEdit* MakeText(QWidget* parent, const char* name, const QString& acces
     text->setAccessibleName(accessibleName);
     text->setTabChangesFocus(true);
     return text;
+}
+
+// The columns' widths, made without a look at the rows (ten thousand of
+// them open at once): the number, the time and the report kind as wide as
+// their widest text can be; inventory, area and outcome wide enough for
+// what they mostly hold (a tooltip shows the rest). The title takes the
+// room left; the user may widen or narrow any other. Gives the width the
+// columns want, with the title at a width that reads.
+int SizeColumns(QTableView* table)
+{
+    // What the item delegate asks of the style for a text, as a column
+    // sized to its contents would be; and the grid line.
+    const int grid = table->showGrid() ? 1 : 0;
+    const auto textWidth = [&](const QString& text) {
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.font = table->font();
+        option.fontMetrics = table->fontMetrics();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.text = text;
+        return table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table).width()
+            + grid;
+    };
+    const auto digits = [&](int count) { return textWidth(QString(count, QLatin1Char('0'))); };
+
+    int widestKind = 0;
+    for (const ReportKindRow& row : ReportKinds()) {
+        QueryRequest request;
+        request.reportKind = row.index;
+        widestKind = std::max(widestKind, textWidth(Utf8(ReportKindSummary(request))));
+    }
+    int widths[PressTable::ColumnCount] = {};
+    widths[PressTable::Number] = digits(6);
+    widths[PressTable::Time]
+        = textWidth(PressTable::TimeText(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58))));
+    widths[PressTable::ReportKind] = widestKind;
+    widths[PressTable::Inventory] = digits(26);
+    widths[PressTable::Area] = digits(24);
+    widths[PressTable::Title] = digits(20);
+    widths[PressTable::Outcome] = digits(16);
+
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    int wanted = 0;
+    for (int column = 0; column < PressTable::ColumnCount; ++column) {
+        // A heading with its sort mark is never cut either.
+        const int width = std::max(widths[column], header->sectionSizeHint(column));
+        table->setColumnWidth(column, width);
+        wanted += width;
+    }
+    header->setSectionResizeMode(PressTable::Title, QHeaderView::Stretch);
+    return wanted;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
@@ -136,11 +196,7 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
     const int line = fontMetrics().height();
     m_grdPresses->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grdPresses->verticalHeader()->setDefaultSectionSize(line + 6);
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[PressTable::ColumnCount] = { 6, 17, 36, 32, 26, 30, 30 };
-    for (int column = 0; column < PressTable::ColumnCount; ++column)
-        m_grdPresses->setColumnWidth(column, widths[column] * digit);
-    m_grdPresses->horizontalHeader()->setStretchLastSection(true);
+    const int columnsWidth = SizeColumns(m_grdPresses);
     m_grdPresses->installEventFilter(this);
 
     auto* details = new QTabWidget(this);
@@ -186,7 +242,14 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
     column->addWidget(m_lblStatus);
     column->addWidget(splitter, 1);
     column->addLayout(commands);
-    resize(100 * digit, 40 * line);
+    // Wide enough for every column whole, as far as the screen allows.
+    const QMargins margins = column->contentsMargins();
+    QSize first(columnsWidth + 2 * m_grdPresses->frameWidth()
+            + m_grdPresses->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right(),
+        40 * line);
+    if (const QScreen* display = screen())
+        first = first.boundedTo(display->availableSize());
+    resize(first);
 
     connect(m_txtFilter, &QLineEdit::textChanged, this, [this](const QString& words) {
         const qint64 selected = m_grdPresses->currentIndex().isValid()

@@ -65,6 +65,14 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A screen reader that listens for keys gets each one first: the
+        // accessibility bridge holds it back and delivers it again once the
+        // reader lets it pass. Qt's Alt handling would see a tap twice, and
+        // when both copies come after the release (a busy machine), the
+        // second takes the keyboard off the bar again. Only the window
+        // system's own keys count.
+        if (IsAltKey(event) && !event->spontaneous())
+            return false;
         // Left and Right in an open menu move along the bar.
         if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -84,6 +92,14 @@ protected:
     }
 
 private:
+    static bool IsAltKey(const QEvent* event)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key == Qt::Key_Alt || key == Qt::Key_Meta;
+    }
+
     // Looked up once: by their names they would be looked up at every entry.
     static const QMetaMethod& ActionHovered()
     {

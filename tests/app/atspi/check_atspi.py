@@ -5,8 +5,9 @@ the menu bar, the help window's page, search and F1, and the browser's
 toolbar reached with Tab (the browser's windows are another application
 on the bus: the browser process, a child of the program).
 
-Usage: check_atspi.py PROGRAM (on a display and accessibility bus, see
-run.sh). Each test starts the program afresh with a home folder of its
+Usage: check_atspi.py PROGRAM REPORT_KINDS (on a display and
+accessibility bus, see run.sh; REPORT_KINDS prints the code table's report
+kinds). Each test starts the program afresh with a home folder of its
 own, whose ventorium folder is the program's working directory.
 """
 
@@ -22,6 +23,7 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM = sys.argv.pop(1)
+REPORT_KINDS = sys.argv.pop(1)
 
 # Keycodes of the X server's standard keyboard map, sent as a keyboard
 # sends them: the press and, apart from it, the release.
@@ -75,6 +77,17 @@ def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def report_kinds():
+    """The names a reader hears for the report kinds, in the code table's
+    order: each kind's column heading and its caption."""
+    lines = subprocess.run([REPORT_KINDS], check=True, capture_output=True, text=True).stdout.splitlines()
+    return [": ".join(line.split("\t")) for line in lines]
+
+
 def find(root, role, name, only_showing=True):
     for node in walk(root):
         if node.getRoleName() == role and node.name == name and (showing(node) or not only_showing):
@@ -101,27 +114,51 @@ def key(name, down=True, up=True):
 
 
 class Heard:
-    """The names of what takes the focus, in order, while it is open."""
+    """The names of what takes the focus, in order, while it is open, and
+    where the keyboard is."""
 
     EVENT = "object:state-changed:focused"
 
     def __init__(self):
-        self.names = []
+        self.heard = []  # (source, name) of each focus heard
+        self.focus = None  # the name of where the keyboard is
         # One callable for registering and deregistering alike.
         self._listener = self._on_focus
 
+    def start_on(self, window):
+        """Waits until the window has the keyboard: the window manager
+        gives it some time after the window shows, and a key sent before
+        goes elsewhere."""
+        def holder():
+            if not window.getState().contains(pyatspi.STATE_ACTIVE):
+                return None
+            return next((node for node in walk(window) if focused(node)), None)
+        node = wait_for(holder)
+        assert node, f"{window.name!r} never took the keyboard"
+        self.focus = node.name
+
     def after(self, name):
-        """What is heard last after the key: the first report may take a
-        while on a busy machine, later ones come close behind it."""
-        self.names.clear()
+        """Where the keyboard stops after the key: the focus heard last,
+        once it is elsewhere than before the key and still there. A report
+        from before the key may come in late on a busy machine; it names
+        where the keyboard was, or what has lost the focus since."""
+        self.heard.clear()
         key(name)
-        wait_for(lambda: self.names, 10)
-        pump(0.2)
-        return self.names[-1] if self.names else None
+
+        def moved():
+            if not self.heard:
+                return None
+            source, heard = self.heard[-1]
+            return heard if heard != self.focus and focused(source) else None
+        stop = wait_for(moved, 10)
+        if stop is None and self.heard:
+            stop = self.heard[-1][1]
+        self.focus = stop
+        return stop
 
     def _on_focus(self, event):
         if event.detail1:
-            self.names.append(event.source.name)
+            self.heard.append((event.source, event.source.name))
 
     def __enter__(self):
         pyatspi.Registry.registerEventListener(self._listener, self.EVENT)
@@ -280,7 +317,7 @@ class AccessibleTreeTest(unittest.TestCase):
         step1 = find(program.main, "panel", "Step 1:  Choose Emisssion Query")
         self.assertIsNotNone(step1)
         kinds = [node.name for node in children(step1) if node.getRoleName() == "radio button"]
-        self.assertEqual(len(kinds), 13)
+        self.assertEqual(kinds, report_kinds())
         headings = [node.name for node in children(step1) if node.getRoleName() == "label"]
         self.assertIn("Tabular  Report Only", headings)
         self.assertIn("Select One or more Tier 2 Categories", headings)
@@ -341,7 +378,10 @@ class AccessibleTreeTest(unittest.TestCase):
         title.queryEditableText().setTextContents("Ozone by state")
         act(find(main, "push button", "Execute Database Query"))
         variables = os.path.join(program.workdir, "variable.txt")
-        self.assertTrue(wait_for(lambda: os.path.exists(variables)), "the press wrote no files")
+        state_list = os.path.join(program.workdir, "getstate.txt")
+        # The two files take their names one after the other.
+        self.assertTrue(wait_for(lambda: os.path.exists(variables) and os.path.exists(state_list)),
+                        "the press wrote no files")
         with open(variables, "rb") as f:
             self.assertEqual(f.read(), b"Query          7 \r\n"
                                        b"Mode           2 \r\n"
@@ -350,7 +390,7 @@ class AccessibleTreeTest(unittest.TestCase):
                                        b"Mt1select\r\n"
                                        b"Mt2select\r\n"
                                        b"Text1         Ozone by state\r\n")
-        with open(os.path.join(program.workdir, "getstate.txt"), "rb") as f:
+        with open(state_list, "rb") as f:
             codes = [1, 12, 13, 21, 28, 37, 39, 45, 47, 51, 54]
             self.assertEqual(f.read(), b"".join(b" %d \r\n" % code for code in codes))
 
@@ -359,6 +399,7 @@ class AccessibleTreeTest(unittest.TestCase):
         bar = find(program.main, "menu bar", "")
         self.assertEqual([entry.name for entry in children(bar) if showing(entry)], ["Requests", "Exit", "Help"])
         with Heard() as heard:
+            heard.start_on(program.main)
             stops = [heard.after(name) for name in ["Alt", "Right", "Right", "Left", "Left", "Escape"]]
         self.assertEqual(stops, ["Requests", "Exit", "Help", "Exit", "Requests", "Analysis Steps"])
 
@@ -399,7 +440,7 @@ class AccessibleTreeTest(unittest.TestCase):
         # F1 in the help window opens its own page; the document's name
         # follows the page.
         page.queryComponent().grabFocus()
-        self.assertTrue(wait_for(lambda: page.getState().contains(pyatspi.STATE_FOCUSED)))
+        self.assertTrue(wait_for(lambda: focused(page)))
         key("F1")
         self.assertTrue(wait_for(lambda: page.name == "The main window and its menus"),
                         f"the page is named {page.name!r}")
@@ -414,7 +455,8 @@ class AccessibleTreeTest(unittest.TestCase):
             # opened by itself does not take the keyboard from the other.
             box = address.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
-            self.assertTrue(wait_for(lambda: address.getState().contains(pyatspi.STATE_FOCUSED)))
+            self.assertTrue(wait_for(lambda: focused(address)))
+            heard.focus = address.name
             key("Shift", up=False)
             stops = [heard.after("Tab") for _ in range(6)]
             key("Shift", down=False)

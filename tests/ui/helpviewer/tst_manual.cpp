@@ -7,6 +7,7 @@
 // B, right of it, at ratio 2.
 
 #include "query/EngineFiles.h"
+#include "shell/BrowserProcess.h"
 #include "shell/BuildConfig.h"
 #include "support/ChildProcesses.h"
 #include "support/EngineFileFixtures.h"
@@ -151,6 +152,9 @@ private:
     // the result that leads to page, which must show shown.
     void searchTheManual(const QString& words, const QString& page, const QString& shown);
 
+    // A page of the manual (its file) as text, its blanks run together.
+    QString pageText(const QString& file) const;
+
     // The main window, made and shown the first time.
     frmMain* mainWindow();
     // The viewer's page and contents after F1 on focus: why they are not at
@@ -179,6 +183,8 @@ private Q_SLOTS:
     void pictures_showNeitherTheMachineNorTheMoment();
     void workedExample_isWhatAPressWrites();
     void relativeReports_landWhereTheManualSays();
+    void browserPage_saysWhatTheBoxOfAStoppedBrowserSays_data();
+    void browserPage_saysWhatTheBoxOfAStoppedBrowserSays();
     void f1_opensThePageForWhatHasTheFocus_data();
     void f1_opensThePageForWhatHasTheFocus();
     void f1_heldDown_opensThePageOnce();
@@ -334,6 +340,9 @@ void ManualTest::index_findsEachKeyword_data()
     QTest::newRow("browser") << "browser"
                              << "browser.html"
                              << "Address";
+    QTest::newRow("browser stopped") << "browser stopped"
+                                     << "browser.html#ended"
+                                     << "Help > Web Site ... starts a fresh browser";
     QTest::newRow("keyboard") << "keyboard"
                               << "keyboard.html"
                               << "Shift+Tab";
@@ -793,10 +802,7 @@ void ManualTest::relativeReports_landWhereTheManualSays()
     QVERIFY(!QFileInfo::exists(QDir(workingDirectory.path()).filePath("report.txt")));
 
     // The manual sends the reader there, and not to the working directory.
-    QTextDocument page;
-    page.setHtml(QString::fromUtf8(
-        m_engine->fileData(kFirstPage.resolved(QUrl(QStringLiteral("working-directory.html"))))));
-    const QString text = page.toPlainText().simplified();
+    const QString text = pageText(QStringLiteral("working-directory.html"));
     const qsizetype from = text.indexOf(QLatin1String("Where are my results?"));
     const qsizetype to = text.indexOf(QLatin1String("The stand-in engine"), from);
     QVERIFY2(from >= 0 && to > from, qPrintable(text));
@@ -805,6 +811,30 @@ void ManualTest::relativeReports_landWhereTheManualSays()
              "Through Wine that folder is Z:\\ followed by its path" })
         QVERIFY2(results.contains(QLatin1String(said)), qPrintable(results));
     QVERIFY2(!text.contains(QLatin1String("started in the working directory")), qPrintable(results));
+}
+
+QString ManualTest::pageText(const QString& file) const
+{
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(m_engine->fileData(kFirstPage.resolved(QUrl(file)))));
+    return page.toPlainText().simplified();
+}
+
+void ManualTest::browserPage_saysWhatTheBoxOfAStoppedBrowserSays_data()
+{
+    QTest::addColumn<BrowserProcess::End>("why");
+    QTest::newRow("crashed") << BrowserProcess::End::Crashed;
+    QTest::newRow("hung") << BrowserProcess::End::Hung;
+    QTest::newRow("cannot start") << BrowserProcess::End::CannotStart;
+}
+
+void ManualTest::browserPage_saysWhatTheBoxOfAStoppedBrowserSays()
+{
+    QFETCH(BrowserProcess::End, why);
+    // The box's words as the program has them, up to what it adds of its own.
+    const QString box = dialogs::BrowserEndedText(why, QString()).simplified();
+    const QString text = pageText(QStringLiteral("browser.html"));
+    QVERIFY2(text.contains(box), qPrintable(box));
 }
 
 void ManualTest::f1_opensThePageForWhatHasTheFocus_data()

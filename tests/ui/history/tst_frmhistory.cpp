@@ -9,6 +9,7 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFolder.h"
 #include "history/PressRecorder.h"
+#include "query/CodeTables.h"
 #include "query/EngineFiles.h"
 #include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -91,6 +93,8 @@ private slots:
     void cleanup();
 
     void listsPressesNewestFirst();
+    void everyColumnIsWholeAtTheFirstSize();
+    void theTitleTakesTheRoomTheUserLeaves();
     void sortsByTheColumnClicked_data();
     void sortsByTheColumnClicked();
     void filterMatchesEveryWordOfAPress_data();
@@ -175,6 +179,93 @@ void FrmHistoryTest::listsPressesNewestFirst()
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblCount"))->text(), QStringLiteral("3 presses"));
     // The newest is selected, and Enter would load it.
     QCOMPARE(window.selectedPress()->number, qint64(3));
+}
+
+void FrmHistoryTest::everyColumnIsWholeAtTheFirstSize()
+{
+    // A press of every report kind, the widest texts of the first columns.
+    {
+        HistoryDatabase history(folder());
+        QVERIFY(history.open(HistoryDatabase::Mode::Writing));
+        for (const ReportKindRow& row : ReportKinds()) {
+            QueryRequest request = WorkedExampleRequest();
+            request.reportKind = row.index;
+            QVERIFY(history.insert(PressOf(request, At(row.index))));
+        }
+    }
+    frmHistory window(folder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* grid = table(window);
+    QCOMPARE(grid->model()->rowCount(), int(ReportKinds().size()));
+    QHeaderView* header = grid->horizontalHeader();
+    // The width a column's rows ask for, as when it is sized to them.
+    const auto wanted
+        = [grid](int column) { return static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column); };
+    // Every column in sight, its heading whole, nothing to scroll to.
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QVERIFY2(header->length() <= grid->viewport()->width(),
+        qPrintable(QStringLiteral("%1 in %2").arg(header->length()).arg(grid->viewport()->width())));
+    for (int column = 0; column < PressTable::ColumnCount; ++column) {
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+            qPrintable(grid->model()->headerData(column, Qt::Horizontal).toString()));
+    }
+    // The number, the time and the report kind of every press whole.
+    for (const int column : { PressTable::Number, PressTable::Time, PressTable::ReportKind }) {
+        QVERIFY2(grid->columnWidth(column) >= wanted(column),
+            qPrintable(QStringLiteral("%1: %2 for %3")
+                           .arg(grid->model()->headerData(column, Qt::Horizontal).toString())
+                           .arg(grid->columnWidth(column))
+                           .arg(wanted(column))));
+    }
+    // The worked example's inventory, area, title and outcome as well.
+    for (const int column :
+        { PressTable::Inventory, PressTable::Area, PressTable::Title, PressTable::Outcome }) {
+        QVERIFY2(grid->columnWidth(column) >= wanted(column),
+            qPrintable(grid->model()->index(0, column).data().toString()));
+    }
+    // Whatever a column may cut off is told whole when pointed at.
+    QCOMPARE(grid->model()->index(0, PressTable::Inventory).data(Qt::ToolTipRole).toString(),
+        grid->model()->index(0, PressTable::Inventory).data().toString());
+}
+
+void FrmHistoryTest::theTitleTakesTheRoomTheUserLeaves()
+{
+    recordThree();
+    frmHistory window(folder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* grid = table(window);
+    QHeaderView* header = grid->horizontalHeader();
+    const auto widths = [&] {
+        QList<int> sizes;
+        for (int column = 0; column < PressTable::ColumnCount; ++column)
+            sizes << header->sectionSize(column);
+        return sizes;
+    };
+    // The user widens the inventory and narrows the report kind.
+    header->resizeSection(PressTable::Inventory, header->sectionSize(PressTable::Inventory) + 60);
+    header->resizeSection(PressTable::ReportKind, header->sectionSize(PressTable::ReportKind) - 40);
+    const QList<int> chosen = widths();
+    QCOMPARE(header->length(), grid->viewport()->width());
+
+    // A wider window widens the title alone.
+    window.resize(window.width() + 120, window.height());
+    QTRY_COMPARE(header->length(), grid->viewport()->width());
+    QList<int> expected = chosen;
+    expected[PressTable::Title] += 120;
+    QCOMPARE(widths(), expected);
+
+    // What the rows go through keeps the user's widths: a filter, a sort,
+    // the history read again.
+    auto* filter = window.findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+    QTest::keyClicks(filter, QStringLiteral("quoted"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    filter->clear();
+    grid->sortByColumn(PressTable::Title, Qt::AscendingOrder);
+    window.reload();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(widths(), expected);
 }
 
 void FrmHistoryTest::sortsByTheColumnClicked_data()
@@ -476,5 +567,16 @@ void FrmHistoryTest::aNewerHistoryIsShownButNotChanged()
     QCOMPARE(Column(table(window), PressTable::Number), QStringList({ "3", "2", "1" }));
 }
 
-QTEST_MAIN(FrmHistoryTest)
+int main(int argc, char* argv[])
+{
+    // A screen wider than the window wants: it opens at its own first size.
+    return RunOnOffscreenScreens(
+        R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1920, "height": 1080}]})", [&] {
+            QApplication application(argc, argv);
+            FrmHistoryTest test;
+            QTEST_SET_MAIN_SOURCE_PATH
+            return QTest::qExec(&test, argc, argv);
+        });
+}
+
 #include "tst_frmhistory.moc"

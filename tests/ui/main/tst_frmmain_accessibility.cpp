@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -108,6 +109,8 @@ private slots:
     void actionsDoWhatClicksDo();
     void keyboardStopsOnlyAtTheEntriesTheBarReads_data();
     void keyboardStopsOnlyAtTheEntriesTheBarReads();
+    void altTappedWhileAReaderHoldsTheKeysPutsTheKeyboardOnTheBar_data();
+    void altTappedWhileAReaderHoldsTheKeysPutsTheKeyboardOnTheBar();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -321,6 +324,47 @@ void FrmMainAccessibilityTest::keyboardStopsOnlyAtTheEntriesTheBarReads()
     while (QApplication::activePopupWidget())
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_Escape);
+}
+
+void FrmMainAccessibilityTest::altTappedWhileAReaderHoldsTheKeysPutsTheKeyboardOnTheBar_data()
+{
+    // Alt's press and release as the window system sends them ("press",
+    // "release") and as the accessibility bridge delivers them again once a
+    // screen reader has let them pass ("press again", "release again").
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("each handed on at once")
+        << QStringList { "press", "press again", "release", "release again" };
+    QTest::newRow("both handed on after the release (a busy machine)")
+        << QStringList { "press", "release", "press again", "release again" };
+}
+
+void FrmMainAccessibilityTest::altTappedWhileAReaderHoldsTheKeysPutsTheKeyboardOnTheBar()
+{
+    QFETCH(QStringList, keys);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* before = QApplication::focusWidget();
+    QVERIFY(before);
+    QWindow* window = m_window->windowHandle();
+    for (const QString& key : keys) {
+        if (key == QLatin1String("press"))
+            QTest::keyPress(before, Qt::Key_Alt);
+        else if (key == QLatin1String("release"))
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+        else if (key == QLatin1String("press again"))
+            QCoreApplication::postEvent(
+                window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier));
+        else
+            QCoreApplication::postEvent(
+                window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::processEvents();
+    }
+    QMenuBar* bar = m_window->menuBar();
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QCOMPARE(NameOf(bar->activeAction()), QStringLiteral("mnuRequests"));
+    // Escape hands the keyboard back.
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 QTEST_MAIN(FrmMainAccessibilityTest)
