@@ -479,13 +479,16 @@ QString HelpViewer::openSearchCollection(const QString& folder)
                               .arg(source.canonicalFilePath())
                               .arg(source.lastModified().toMSecsSinceEpoch())
                               .arg(source.size());
-    const bool copyUsable = [&] {
-        if (!QFileInfo(copy).isFile())
-            return false;
-        QHelpEngineCore existing(copy);
-        return existing.setupData() && existing.customValue(kSearchSourceKey).toString() == stamp;
-    }();
-    if (!copyUsable) {
+    // The copy an earlier opening made, kept open where it is of the
+    // present collection.
+    m_searchCollection = QFileInfo(copy).isFile() ? new QHelpEngineCore(copy, this) : nullptr;
+    if (m_searchCollection
+        && (!m_searchCollection->setupData()
+            || m_searchCollection->customValue(kSearchSourceKey).toString() != stamp)) {
+        delete m_searchCollection;
+        m_searchCollection = nullptr;
+    }
+    if (!m_searchCollection) {
         // Made anew from a changed collection, the old index with it; made
         // under another name first, so that no instance opens half a copy.
         removeSearchIndex();
@@ -509,14 +512,14 @@ QString HelpViewer::openSearchCollection(const QString& folder)
             QFile::remove(fresh);
             return failure;
         }
+        m_searchCollection = new QHelpEngineCore(copy, this);
+        if (!m_searchCollection->setupData())
+            return m_searchCollection->error();
     } else if (!SearchIndexFault(searchIndexFile()).isEmpty()) {
         // A damaged index finds nothing, for good: made anew, once.
         removeSearchIndex();
         m_indexRebuilt = true;
     }
-    m_searchCollection = new QHelpEngineCore(copy, this);
-    if (!m_searchCollection->setupData())
-        return m_searchCollection->error();
     m_search = new QHelpSearchEngine(m_searchCollection, this);
     return {};
 }

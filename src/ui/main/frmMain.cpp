@@ -503,10 +503,9 @@ QGroupBox* frmMain::makeFrame(WizardFlag flag)
 QPushButton* frmMain::makeViewButton(WizardFlag flag, std::optional<WizardEventKind> press)
 {
     const design::FlagControl& row = design::ControlOf(flag);
-    QPushButton* button = MakeButton<QPushButton>(
-        m_layout, flagControl(*row.parent), QLatin1String(row.name), Caption(row.caption), row.place);
-    if (press)
-        connect(button, &QPushButton::clicked, this, [this, kind = *press] { handle({ kind }); });
+    const design::Control control { row.name, row.caption, row.place };
+    QWidget* step = flagControl(*row.parent);
+    QPushButton* button = press ? makeCommand(step, control, *press) : makeCommand(step, control);
     m_flagControls[static_cast<int>(flag)] = button;
     return button;
 }
