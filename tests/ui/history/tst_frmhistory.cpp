@@ -11,9 +11,9 @@
 #include "history/PressRecorder.h"
 #include "query/CodeTables.h"
 #include "query/EngineFiles.h"
-#include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/HistoryFixtures.h"
 #include "support/MessageBoxAnswerer.h"
@@ -35,7 +35,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -110,8 +109,8 @@ private slots:
     void aNewerHistoryIsShownButNotChanged();
 
 private:
-    QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
-    QString folder() const { return m_base->filePath(QStringLiteral("data")); }
+    QString workdir() const { return m_scratch.workdir(); }
+    QString folder() const { return m_scratch.path() + QStringLiteral("/data"); }
     // Presses 1 to 3: the worked example, SAMI, tier 2, a minute apart.
     void recordThree();
     QTableView* table(frmHistory& window)
@@ -121,7 +120,7 @@ private:
     // The main window's history window, shown with that press selected.
     frmHistory* openOn(frmMain& main, qint64 number);
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
 };
 
 void FrmHistoryTest::initTestCase()
@@ -132,8 +131,7 @@ void FrmHistoryTest::initTestCase()
 
 void FrmHistoryTest::init()
 {
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
+    m_scratch.enter();
     QVERIFY(QDir().mkpath(workdir()));
     QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     SetHistoryFolder(folder());
@@ -141,8 +139,7 @@ void FrmHistoryTest::init()
 
 void FrmHistoryTest::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
-    m_base.reset();
+    m_scratch.leave();
 }
 
 void FrmHistoryTest::recordThree()
@@ -427,7 +424,7 @@ void FrmHistoryTest::saveEngineFilesAsksBeforeReplacing()
     frmHistory window(folder());
     window.show();
     QVERIFY(window.selectPress(1));
-    const QString there = m_base->filePath(QStringLiteral("for a colleague"));
+    const QString there = m_scratch.path() + QStringLiteral("/for a colleague");
     QVERIFY(QDir().mkpath(there));
     const QString variable = QDir(there).filePath(QStringLiteral("variable.txt"));
     const QString getstate = QDir(there).filePath(QStringLiteral("getstate.txt"));

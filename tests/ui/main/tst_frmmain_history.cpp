@@ -11,9 +11,9 @@
 #include "history/HistoryNotices.h"
 #include "history/PressRecorder.h"
 #include "query/EngineFiles.h"
-#include "support/ChildProcesses.h"
 #include "support/CopyingEngine.h"
 #include "support/EngineFileFixtures.h"
+#include "support/EngineScratch.h"
 #include "support/HandOffFaults.h"
 #include "support/HistoryFixtures.h"
 #include "support/SmallFileSystem.h"
@@ -31,7 +31,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -66,13 +65,13 @@ private slots:
     void faultsLeaveEveryPressWorkingAndAreToldOnce();
 
 private:
-    QString workdir() const { return m_base->filePath(QStringLiteral("ventorium")); }
-    QString folder() const { return m_base->filePath(QStringLiteral("data")); }
+    QString workdir() const { return m_scratch.workdir(); }
+    QString folder() const { return m_scratch.path() + QStringLiteral("/data"); }
     std::vector<PressRecord> records();
     // The worked example clicked and pressed in the window: its record.
     PressRecord pressWorkedExample(frmMain& window);
 
-    std::unique_ptr<QTemporaryDir> m_base;
+    EngineScratch m_scratch;
     std::unique_ptr<SmallFileSystem> m_disk;
 };
 
@@ -84,8 +83,7 @@ void FrmMainHistoryTest::initTestCase()
 
 void FrmMainHistoryTest::init()
 {
-    m_base = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_base->isValid());
+    m_scratch.enter();
     QVERIFY(QDir().mkpath(workdir()));
     QVERIFY(!WriteCopyingEngine(workdir()).isEmpty());
     SetHistoryFolder(folder());
@@ -95,9 +93,9 @@ void FrmMainHistoryTest::init()
 
 void FrmMainHistoryTest::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
+    WaitForNoChildProcesses();
     m_disk.reset();
-    m_base.reset();
+    m_scratch.leave();
 }
 
 std::vector<PressRecord> FrmMainHistoryTest::records()

@@ -5,14 +5,13 @@
 
 #include "query/HandOff.h"
 #include "shell/EngineReaper.h"
-#include "support/ChildProcesses.h"
+#include "support/EngineScratch.h"
 #include "support/TestSupport.h"
 #include "ui/main/WineStartNotice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -69,22 +68,20 @@ private slots:
     void laterStartIsNotEndedByAnEarlierOne();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    EngineScratch m_scratch;
     std::unique_ptr<QLabel> m_panel;
 };
 
 void WineStartNoticeTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_scratch.enter();
     m_panel = std::make_unique<QLabel>(QLatin1String(kResting));
 }
 
 void WineStartNoticeTest::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses().isEmpty(), 10000);
+    m_scratch.leave();
     m_panel.reset();
-    m_dir.reset();
 }
 
 void WineStartNoticeTest::standsUntilWinesStartHasHandedOver_data()
@@ -105,7 +102,7 @@ void WineStartNoticeTest::standsUntilWinesStartHasHandedOver()
     QFETCH(bool, preparing);
     QFETCH(QString, says);
     WineStartNotice notice(m_panel.get());
-    HeldStart start(m_dir->filePath(QStringLiteral("start")));
+    HeldStart start(m_scratch.path() + QStringLiteral("/start"));
     QVERIFY(start.processId > 0);
 
     notice.show(start.processId, QStringLiteral("/home/u/.wine"), preparing);
@@ -120,7 +117,7 @@ void WineStartNoticeTest::standsUntilWinesStartHasHandedOver()
 void WineStartNoticeTest::endsAfterTheLongestWaitAtMost()
 {
     WineStartNotice notice(m_panel.get(), 300);
-    HeldStart start(m_dir->filePath(QStringLiteral("start")));
+    HeldStart start(m_scratch.path() + QStringLiteral("/start"));
     QVERIFY(start.processId > 0);
     notice.show(start.processId, QStringLiteral("/home/u/.wine"), true);
     QVERIFY(m_panel->text() != QLatin1String(kResting));
@@ -131,8 +128,8 @@ void WineStartNoticeTest::endsAfterTheLongestWaitAtMost()
 void WineStartNoticeTest::laterStartIsNotEndedByAnEarlierOne()
 {
     WineStartNotice notice(m_panel.get());
-    HeldStart first(m_dir->filePath(QStringLiteral("first")));
-    HeldStart second(m_dir->filePath(QStringLiteral("second")));
+    HeldStart first(m_scratch.path() + QStringLiteral("/first"));
+    HeldStart second(m_scratch.path() + QStringLiteral("/second"));
     QVERIFY(first.processId > 0 && second.processId > 0);
     notice.show(first.processId, QStringLiteral("/home/u/.wine"), true);
     notice.show(second.processId, QStringLiteral("/home/u/.wine"), false);
