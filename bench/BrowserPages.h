@@ -135,7 +135,12 @@ inline double TreeMemoryKiB()
     return total;
 }
 
-inline double Median(std::vector<double> values);
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // Memory once everything that was let go has had its moment to go: the
 // median of a few looks, since QtWebEngine's processes come and go (a
@@ -149,13 +154,6 @@ inline double SettledMiB()
         Wait(200);
     }
     return Median(looks);
-}
-
-inline double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace bench

@@ -116,10 +116,6 @@ std::optional<Message> Decode(const QByteArray& line)
     return message;
 }
 
-} // namespace
-
-namespace {
-
 Message OfKind(Kind kind, const QString& window = {})
 {
     Message message;

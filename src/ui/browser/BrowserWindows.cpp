@@ -96,7 +96,7 @@ void BrowserWindows::close(const QString& name, bool ask)
     if (!ask)
         SetClosingWithoutQuestions(true);
     // The download question, if any, runs a loop of its own in here.
-    const bool closed = !window || window->close();
+    const bool closed = window->close();
     // Unless the program ended meanwhile, which closes everything.
     if (!ask && askedBefore && !m_programEnded)
         SetClosingWithoutQuestions(false);

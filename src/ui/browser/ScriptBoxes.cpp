@@ -393,15 +393,6 @@ QWebEngineScript Script(const char* name, quint32 world, const QString& source)
     return script;
 }
 
-QString KeyOf(const QWebEnginePage* page)
-{
-    for (auto it = Pages().cbegin(); it != Pages().cend(); ++it) {
-        if (it.value().page == page)
-            return it.key();
-    }
-    return {};
-}
-
 } // namespace
 
 void RegisterScheme()
@@ -452,17 +443,21 @@ void Attach(QWebEnginePage* page, Asker asker, Teller teller)
 
 QString PageKey(const QWebEnginePage* page)
 {
-    return KeyOf(page);
+    for (auto it = Pages().cbegin(); it != Pages().cend(); ++it) {
+        if (it.value().page == page)
+            return it.key();
+    }
+    return {};
 }
 
 QString OpeningKey(const QWebEnginePage* page)
 {
-    return Pages().value(KeyOf(page)).openingKey;
+    return Pages().value(PageKey(page)).openingKey;
 }
 
 QStringList DocumentSecrets(const QWebEnginePage* page)
 {
-    const QString pageKey = KeyOf(page);
+    const QString pageKey = PageKey(page);
     QStringList secrets;
     for (auto it = Documents().cbegin(); it != Documents().cend(); ++it) {
         if (!pageKey.isEmpty() && it.value().pageKey == pageKey)

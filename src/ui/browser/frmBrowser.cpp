@@ -73,8 +73,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     connect(m_webBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
     connect(m_webBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
     connect(m_webBrowser->browserPage(), &BrowserPage::notice, this, &frmBrowser::showNotice);
-    m_webBrowser->browserPage()->setNewWindowFactory(
-        [this](const QString& startingAddress) { return newWindow(startingAddress); });
+    setNewWindowFactory({});
     createNoticeBar();
 
     m_busyTimer = new QTimer(this);
@@ -205,13 +204,16 @@ void frmBrowser::placeNoticeBar()
                                                          : m_noticeBar->sizeHint().height());
 }
 
-QWidget* frmBrowser::newWindow(const QString& startingAddress)
+void frmBrowser::setNewWindowFactory(NewWindowFactory factory)
 {
-    if (m_newWindowFactory)
-        return m_newWindowFactory(startingAddress);
-    auto* window = new frmBrowser();
-    window->setStartingAddress(startingAddress);
-    return window;
+    if (!factory) {
+        factory = [](const QString& startingAddress) -> QWidget* {
+            auto* window = new frmBrowser();
+            window->setStartingAddress(startingAddress);
+            return window;
+        };
+    }
+    m_webBrowser->browserPage()->setNewWindowFactory(std::move(factory));
 }
 
 void frmBrowser::closeEvent(QCloseEvent* event)

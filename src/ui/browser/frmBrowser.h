@@ -37,7 +37,7 @@ public:
     // opens in. By default a new frmBrowser, which makes its own pop-ups'
     // windows the same way.
     using NewWindowFactory = std::function<QWidget*(const QString& startingAddress)>;
-    void setNewWindowFactory(NewWindowFactory factory) { m_newWindowFactory = std::move(factory); }
+    void setNewWindowFactory(NewWindowFactory factory);
 
     // The manual's page about this window, which its F1 opens.
     static constexpr char kHelpPage[] = "browser.html";
@@ -59,7 +59,6 @@ private:
     void createNoticeBar();
     void showNotice(const QString& text);
     void placeNoticeBar();
-    QWidget* newWindow(const QString& startingAddress);
 
     void Form_Load();
     void Form_Resize();
@@ -80,7 +79,6 @@ private:
     QLabel* m_noticeText = nullptr;
 
     QString m_startingAddress;
-    NewWindowFactory m_newWindowFactory;
     bool m_suppressNavigate = false;
     bool m_loaded = false;
     bool m_editingFinishing = false;
