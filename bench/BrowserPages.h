@@ -9,6 +9,8 @@
 // library's pages are left out, since their share changes with whatever
 // else on the machine maps the same library.
 
+#include "bench/Median.h"
+
 #include "support/ChildProcesses.h"
 
 #include <QByteArray>
@@ -133,13 +135,6 @@ inline double TreeMemoryKiB()
         }
     }
     return total;
-}
-
-inline double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Memory once everything that was let go has had its moment to go: the

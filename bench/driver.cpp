@@ -16,6 +16,7 @@
 //     starts PROGRAM, lets it settle, then measures its CPU time and context
 //     switches (all threads) over SECONDS.
 #include "bench/FirstDrawing.h"
+#include "bench/Median.h"
 
 #include <algorithm>
 #include <chrono>
@@ -119,13 +120,6 @@ Run RunOnce(Subject& subject, FirstDrawing* screen)
     // clean up is done before the next starts, whichever that is.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return { std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss / 1024.0 };
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void Print(const std::string& key, const std::vector<std::vector<double>>& figures)

@@ -5,6 +5,8 @@
 //   bench_history RUNS
 // prints history_open_ms FIRST LATER (medians of RUNS fresh programs) and
 // history_filter_ms MEDIAN MAX (over every keystroke of every run).
+#include "bench/Median.h"
+
 #include "history/HistoryDatabase.h"
 #include "history/PressRecord.h"
 #include "query/EngineFiles.h"
@@ -29,13 +31,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Presses as a user might have made them over a year.
 bool FillHistory(const QString& folder)

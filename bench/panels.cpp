@@ -6,6 +6,8 @@
 // runs on each of Qt's platforms named (QT_QPA_PLATFORM; offscreen when
 // none is), alternated run by run, and prints, for each platform and
 // panel, panel_show_ms PLATFORM NAME FIRST LATER (medians of RUNS).
+#include "bench/Median.h"
+
 #include "app/Module1.h"
 #include "ui/main/frmMain.h"
 
@@ -90,13 +92,6 @@ void MeasureOnce()
     }
     std::fflush(stdout);
     _exit(0);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
