@@ -259,8 +259,7 @@ int RunCommandLine(int argc, char* argv[])
     // folder, as the window finds them.
     SetHomeFromAccountWhenMissing();
     QCoreApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
-    QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
+    NameTheProgram();
     QObject::connect(history::HistoryNotices::instance(), &history::HistoryNotices::notice, &application,
         [](const QString& text) {
             Err() << "ventorium: " << text << '\n';

@@ -1,7 +1,6 @@
 #include "app/Module1.h"
 
 #include "shell/HeldKeys.h"
-#include "shell/Identity.h"
 #include "shell/OpenWindows.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
@@ -62,11 +61,7 @@ int RunProgram(int argc, char* argv[], void (*whenStarted)())
     // of their own (shell/BrowserProcess.h), which prepares it.
     QApplication application(argc, argv);
     InstallOnePressPerHeldKey(application);
-    // The settings store is addressed by these names.
-    QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
-    QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
-    // The desktop finds the program's entry and icon by this.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
+    NameTheProgram();
     new IconAfterFirstPaint(StartUp());
     // A termination signal closes the main window as its close box does
     // (the other windows closed, asking nothing, the placement saved), then

@@ -12,5 +12,7 @@ inline constexpr char kTitle[] = "Ventorium Tool";
 inline constexpr char kOrganisation[] = "Ventorium";
 inline constexpr char kApplication[] = "Ventorium";
 inline constexpr char kSettingsSection[] = "Settings";
+// The desktop finds the program's entry and icon by this.
+inline constexpr char kDesktopFileName[] = "ventorium";
 
 } // namespace identity

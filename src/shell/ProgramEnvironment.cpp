@@ -1,10 +1,13 @@
 #include "shell/ProgramEnvironment.h"
 
 #include "shell/AccountHomeFolder.h"
+#include "shell/Identity.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace {
 
@@ -53,4 +56,11 @@ void SetHomeFromAccountWhenMissing()
     const QByteArray account = AccountHomeFolder();
     if (!account.isEmpty())
         SetForThisProgramOnly("HOME", account);
+}
+
+void NameTheProgram()
+{
+    QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
+    QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
+    QGuiApplication::setDesktopFileName(QLatin1String(identity::kDesktopFileName));
 }

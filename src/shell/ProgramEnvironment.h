@@ -25,3 +25,8 @@ QString HomeFolder();
 // Qt finds settings and other per-user folders through HOME; without it
 // they would end up at the root of the file system.
 void SetHomeFromAccountWhenMissing();
+
+// The program's names, as every process of it gives them to Qt: the
+// settings store and the per-user folders are found by them, and the
+// desktop takes the windows for the program's.
+void NameTheProgram();

@@ -5,7 +5,6 @@
 // when the program has ended.
 
 #include "shell/HeldKeys.h"
-#include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/TerminationSignals.h"
 #include "shell/WebEnginePreparation.h"
@@ -26,11 +25,8 @@ int main(int argc, char* argv[])
     // Rules for every window of this process, as the program sets them for
     // its own in its start (app/Module1.cpp), go here.
     InstallOnePressPerHeldKey(application);
-    // The program's names: the desktop takes these windows for the
-    // program's, and QtWebEngine keeps its data where the program did.
-    QCoreApplication::setOrganizationName(QLatin1String(identity::kOrganisation));
-    QCoreApplication::setApplicationName(QLatin1String(identity::kApplication));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ventorium"));
+    // QtWebEngine keeps its data where the program did.
+    NameTheProgram();
     QApplication::setWindowIcon(ProgramWindowIcon());
     // Its windows come and go at the program's word; it ends when the last
     // browser window has gone, not when a box does.
