@@ -7,12 +7,12 @@
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/RequestDescription.h"
-#include "query/RequestSummary.h"
 #include "shell/BuildConfig.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/WorkingDirectory.h"
 #include "ui/dialogs/HelpMenu.h"
+#include "ui/history/PressTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -107,11 +107,6 @@ int Failure(const QString& what)
     return 1;
 }
 
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // One field of a tab-separated line.
 QString Field(QString text)
 {
@@ -154,13 +149,8 @@ int PrintHistory(int newest)
         return Failure(history.problem());
     }
     for (const history::PressRecord& press : history.presses(newest)) {
-        const QStringList fields = { QString::number(press.number),
-            press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            Utf8(ReportKindSummary(press.request)), Utf8(InventorySummary(press.request)),
-            Utf8(AreaSummary(press.request)), Utf8(press.request.reportTitle),
-            history::OutcomeSummary(press.outcome) };
         QStringList line;
-        for (const QString& field : fields)
+        for (const QString& field : history_window::PressTable::ColumnTexts(press))
             line << Field(field);
         Out() << line.join(QLatin1Char('\t')) << '\n';
     }
