@@ -2,6 +2,7 @@
 
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/MainWindowDesign.h"
+#include "widgets/Captions.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,8 +34,7 @@ public:
         loadStates();
         loadGeographyMode();
         if (QLineEdit* title = controls().text1)
-            title->setText(
-                QString::fromUtf8(m_request.reportTitle.data(), qsizetype(m_request.reportTitle.size())));
+            title->setText(widgets::ToQString(m_request.reportTitle));
         clickTab();
     }
 
