@@ -136,12 +136,10 @@ private:
             return;
         }
         choose(OptionGroup::ReportKind, *m_request.reportKind);
-        for (const ReportKindRow& row : ReportKinds()) {
-            if (row.index != *m_request.reportKind)
-                continue;
-            if (row.listKind == CategoryListKind::Tier1)
+        if (const ReportKindRow* row = RowAt(ReportKinds(), m_request.reportKind)) {
+            if (row->listKind == CategoryListKind::Tier1)
                 click(design::kReturnFromTier1.name);
-            else if (row.listKind == CategoryListKind::Tier2)
+            else if (row->listKind == CategoryListKind::Tier2)
                 click(design::kReturnFromTier2FirstPage.name);
         }
     }
@@ -222,10 +220,9 @@ private:
             return;
         }
         choose(OptionGroup::GeographyMode, *m_request.geographyMode);
-        for (const GeographyModeRow& row : GeographyModes()) {
-            if (row.index == *m_request.geographyMode && row.panel == GeographyPanel::States)
-                click(design::kReturnFromStates.name);
-        }
+        const GeographyModeRow* row = RowAt(GeographyModes(), m_request.geographyMode);
+        if (row && row->panel == GeographyPanel::States)
+            click(design::kReturnFromStates.name);
     }
 
     QWidget& m_window;
