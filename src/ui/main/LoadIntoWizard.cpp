@@ -74,10 +74,9 @@ private:
     }
 
     template<std::size_t N>
-    static bool Differs(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& wanted,
-        std::size_t from = 0, std::size_t to = N)
+    static bool Differs(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& wanted)
     {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = 0; i < N; ++i) {
             if ((boxes[i] && boxes[i]->isChecked()) != wanted[i])
                 return true;
         }
