@@ -3,6 +3,7 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFolder.h"
 #include "history/HistoryNotices.h"
+#include "history/PressRecorder.h"
 #include "history/SaveEngineFiles.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
@@ -180,19 +181,17 @@ int RunAgain(qint64 number)
     const EngineStart start = RunHandOffSteps(
         QFile::encodeName(workingDirectory).toStdString(), press->files(), EngineVariables());
 
-    history::PressRecord repeat;
+    history::PressDraft repeat;
     repeat.pressedAt = QDateTime::currentDateTimeUtc();
     repeat.request = press->request;
-    repeat.parameterFile = press->parameterFile;
-    repeat.stateListFile = press->stateListFile;
-    if (start.failure)
-        repeat.outcome.failure = history::FailureOf(*start.failure);
+    repeat.files = press->files();
+    repeat.failure = start.failure;
     repeat.workingDirectory = workingDirectory;
-    repeat.programVersion = history::ProgramVersion();
     repeat.repeats = number;
     // A record never fails the press: a history that cannot take it has
     // been told of already.
-    const std::optional<qint64> recorded = history.isWritable() ? history.insert(repeat) : std::nullopt;
+    const std::optional<qint64> recorded
+        = history.isWritable() ? history.insert(history::RecordOf(repeat)) : std::nullopt;
     if (history.isWritable() && !recorded)
         history::HistoryNotices::instance()->tellNotRecording(history.problem());
 
