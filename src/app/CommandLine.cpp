@@ -3,16 +3,17 @@
 #include "history/HistoryDatabase.h"
 #include "history/HistoryFolder.h"
 #include "history/HistoryNotices.h"
+#include "history/PressRecorder.h"
 #include "history/SaveEngineFiles.h"
 #include "query/EngineFiles.h"
 #include "query/HandOff.h"
 #include "query/RequestDescription.h"
-#include "query/RequestSummary.h"
 #include "shell/BuildConfig.h"
 #include "shell/Identity.h"
 #include "shell/ProgramEnvironment.h"
 #include "shell/WorkingDirectory.h"
 #include "ui/dialogs/HelpMenu.h"
+#include "ui/history/PressTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -107,11 +108,6 @@ int Failure(const QString& what)
     return 1;
 }
 
-QString Utf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // One field of a tab-separated line.
 QString Field(QString text)
 {
@@ -154,13 +150,8 @@ int PrintHistory(int newest)
         return Failure(history.problem());
     }
     for (const history::PressRecord& press : history.presses(newest)) {
-        const QStringList fields = { QString::number(press.number),
-            press.pressedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-            Utf8(ReportKindSummary(press.request)), Utf8(InventorySummary(press.request)),
-            Utf8(AreaSummary(press.request)), Utf8(press.request.reportTitle),
-            history::OutcomeSummary(press.outcome) };
         QStringList line;
-        for (const QString& field : fields)
+        for (const QString& field : history_window::PressTable::ColumnTexts(press))
             line << Field(field);
         Out() << line.join(QLatin1Char('\t')) << '\n';
     }
@@ -190,19 +181,17 @@ int RunAgain(qint64 number)
     const EngineStart start = RunHandOffSteps(
         QFile::encodeName(workingDirectory).toStdString(), press->files(), EngineVariables());
 
-    history::PressRecord repeat;
+    history::PressDraft repeat;
     repeat.pressedAt = QDateTime::currentDateTimeUtc();
     repeat.request = press->request;
-    repeat.parameterFile = press->parameterFile;
-    repeat.stateListFile = press->stateListFile;
-    if (start.failure)
-        repeat.outcome.failure = history::FailureOf(*start.failure);
+    repeat.files = press->files();
+    repeat.failure = start.failure;
     repeat.workingDirectory = workingDirectory;
-    repeat.programVersion = history::ProgramVersion();
     repeat.repeats = number;
     // A record never fails the press: a history that cannot take it has
     // been told of already.
-    const std::optional<qint64> recorded = history.isWritable() ? history.insert(repeat) : std::nullopt;
+    const std::optional<qint64> recorded
+        = history.isWritable() ? history.insert(history::RecordOf(repeat)) : std::nullopt;
     if (history.isWritable() && !recorded)
         history::HistoryNotices::instance()->tellNotRecording(history.problem());
 

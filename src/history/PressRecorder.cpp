@@ -9,6 +9,24 @@
 
 namespace history {
 
+PressRecord RecordOf(const PressDraft& draft)
+{
+    PressRecord record;
+    record.pressedAt = draft.pressedAt;
+    record.request = draft.request;
+    const EngineFileBytes files = draft.files
+        ? *draft.files
+        : EngineFileBytes { ParameterFileBytes(draft.request), StateListFileBytes(draft.request) };
+    record.parameterFile = QByteArray::fromStdString(files.parameterFile);
+    record.stateListFile = QByteArray::fromStdString(files.stateListFile);
+    if (draft.failure)
+        record.outcome.failure = FailureOf(*draft.failure);
+    record.workingDirectory = draft.workingDirectory;
+    record.programVersion = ProgramVersion();
+    record.repeats = draft.repeats;
+    return record;
+}
+
 // The recording thread's side: its connection and the last presses'
 // records, for their further attempts.
 class PressRecorder::Worker
@@ -21,20 +39,7 @@ public:
 
     void record(quint64 ticket, const PressDraft& draft)
     {
-        PressRecord record;
-        record.pressedAt = draft.pressedAt;
-        record.request = draft.request;
-        const EngineFileBytes files = draft.files
-            ? *draft.files
-            : EngineFileBytes { ParameterFileBytes(draft.request), StateListFileBytes(draft.request) };
-        record.parameterFile = QByteArray::fromStdString(files.parameterFile);
-        record.stateListFile = QByteArray::fromStdString(files.stateListFile);
-        if (draft.failure)
-            record.outcome.failure = FailureOf(*draft.failure);
-        record.workingDirectory = draft.workingDirectory;
-        record.programVersion = ProgramVersion();
-        record.repeats = draft.repeats;
-
+        PressRecord record = RecordOf(draft);
         const std::optional<qint64> number = insert(record);
         if (!number)
             return;

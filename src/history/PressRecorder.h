@@ -6,6 +6,7 @@
 // and writes the records in the order they came. What goes wrong is told
 // through HistoryNotices, never to the press.
 
+#include "history/PressRecord.h"
 #include "query/HandOff.h"
 #include "query/QueryRequest.h"
 
@@ -35,6 +36,9 @@ struct PressDraft
     QString workingDirectory;
     std::optional<qint64> repeats;
 };
+
+// The record the history keeps of a press, its number not yet given.
+PressRecord RecordOf(const PressDraft& draft);
 
 class PressRecorder : public QObject
 {

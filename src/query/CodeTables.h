@@ -173,6 +173,14 @@ std::span<const PresetRow> Presets();
 // Lookups by control index; nullptr when the array has no such member.
 const StateRow* FindState(int index);
 const InventoryRow* FindInventory(InventoryPicker picker, int index);
+// The row of a table at a chosen index (each row stands at its own
+// index); nullptr when none is chosen or the table has no such row.
+template<class Row> const Row* RowAt(std::span<const Row> rows, std::optional<int> index)
+{
+    if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
+        return nullptr;
+    return &rows[*index];
+}
 
 // Lookups by engine code, for reading the engine files back; nullptr when
 // no row has the code. A state code 19 finds box 19 (both boxes read "Iowa").

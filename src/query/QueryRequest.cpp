@@ -2,13 +2,6 @@
 
 namespace {
 
-template<class Row> const Row* RowAt(std::span<const Row> rows, std::optional<int> index)
-{
-    if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
-        return nullptr;
-    return &rows[*index];
-}
-
 std::optional<int> InventoryCode(const QueryRequest& request, InventoryPicker picker)
 {
     if (const InventoryRow* row = RowAt(Inventories(picker), ChosenInventory(request, picker)))

@@ -10,18 +10,11 @@ std::string Str(std::string_view text)
     return std::string(text);
 }
 
-template<class Row> const Row* At(std::span<const Row> rows, std::optional<int> index)
-{
-    if (!index || *index < 0 || *index >= static_cast<int>(rows.size()))
-        return nullptr;
-    return &rows[*index];
-}
-
 // The family whose pickers count: the chosen one, else VISTAS's, as for
 // the Calc code.
 const InventoryFamilyRow* CountingFamily(const QueryRequest& request)
 {
-    if (const InventoryFamilyRow* family = At(InventoryFamilies(), request.inventoryFamily))
+    if (const InventoryFamilyRow* family = RowAt(InventoryFamilies(), request.inventoryFamily))
         return family;
     for (const InventoryFamilyRow& family : InventoryFamilies()) {
         if (family.picker == InventoryPicker::Vistas && !family.subtractedPicker)
@@ -58,7 +51,7 @@ std::string StateCaption(int box)
 
 std::string ReportKindSummary(const QueryRequest& request)
 {
-    const ReportKindRow* kind = At(ReportKinds(), request.reportKind);
+    const ReportKindRow* kind = RowAt(ReportKinds(), request.reportKind);
     return kind ? Str(kind->columnHeading) + ": " + Str(kind->caption) : std::string("none chosen");
 }
 
@@ -81,7 +74,7 @@ std::string InventorySummary(const QueryRequest& request)
 
 std::string AreaSummary(const QueryRequest& request)
 {
-    const GeographyModeRow* mode = At(GeographyModes(), request.geographyMode);
+    const GeographyModeRow* mode = RowAt(GeographyModes(), request.geographyMode);
     if (!mode)
         return "none chosen";
     if (mode->panel != GeographyPanel::States)

@@ -85,18 +85,26 @@ QString PressTable::TimeText(const QDateTime& when)
     return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+std::array<QString, PressTable::ColumnCount> PressTable::ColumnTexts(const PressRecord& press)
+{
+    const QueryRequest& request = press.request;
+    std::array<QString, ColumnCount> columns;
+    columns[Number] = QString::number(press.number);
+    columns[Time] = TimeText(press.pressedAt);
+    columns[ReportKind] = Utf8(ReportKindSummary(request));
+    columns[Inventory] = Utf8(InventorySummary(request));
+    columns[Area] = Utf8(AreaSummary(request));
+    columns[Title] = Utf8(request.reportTitle);
+    columns[Outcome] = OutcomeSummary(press.outcome);
+    return columns;
+}
+
 PressTable::Row PressTable::RowOf(const PressRecord& press)
 {
     const QueryRequest& request = press.request;
     Row row;
     row.number = press.number;
-    row.columns[Number] = QString::number(press.number);
-    row.columns[Time] = TimeText(press.pressedAt);
-    row.columns[ReportKind] = Utf8(ReportKindSummary(request));
-    row.columns[Inventory] = Utf8(InventorySummary(request));
-    row.columns[Area] = Utf8(AreaSummary(request));
-    row.columns[Title] = Utf8(request.reportTitle);
-    row.columns[Outcome] = OutcomeSummary(press.outcome);
+    row.columns = ColumnTexts(press);
     for (int column = 0; column < ColumnCount; ++column)
         row.folded[column] = row.columns[column].toCaseFolded();
 

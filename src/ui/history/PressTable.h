@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // A time as the table shows it, in local time.
     static QString TimeText(const QDateTime& when);
+    // A press's columns as they read, a long title whole; the command
+    // line's list gives the same.
+    static std::array<QString, ColumnCount> ColumnTexts(const history::PressRecord& press);
 
     // The presses newest first, without their files' bytes.
     void setPresses(const std::vector<history::PressRecord>& presses);
@@ -57,7 +61,7 @@ private:
     struct Row
     {
         qint64 number = 0;
-        QString columns[ColumnCount];
+        std::array<QString, ColumnCount> columns;
         QString folded[ColumnCount]; // case-folded, for the filter
         int reportKind = -1;
         int mode = -1;

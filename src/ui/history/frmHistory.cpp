@@ -252,12 +252,9 @@ frmHistory::frmHistory(QString folder, PressRecorder* recorder, QWidget* parent)
     resize(first);
 
     connect(m_txtFilter, &QLineEdit::textChanged, this, [this](const QString& words) {
-        const qint64 selected = m_grdPresses->currentIndex().isValid()
-            ? m_table->numberAt(m_grdPresses->currentIndex().row())
-            : 0;
+        const qint64 selected = currentNumber();
         m_table->setFilter(words);
-        if (!selectPress(selected) && m_table->rowCount() > 0)
-            m_grdPresses->selectRow(0);
+        selectPressOrFirst(selected);
         updateCommands();
     });
     connect(m_txtFilter, &QLineEdit::returnPressed, this,
@@ -322,8 +319,7 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event)
 void frmHistory::reload()
 {
     m_read = true;
-    const qint64 selected
-        = m_grdPresses->currentIndex().isValid() ? m_table->numberAt(m_grdPresses->currentIndex().row()) : 0;
+    const qint64 selected = currentNumber();
     if (!m_history->isOpen())
         m_history->open(HistoryDatabase::Mode::Writing);
     if (m_history->isOpen()) {
@@ -342,8 +338,7 @@ void frmHistory::reload()
         tell(QStringLiteral("The history cannot be changed: %1").arg(m_history->problem()));
     else
         tell({});
-    if (!selectPress(selected) && m_table->rowCount() > 0)
-        m_grdPresses->selectRow(0);
+    selectPressOrFirst(selected);
     showSelected();
 }
 
@@ -351,15 +346,13 @@ void frmHistory::addRecorded()
 {
     if (!m_read || !m_history->isOpen())
         return;
-    const qint64 selected
-        = m_grdPresses->currentIndex().isValid() ? m_table->numberAt(m_grdPresses->currentIndex().row()) : 0;
+    const qint64 selected = currentNumber();
     m_table->addNewer(m_history->presses(-1, m_table->newestNumber()));
     // The oldest went out of the history as the newest came in.
     if (m_table->pressCount() > HistoryDatabase::kMaxPresses)
         m_table->setPresses(m_history->presses());
     m_dataVersion = m_history->dataVersion();
-    if (!selectPress(selected) && m_table->rowCount() > 0)
-        m_grdPresses->selectRow(0);
+    selectPressOrFirst(selected);
 }
 
 void frmHistory::showUpdated(qint64 number)
@@ -367,9 +360,7 @@ void frmHistory::showUpdated(qint64 number)
     if (!m_read || !m_history->isOpen())
         return;
     if (std::optional<PressRecord> press = m_history->press(number)) {
-        const qint64 selected = m_grdPresses->currentIndex().isValid()
-            ? m_table->numberAt(m_grdPresses->currentIndex().row())
-            : 0;
+        const qint64 selected = currentNumber();
         m_table->replace(*press);
         selectPress(selected);
         showSelected();
@@ -378,10 +369,16 @@ void frmHistory::showUpdated(qint64 number)
 
 std::optional<PressRecord> frmHistory::selectedPress() const
 {
-    const QModelIndex current = m_grdPresses->currentIndex();
-    if (!current.isValid() || !m_history->isOpen())
+    const qint64 number = currentNumber();
+    if (number == 0 || !m_history->isOpen())
         return std::nullopt;
-    return m_history->press(m_table->numberAt(current.row()));
+    return m_history->press(number);
+}
+
+qint64 frmHistory::currentNumber() const
+{
+    const QModelIndex current = m_grdPresses->currentIndex();
+    return current.isValid() ? m_table->numberAt(current.row()) : 0;
 }
 
 bool frmHistory::selectPress(qint64 number)
@@ -392,6 +389,12 @@ bool frmHistory::selectPress(qint64 number)
     m_grdPresses->selectRow(row);
     m_grdPresses->scrollTo(m_table->index(row, 0));
     return true;
+}
+
+void frmHistory::selectPressOrFirst(qint64 number)
+{
+    if (!selectPress(number) && m_table->rowCount() > 0)
+        m_grdPresses->selectRow(0);
 }
 
 void frmHistory::showSelected()

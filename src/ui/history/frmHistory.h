@@ -63,6 +63,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The press of the current row, or 0.
+    qint64 currentNumber() const;
+    // The press of that number, else the first row, selected.
+    void selectPressOrFirst(qint64 number);
     void addRecorded();
     void showUpdated(qint64 number);
     void showSelected();

@@ -2,6 +2,7 @@
 
 #include "ui/main/MainWindowControls.h"
 #include "ui/main/MainWindowDesign.h"
+#include "widgets/Captions.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,8 +34,7 @@ public:
         loadStates();
         loadGeographyMode();
         if (QLineEdit* title = controls().text1)
-            title->setText(
-                QString::fromUtf8(m_request.reportTitle.data(), qsizetype(m_request.reportTitle.size())));
+            title->setText(widgets::ToQString(m_request.reportTitle));
         clickTab();
     }
 
@@ -74,10 +74,9 @@ private:
     }
 
     template<std::size_t N>
-    static bool Differs(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& wanted,
-        std::size_t from = 0, std::size_t to = N)
+    static bool Differs(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& wanted)
     {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = 0; i < N; ++i) {
             if ((boxes[i] && boxes[i]->isChecked()) != wanted[i])
                 return true;
         }
@@ -136,12 +135,10 @@ private:
             return;
         }
         choose(OptionGroup::ReportKind, *m_request.reportKind);
-        for (const ReportKindRow& row : ReportKinds()) {
-            if (row.index != *m_request.reportKind)
-                continue;
-            if (row.listKind == CategoryListKind::Tier1)
+        if (const ReportKindRow* row = RowAt(ReportKinds(), m_request.reportKind)) {
+            if (row->listKind == CategoryListKind::Tier1)
                 click(design::kReturnFromTier1.name);
-            else if (row.listKind == CategoryListKind::Tier2)
+            else if (row->listKind == CategoryListKind::Tier2)
                 click(design::kReturnFromTier2FirstPage.name);
         }
     }
@@ -222,10 +219,9 @@ private:
             return;
         }
         choose(OptionGroup::GeographyMode, *m_request.geographyMode);
-        for (const GeographyModeRow& row : GeographyModes()) {
-            if (row.index == *m_request.geographyMode && row.panel == GeographyPanel::States)
-                click(design::kReturnFromStates.name);
-        }
+        const GeographyModeRow* row = RowAt(GeographyModes(), m_request.geographyMode);
+        if (row && row->panel == GeographyPanel::States)
+            click(design::kReturnFromStates.name);
     }
 
     QWidget& m_window;
